@@ -1,0 +1,4 @@
+list(APPEND TIDEMARK_CORE_SOURCES
+    src/app/identity.h
+    src/app/startmode.h src/app/startmode.cpp
+)

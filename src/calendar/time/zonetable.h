@@ -1,0 +1,48 @@
+// The 32 selectable zones, the conversion of feed times and the time stamp.
+#pragma once
+
+#include "calendar/feed/eventtable.h"
+
+#include <QDateTime>
+#include <QString>
+
+namespace tidemark {
+
+struct TimeZoneRow
+{
+    const char *listCaption;
+    const char *headerCaption;
+    double shift;      // as the original table gives it (kept for reference)
+    int offsetMinutes; // the fixed GMT offset the row names, without daylight saving
+};
+
+inline constexpr int kTimeZoneRows = 32;
+inline constexpr int kDefaultTimeZoneRow = 26;
+
+// Row r, 0 to 31; nullptr outside.
+const TimeZoneRow *timeZoneRow(int row);
+
+// The converted text and the instant of one feed date-time ("01-05-2025 8:30am"),
+// moved by offsetMinutes. The text is the system locale's short date with a
+// four-digit year, a blank and its long time without the zone name
+// (midnight: the date alone). A time given in words keeps its words after
+// the reformatted date; text that cannot be read at all comes back unchanged.
+struct ConvertedTime
+{
+    QString text;
+    EventInstant instant;
+};
+ConvertedTime ConvertToZone(const QString &feedDateTime, int offsetMinutes);
+
+// Rebuilds table.converted and table.instants from table.feedDateTimes.
+void ConvertEventTimes(EventTable &table, int offsetMinutes);
+
+// Whole seconds from 2022-01-01 00:00:00 to d, minus 2^31; false when d lies
+// outside the 32-bit range.
+bool DateToStamp(const QDateTime &d, qint32 &stamp);
+
+// The date-time format of converted texts in the system locale.
+QString convertedDateTimeFormat();
+QString convertedDateFormat();
+
+} // namespace tidemark

@@ -1,0 +1,6 @@
+// The desktop opener's real face: QDesktopServices.
+#pragma once
+
+namespace tidemark {
+void installQtDesktop();
+} // namespace tidemark

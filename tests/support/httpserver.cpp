@@ -1,0 +1,131 @@
+#include "support/httpserver.h"
+
+#include <QPointer>
+#include <QTcpSocket>
+#include <QTimer>
+
+namespace tidemark::test {
+
+LoopbackHttpServer::LoopbackHttpServer(QObject *parent)
+    : QObject(parent)
+{
+    connect(&m_server, &QTcpServer::newConnection, this, &LoopbackHttpServer::onNewConnection);
+}
+
+LoopbackHttpServer::~LoopbackHttpServer() = default;
+
+bool LoopbackHttpServer::start() { return m_server.listen(QHostAddress::LocalHost, 0); }
+
+quint16 LoopbackHttpServer::port() const { return m_server.serverPort(); }
+
+QUrl LoopbackHttpServer::url(const QString &path) const
+{
+    return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(port()).arg(path));
+}
+
+void LoopbackHttpServer::setResponse(const QString &path, const HttpResponse &response)
+{
+    m_responses.insert(path, response);
+}
+
+int LoopbackHttpServer::requestCount(const QString &path) const { return m_counts.value(path); }
+
+QList<QByteArray> LoopbackHttpServer::requestHeaders(const QString &path) const { return m_headers.value(path); }
+
+quint16 LoopbackHttpServer::closedPort()
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    const quint16 port = probe.serverPort();
+    probe.close();
+    return port;
+}
+
+void LoopbackHttpServer::onNewConnection()
+{
+    while (QTcpSocket *socket = m_server.nextPendingConnection()) {
+        auto buffer = std::make_shared<QByteArray>();
+        connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+        connect(socket, &QTcpSocket::readyRead, this, [this, socket, buffer] {
+            buffer->append(socket->readAll());
+            const int end = buffer->indexOf("\r\n\r\n");
+            if (end < 0)
+                return;
+            const QByteArray request = buffer->left(end + 4);
+            buffer->clear();
+            serve(socket, request);
+        });
+    }
+}
+
+void LoopbackHttpServer::serve(QTcpSocket *socket, const QByteArray &request)
+{
+    const QList<QByteArray> requestLine = request.left(request.indexOf("\r\n")).split(' ');
+    const QString target = requestLine.size() > 1 ? QString::fromLatin1(requestLine.at(1)) : QString();
+    const QString path = QUrl(target).path();
+    m_counts[path] += 1;
+    m_headers[path].append(request);
+
+    HttpResponse r;
+    if (m_responses.contains(path)) {
+        r = m_responses.value(path);
+    } else {
+        r.status = 404;
+        r.reason = "Not Found";
+        r.body = "<html><body>Not Found</body></html>";
+    }
+
+    QByteArray head = "HTTP/1.1 " + QByteArray::number(r.status) + ' ' + r.reason + "\r\n";
+    for (const auto &h : r.headers)
+        head += h.first + ": " + h.second + "\r\n";
+    if (r.sendContentLength)
+        head += "Content-Length: " + QByteArray::number(r.body.size()) + "\r\n";
+    head += "Connection: close\r\n\r\n";
+
+    QByteArray body = r.body;
+    bool closeAfter = true;
+    if (r.cutAfterBytes >= 0)
+        body = body.left(r.cutAfterBytes);
+    if (r.stallAfterBytes >= 0) {
+        body = body.left(r.stallAfterBytes);
+        closeAfter = false;
+    }
+
+    QPointer<QTcpSocket> guard(socket);
+    auto sendAll = [guard, head, body, r, closeAfter]() {
+        if (!guard)
+            return;
+        guard->write(head);
+        if (r.chunkSize <= 0 || body.isEmpty()) {
+            guard->write(body);
+            guard->flush();
+            if (closeAfter)
+                guard->disconnectFromHost();
+            return;
+        }
+        // Pieces with pauses between them: a slow transfer that completes.
+        auto offset = std::make_shared<int>(0);
+        auto *timer = new QTimer(guard);
+        timer->setInterval(r.chunkDelayMs);
+        QObject::connect(timer, &QTimer::timeout, guard, [guard, timer, offset, body, r, closeAfter] {
+            if (!guard)
+                return;
+            guard->write(body.mid(*offset, r.chunkSize));
+            guard->flush();
+            *offset += r.chunkSize;
+            if (*offset >= body.size()) {
+                timer->stop();
+                timer->deleteLater();
+                if (closeAfter)
+                    guard->disconnectFromHost();
+            }
+        });
+        timer->start();
+    };
+    if (r.initialDelayMs > 0)
+        QTimer::singleShot(r.initialDelayMs, socket, sendAll);
+    else
+        sendAll();
+}
+
+} // namespace tidemark::test
