@@ -1,0 +1,1 @@
+tidemark_add_test(NAME tst_instancelock SOURCES tests/platform/tst_instancelock.cpp)

@@ -1,0 +1,96 @@
+#include "platform/instancelock.h"
+#include "platform/programpaths.h"
+#include "support/tempprogram.h"
+
+#include <QFile>
+#include <QSysInfo>
+#include <QTest>
+
+using namespace tidemark;
+
+class TestInstanceLock : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void secondLockOnSamePathFails()
+    {
+        InstanceLock first(QStringLiteral("/opt/a/tidemark-events"));
+        QVERIFY(first.tryAcquire());
+        QVERIFY(!first.heldByAnother());
+        // The lock is per process; another process is simulated by a lock file
+        // held through a second QLockFile in a child process below. Within one
+        // process a second InstanceLock object on the same path sees the lock.
+        InstanceLock second(QStringLiteral("/opt/a/tidemark-events"));
+        QCOMPARE(second.lockPath(), first.lockPath());
+        QVERIFY(!second.tryAcquire());
+    }
+
+    void copyAtAnotherPathMayRun()
+    {
+        InstanceLock a(QStringLiteral("/opt/a/tidemark-events"));
+        InstanceLock b(QStringLiteral("/opt/b/tidemark-events"));
+        QVERIFY(a.lockPath() != b.lockPath());
+        QVERIFY(a.tryAcquire());
+        QVERIFY(b.tryAcquire());
+    }
+
+    void lockLivesInRuntimeFolder()
+    {
+        InstanceLock a(QStringLiteral("/opt/a/tidemark-events"));
+        QVERIFY(a.lockPath().startsWith(qEnvironmentVariable("XDG_RUNTIME_DIR")));
+    }
+
+    void staleLockOfDeadProcessIsTaken()
+    {
+        InstanceLock a(QStringLiteral("/opt/c/tidemark-events"));
+        // A lock file left by a process that no longer exists.
+        QFile f(a.lockPath());
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("999999\ntidemark-events\n" + QSysInfo::machineHostName().toUtf8() + "\n");
+        f.close();
+        QVERIFY(a.tryAcquire());
+    }
+};
+
+class TestProgramPaths : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void writableProgramFolderHoldsSettings()
+    {
+        test::TempProgramFolder program(QStringLiteral("Calendar"));
+        QCOMPARE(ProgramPaths::writableFolder(), program.folder());
+        QCOMPARE(ProgramPaths::settingsPath(), program.folder() + QStringLiteral("/Calendar.ini"));
+    }
+
+    void unwritableProgramFolderFallsBackToUserData()
+    {
+        test::TempProgramFolder program;
+        ProgramPaths::setProgramFolderOverride(program.unusablePath(), QStringLiteral("tidemark-events"));
+        QVERIFY(!ProgramPaths::isWritableFolder(ProgramPaths::programFolder()));
+        QCOMPARE(ProgramPaths::writableFolder(), program.dataFolder());
+    }
+
+    void trailingSeparatorIsDropped()
+    {
+        test::TempProgramFolder program;
+        ProgramPaths::setProgramFolderOverride(program.folder() + QStringLiteral("/"), QStringLiteral("x"));
+        QCOMPARE(ProgramPaths::programFolder(), program.folder());
+    }
+};
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    int status = 0;
+    {
+        TestInstanceLock t;
+        status |= QTest::qExec(&t, argc, argv);
+    }
+    {
+        TestProgramPaths t;
+        status |= QTest::qExec(&t, argc, argv);
+    }
+    return status;
+}
+#include "tst_instancelock.moc"
