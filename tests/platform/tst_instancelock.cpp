@@ -17,9 +17,8 @@ private Q_SLOTS:
         InstanceLock first(QStringLiteral("/opt/a/tidemark-events"));
         QVERIFY(first.tryAcquire());
         QVERIFY(!first.heldByAnother());
-        // The lock is per process; another process is simulated by a lock file
-        // held through a second QLockFile in a child process below. Within one
-        // process a second InstanceLock object on the same path sees the lock.
+        // A second holder on the same executable path is refused; the whole
+        // process case is covered by the start-up test.
         InstanceLock second(QStringLiteral("/opt/a/tidemark-events"));
         QCOMPARE(second.lockPath(), first.lockPath());
         QVERIFY(!second.tryAcquire());
