@@ -1,0 +1,18 @@
+// The program's compiled-in pictures: registering them and reading icon groups.
+#pragma once
+
+#include <QIcon>
+#include <QString>
+
+namespace tidemark {
+
+// Registers the pictures of the widget library. A static library's resources
+// are not registered by themselves: main() and every widget test call this
+// once before any picture is used. Calling it again does no harm.
+void initResources();
+
+// The icon group `name` ("SETICO", "ZMYCRVN", "ZDONATE", "ZAUTHOR") as one icon
+// holding its 16, 24, 32 and 48 pixel images; a null icon for any other name.
+QIcon windowIconGroup(const QString &name);
+
+} // namespace tidemark
