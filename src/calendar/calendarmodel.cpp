@@ -1,0 +1,484 @@
+#include "calendar/calendarmodel.h"
+
+#include "app/settings.h"
+#include "calendar/feed/feeddownloader.h"
+#include "calendar/feed/feedparser.h"
+#include "calendar/time/zonetable.h"
+#include "calendar/views/eventdetails.h"
+#include "platform/clock.h"
+
+#include <utility>
+
+namespace tidemark {
+
+namespace {
+
+QString counterText(int position, int count)
+{
+    return QStringLiteral("Events Title : ") + QString::number(position) + QLatin1Char('/')
+        + QString::number(count);
+}
+
+QString selectedPrefix() { return QStringLiteral(" Selected by Country : "); }
+QString impactPrefix() { return QStringLiteral(" Total impact for this week : "); }
+QString allEvent() { return QStringLiteral("All Event"); }
+
+} // namespace
+
+class CalendarModel::Batch
+{
+public:
+    explicit Batch(CalendarModel &model)
+        : m_model(model)
+    {
+        ++m_model.m_batchDepth;
+    }
+    ~Batch()
+    {
+        if (--m_model.m_batchDepth == 0)
+            m_model.flush();
+    }
+    Batch(const Batch &) = delete;
+    Batch &operator=(const Batch &) = delete;
+
+private:
+    CalendarModel &m_model;
+};
+
+CalendarModel::CalendarModel(QObject *parent)
+    : QObject(parent)
+    , m_downloader(new FeedDownloader(this))
+    , m_addresses([](int newsType) { return feedAddressFor(appSettings(), newsType); })
+{
+    connect(m_downloader, &FeedDownloader::finished, this, &CalendarModel::OnFeedDownloaded);
+}
+
+CalendarModel::~CalendarModel() = default;
+
+void CalendarModel::setAddressFunction(AddressFunction addresses) { m_addresses = std::move(addresses); }
+
+QStringList CalendarModel::newsTypeCaptions()
+{
+    return {QStringLiteral("Forex News"), QStringLiteral("Energy News"), QStringLiteral("Metal News"),
+            QStringLiteral("Crypto News")};
+}
+
+QStringList CalendarModel::zoneListCaptions()
+{
+    QStringList captions;
+    for (int r = 0; r < kTimeZoneRows; ++r)
+        captions << QString::fromLatin1(timeZoneRow(r)->listCaption);
+    return captions;
+}
+
+QString CalendarModel::waitingRowTitle() { return QStringLiteral("===== Please wait downloading calendar Data ====="); }
+
+QString CalendarModel::newsTypeCaption() const
+{
+    const QStringList captions = newsTypeCaptions();
+    return m_newsType >= 0 && m_newsType < captions.size() ? captions.at(m_newsType) : QString();
+}
+
+QString CalendarModel::addressFor(int newsType) const
+{
+    if (newsType < 0 || newsType >= kNewsTypes || !m_addresses)
+        return QString();
+    return m_addresses(newsType);
+}
+
+void CalendarModel::flush()
+{
+    // A slot may call back into the model; it then batches anew.
+    const unsigned changes = std::exchange(m_changes, 0u);
+    if (changes & WaitingChange)
+        Q_EMIT waitingChanged(m_waiting);
+    if (changes & NewsTypeChange)
+        Q_EMIT newsTypeChanged(m_newsType);
+    if (changes & ZoneChange)
+        Q_EMIT zoneChanged(m_zoneRow);
+    if (changes & Pickers)
+        Q_EMIT pickersChanged();
+    if (changes & FilteredPickers)
+        Q_EMIT filteredPickersChanged();
+    if (changes & RowsRebuilt)
+        Q_EMIT rowsRebuilt();
+    else if (changes & RowsRefreshed)
+        Q_EMIT rowsRefreshed();
+    if (changes & Current)
+        Q_EMIT currentEventChanged();
+    if (changes & Captions)
+        Q_EMIT captionsChanged();
+    if (changes & Counts)
+        Q_EMIT countsChanged();
+    if (changes & PickerViewChange)
+        Q_EMIT pickerViewChanged(m_pickerView);
+    if (changes & PanelChange)
+        Q_EMIT panelChanged(m_panel);
+    if (changes & FeedShown)
+        Q_EMIT feedShown();
+    if (changes & AllEventsShown)
+        Q_EMIT allEventsShown();
+}
+
+void CalendarModel::setStatus(const QString &text)
+{
+    // Every status text reaches the bar at once, so none is lost to a later one.
+    m_status = text;
+    Q_EMIT statusChanged(text);
+}
+
+void CalendarModel::setWaiting(bool waiting)
+{
+    if (m_waiting == waiting)
+        return;
+    m_waiting = waiting;
+    mark(WaitingChange);
+}
+
+// ---- start, news type and download ----
+
+void CalendarModel::CalendarStart()
+{
+    Batch batch(*this);
+    m_selectedCaption = selectedPrefix() + allEvent();
+    mark(Captions);
+    SelectNewsType(0);
+    CountImpacts();
+    const TimeZoneRow *zone = timeZoneRow(m_zoneRow);
+    setStatus(QStringLiteral("Proccess Data on TimeZone : ")
+              + (zone ? QString::fromLatin1(zone->listCaption) : QString()));
+}
+
+void CalendarModel::SelectNewsType(int row)
+{
+    Batch batch(*this);
+    m_newsType = row;
+    mark(NewsTypeChange);
+    setWaiting(true);
+
+    ClearEventTable(m_table);
+    m_feedText.clear();
+    m_rowMap.clear();
+    m_filteredEvents.clear();
+    m_filteredTitles.clear();
+    m_filteredDates.clear();
+    m_filteredImpacts.clear();
+    m_current = -1;
+    m_filteredPosition = -1;
+    m_downloadPending = true;
+    rebuildRows();
+    mark(Pickers | FilteredPickers | Current);
+
+    // The downloader abandons whatever is still pending, so only the latest
+    // choice is ever parsed; an empty or malformed address fails at once.
+    m_downloader->request(addressFor(row));
+}
+
+void CalendarModel::OnFeedDownloaded(const FeedDownloadResult &result)
+{
+    Batch batch(*this);
+    m_downloadPending = false;
+    m_feedText = result.ok ? BytesToText(result.bytes) : QString();
+    Q_EMIT GetEventSyncFF(m_feedText);
+
+    ParseFeed(m_feedText, m_table, [this](const QString &text) { setStatus(text); });
+    m_rowMap.clear();
+    m_rowMap.reserve(m_table.count());
+    for (int e = 0; e < m_table.count(); ++e)
+        m_rowMap << e;
+    ConvertEventTimes(m_table, m_offsetMinutes);
+    // The week's last event, until the currency filters below choose another.
+    selectEvent(m_table.count() - 1);
+    rebuildRows();
+    mark(Pickers);
+
+    AIOCalandar();
+    setWaiting(false);
+
+    if (!result.ok)
+        setStatus(result.failureStatus());
+    else if (m_table.isEmpty())
+        setStatus(QStringLiteral("No events were found in the feed (") + result.address + QLatin1Char(')'));
+    mark(FeedShown);
+}
+
+// ---- time zone ----
+
+void CalendarModel::ChangeTZ(int SetTZ)
+{
+    if (SetTZ < -1 || SetTZ >= kTimeZoneRows)
+        return;
+    Batch batch(*this);
+    m_zoneRow = SetTZ;
+    mark(ZoneChange);
+    ApplyZone();
+    saveZone();
+}
+
+void CalendarModel::saveZone()
+{
+    QString error;
+    if (!WriteIniValue(settingsSection(), QStringLiteral("GMT"), QString::number(m_zoneRow), settingsFilePath(), &error))
+        setStatus(QStringLiteral("Time zone not saved: ") + error);
+}
+
+void CalendarModel::ApplyZone()
+{
+    Batch batch(*this);
+    if (const TimeZoneRow *zone = timeZoneRow(m_zoneRow)) {
+        m_offsetMinutes = zone->offsetMinutes;
+        m_zoneCaption = QString::fromLatin1(zone->headerCaption);
+    }
+    ConvertEventTimes(m_table, m_offsetMinutes);
+    // The currency date picker shows converted times as well; left alone it
+    // would keep the old zone's until the next filter.
+    for (int k = 0; k < m_filteredEvents.size() && k < m_filteredDates.size(); ++k)
+        m_filteredDates[k] = m_table.converted.value(m_filteredEvents.at(k));
+    refreshRows();
+    formatDetails();
+    mark(Pickers | FilteredPickers | Current);
+    m_timeCaption = QStringLiteral(" Calendar Weekly Events  ") + m_zoneCaption;
+    mark(Captions);
+}
+
+// ---- currency filter and counts ----
+
+void CalendarModel::AIOCalandar()
+{
+    Batch batch(*this);
+    for (int c = 0; c < kCurrencyCount; ++c)
+        FilterByCurrency(c);
+    ShowAllEvents();
+}
+
+void CalendarModel::FlagClicked(const QString &code)
+{
+    Batch batch(*this);
+    if (code == QLatin1String(kAllEventsFlag.code)) {
+        ShowAllEvents();
+        return;
+    }
+    const int c = currencyIndex(code);
+    if (c < 0)
+        return;
+    m_filterMode = CurrencyView;
+    FilterByCurrency(c);
+    const QString country = QString::fromLatin1(CurrencyTable[c].country);
+    m_impactCountryCaption = impactPrefix() + country;
+    m_selectedCountry = country;
+    mark(Captions);
+}
+
+void CalendarModel::FilterByCurrency(int currency)
+{
+    if (currency < 0 || currency >= kCurrencyCount)
+        return;
+    Batch batch(*this);
+    const CurrencyEntry &entry = CurrencyTable[currency];
+    CollectCurrencyEvents(QString::fromLatin1(entry.code));
+    rebuildRows();
+    m_currencyCount[currency] = int(m_filteredTitles.size());
+    CountImpacts();
+    m_selectedCaption = selectedPrefix() + QString::fromLatin1(entry.country);
+    mark(Captions);
+    ShowPickersForView(m_filterMode);
+}
+
+void CalendarModel::CollectCurrencyEvents(const QString &code)
+{
+    Batch batch(*this);
+    m_rowMap.clear();
+    m_filteredEvents.clear();
+    m_filteredTitles.clear();
+    m_filteredDates.clear();
+    m_filteredImpacts.clear();
+    m_filteredPosition = -1;
+    const int n = int(m_table.countries.size());
+    for (int e = 0; e < n; ++e) {
+        if (QStringView(m_table.countries.at(e)).left(3) != code)
+            continue;
+        m_filteredEvents << e;
+        m_filteredTitles << m_table.titles.value(e);
+        m_filteredDates << m_table.converted.value(e);
+        m_filteredImpacts << m_table.impacts.value(e);
+    }
+    m_rowMap = m_filteredEvents;
+    mark(FilteredPickers);
+    if (!m_filteredEvents.isEmpty())
+        SelectEventByRow(0);
+}
+
+void CalendarModel::ShowAllEvents()
+{
+    Batch batch(*this);
+    m_filterMode = AllEventsView;
+    const int n = m_table.count();
+    m_rowMap.clear();
+    m_rowMap.reserve(n);
+    for (int e = 0; e < n; ++e)
+        m_rowMap << e;
+    m_counterCaption = counterText(m_current + 1, n);
+    rebuildRows();
+    m_filteredImpacts = m_table.impacts;
+    CountImpacts();
+    m_selectedCaption = selectedPrefix() + allEvent();
+    m_selectedCountry = allEvent();
+    m_impactCountryCaption = impactPrefix() + allEvent();
+    mark(Captions | Current);
+    ShowPickersForView(AllEventsView);
+    mark(AllEventsShown);
+}
+
+void CalendarModel::CountImpacts()
+{
+    Batch batch(*this);
+    ImpactCounts counts;
+    counts.counted = true;
+    for (const QString &impact : std::as_const(m_filteredImpacts)) {
+        if (impact == QLatin1String("High"))
+            ++counts.high;
+        else if (impact == QLatin1String("Medium"))
+            ++counts.medium;
+        else if (impact == QLatin1String("Low"))
+            ++counts.low;
+        else if (impact == QLatin1String("Holiday"))
+            ++counts.holiday;
+        else if (impact == QLatin1String("Unknown"))
+            ++counts.unknown;
+    }
+    m_impactCounts = counts;
+    mark(Counts);
+}
+
+// ---- current event, pickers and panels ----
+
+void CalendarModel::selectEvent(int e)
+{
+    if (e < -1 || e >= m_table.count())
+        return;
+    m_current = e;
+    formatDetails();
+    mark(Current);
+}
+
+void CalendarModel::formatDetails()
+{
+    // With no event chosen the box keeps what it showed.
+    if (m_current < 0 || m_current >= m_table.records.size())
+        return;
+    m_details = FormatEventDetails(m_table.records.at(m_current), m_table.converted.value(m_current));
+}
+
+void CalendarModel::SelectEventByTitle(int e)
+{
+    Batch batch(*this);
+    selectEvent(e);
+}
+
+void CalendarModel::SelectEventByDate(int e)
+{
+    Batch batch(*this);
+    selectEvent(e);
+}
+
+void CalendarModel::SelectEventByRow(int k)
+{
+    if (k < 0 || k >= m_filteredEvents.size())
+        return;
+    Batch batch(*this);
+    m_filteredPosition = k;
+    selectEvent(m_filteredEvents.at(k));
+    m_counterCaption = counterText(k + 1, int(m_filteredTitles.size()));
+    mark(Current);
+}
+
+void CalendarModel::SelectFilteredDate(int k) { SelectEventByRow(k); }
+
+void CalendarModel::SelectShownRow(int i)
+{
+    if (eventAtRow(i) < 0)
+        return;
+    Batch batch(*this);
+    if (m_filterMode == AllEventsView) {
+        SelectEventByTitle(i);
+        NewsTypeShown(DetailsPanel);
+        ShowPickersForView(AllEventsView);
+    } else {
+        SelectEventByRow(i);
+        NewsTypeShown(ListPanel);
+        ShowPickersForView(CurrencyView);
+    }
+}
+
+void CalendarModel::ShowPickersForView(int view)
+{
+    if (view != AllEventsView && view != CurrencyView)
+        return;
+    Batch batch(*this);
+    m_pickerView = view;
+    mark(PickerViewChange);
+}
+
+void CalendarModel::NewsTypeShown(int IsModern)
+{
+    if (IsModern != DetailsPanel && IsModern != ListPanel)
+        return;
+    Batch batch(*this);
+    m_panel = IsModern;
+    mark(PanelChange);
+}
+
+// ---- rows ----
+
+void CalendarModel::refreshRows()
+{
+    m_refreshedAt = Clock::now();
+    // The waiting line keeps the colour the first row last had.
+    if (!m_downloadPending && !m_rowMap.isEmpty())
+        m_firstRowColour = row(0).BackColor;
+    mark(RowsRefreshed);
+}
+
+void CalendarModel::rebuildRows()
+{
+    refreshRows();
+    mark(RowsRebuilt);
+}
+
+int CalendarModel::rowCount() const
+{
+    if (m_downloadPending)
+        return 1;
+    return int(m_rowMap.size());
+}
+
+int CalendarModel::eventAtRow(int i) const
+{
+    if (m_downloadPending || i < 0 || i >= m_rowMap.size())
+        return -1;
+    const int e = m_rowMap.at(i);
+    return e < m_table.count() ? e : -1;
+}
+
+N_EVENTS CalendarModel::row(int i) const
+{
+    N_EVENTS r;
+    if (m_downloadPending) {
+        r.StrCountryName.clear();
+        r.StrEventsTimeDate.clear();
+        r.StrEventsTitle = waitingRowTitle();
+        r.BackColor = m_firstRowColour;
+        return r;
+    }
+    const int e = eventAtRow(i);
+    if (e < 0)
+        return r;
+    r.StrEventsTitle = displayText(m_table.titles.at(e));
+    r.StrCountryName = displayText(m_table.countries.value(e));
+    r.StrEventsTimeDate = m_table.converted.value(e);
+    r.SetStrike = e < m_table.instants.size() && m_table.instants.at(e).isPastAt(m_refreshedAt);
+    r.BackColor = ImpactColour(m_table.impacts.value(e));
+    return r;
+}
+
+} // namespace tidemark

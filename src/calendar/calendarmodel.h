@@ -1,0 +1,252 @@
+// The calendar's state apart from its widgets: the week's event table, the
+// applied zone, the download, and everything the views show of them.
+#pragma once
+
+#include "calendar/feed/eventtable.h"
+#include "calendar/views/currencytable.h"
+#include "calendar/views/eventrow.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <functional>
+
+namespace tidemark {
+
+class FeedDownloader;
+struct FeedDownloadResult;
+
+// The numbers of the impact legend (CL_...) and of the pie's indicator
+// (LBL_..._IM): one set of numbers shown twice.
+struct ImpactCounts
+{
+    bool counted = false; // false: the boxes still show "XX"
+    int high = 0;
+    int medium = 0;
+    int low = 0;
+    int holiday = 0;
+    int unknown = 0;
+};
+
+class CalendarModel : public QObject
+{
+    Q_OBJECT
+
+public:
+    // The feed address of a news type (0 Forex, 1 Energy, 2 Metal, 3 Crypto);
+    // empty for any other row.
+    using AddressFunction = std::function<QString(int newsType)>;
+
+    static constexpr int kNewsTypes = 4;
+    enum Panel { DetailsPanel = 0, ListPanel = 1 };
+    enum View { AllEventsView = 0, CurrencyView = 1 };
+
+    // Addresses come from the program's settings (appSettings()) unless a
+    // function is set.
+    explicit CalendarModel(QObject *parent = nullptr);
+    ~CalendarModel() override;
+
+    void setAddressFunction(AddressFunction addresses);
+    // The download, so tests can shorten its stall time-out.
+    FeedDownloader *downloader() const { return m_downloader; }
+
+    static QStringList newsTypeCaptions();
+    static QStringList zoneListCaptions();
+    static QString waitingRowTitle();
+
+    // ---- start, news type and download ----
+    // Selects "Forex News" (which requests its feed), sets the first captions
+    // and reports the zone on the status bar.
+    void CalendarStart();
+    // The news-type picker chose row: shows the wait panel, empties the
+    // table and requests that type's feed; a pending download is abandoned.
+    void SelectNewsType(int row);
+    int newsType() const { return m_newsType; }
+    QString newsTypeCaption() const;
+    // The waiting overlay PIC_POP is up: from a news-type choice until its
+    // download has been parsed and shown.
+    bool isWaiting() const { return m_waiting; }
+    // Runs once per completed (not abandoned) download.
+    void OnFeedDownloaded(const FeedDownloadResult &result);
+    // The decoded text of the last download, normalised by the parse.
+    QString feedText() const { return m_feedText; }
+
+    // ---- time zone ----
+    // Selects, applies and saves the zone row (-1 to 31); other rows change nothing.
+    void ChangeTZ(int SetTZ);
+    void ApplyZone();
+    int zoneRow() const { return m_zoneRow; }
+    int zoneOffsetMinutes() const { return m_offsetMinutes; }
+    QString zoneCaption() const { return m_zoneCaption; }
+
+    // ---- currency filter and counts ----
+    // Counts every currency, then shows all events. Runs after every download.
+    void AIOCalandar();
+    // A flag of the strip: one of the nine codes, or "ALL".
+    void FlagClicked(const QString &code);
+    void FilterByCurrency(int currency);
+    void CollectCurrencyEvents(const QString &code);
+    void ShowAllEvents();
+    void CountImpacts();
+
+    int FilterMode() const { return m_filterMode; }
+    QString SelectedCountry() const { return m_selectedCountry; }
+    // CurrencyCount in CurrencyTable order.
+    const std::array<int, kCurrencyCount> &CurrencyCount() const { return m_currencyCount; }
+    ImpactCounts impactCounts() const { return m_impactCounts; }
+
+    // ---- current event, pickers and panels ----
+    // The title picker (CMB_NEWSINDEX) chose event e.
+    void SelectEventByTitle(int e);
+    // The date picker (CMB_DATE) chose event e.
+    void SelectEventByDate(int e);
+    // The currency title picker (CMB_FILTERCOUNTRY) chose position k.
+    void SelectEventByRow(int k);
+    // The currency date picker (CMB_FILDATE) chose position k.
+    void SelectFilteredDate(int k);
+    // Row i of the event list was chosen by the user.
+    void SelectShownRow(int i);
+    void ShowPickersForView(int view);
+    // 1: the event list in front; 0: the details panel; anything else: no change.
+    void NewsTypeShown(int IsModern);
+
+    // The current event: the entry selected in every column; -1 for none.
+    int currentEvent() const { return m_current; }
+    // Its position in the currency lists; -1 for none.
+    int filteredPosition() const { return m_filteredPosition; }
+    // The details text of NEWS_DATA, lines ended by CR LF, "&" doubled.
+    QString details() const { return m_details; }
+    QString counterCaption() const { return m_counterCaption; }
+    int panelInFront() const { return m_panel; }
+    int pickerView() const { return m_pickerView; }
+
+    // ---- what the list and the headers show ----
+    const EventTable &table() const { return m_table; }
+    // CMB_INDEX: the event shown in each row.
+    const QList<int> &rowMap() const { return m_rowMap; }
+    // CMB_FILTERCOUNTRY, CMB_FILDATE, CMB_FILIMPACT (the impacts of the shown
+    // rows, in either view).
+    const QList<int> &filteredEvents() const { return m_filteredEvents; }
+    const QStringList &filteredTitles() const { return m_filteredTitles; }
+    const QStringList &filteredDates() const { return m_filteredDates; }
+    const QStringList &filteredImpacts() const { return m_filteredImpacts; }
+
+    // Rows of the list as shown; while a download is pending one row, the
+    // waiting line.
+    int rowCount() const;
+    N_EVENTS row(int i) const;
+    // Event behind row i, -1 for the waiting line or no row.
+    int eventAtRow(int i) const;
+
+    QString timeCaption() const { return m_timeCaption; }         // LBL_TIME
+    QString selectedCaption() const { return m_selectedCaption; } // LBL_SELECTED
+    QString impactCountryCaption() const { return m_impactCountryCaption; } // LBL_IMPACTCOUNTRY
+    QString status() const { return m_status; }
+
+Q_SIGNALS:
+    // Raised once per completed download with the decoded text; a handler may
+    // change it, and the parse reads what it holds afterwards.
+    void GetEventSyncFF(QString &StatusStr);
+
+    void statusChanged(const QString &text);
+    void waitingChanged(bool waiting);
+    void newsTypeChanged(int row);
+    void zoneChanged(int row);
+    // The list was built anew: it goes back to the top.
+    void rowsRebuilt();
+    // Texts, strikes or colours of the shown rows changed in place.
+    void rowsRefreshed();
+    // The title and date pickers of the whole week changed.
+    void pickersChanged();
+    // The currency title and date pickers changed.
+    void filteredPickersChanged();
+    // The current event, its details or the counter caption changed.
+    void currentEventChanged();
+    void captionsChanged();
+    void countsChanged();
+    void panelChanged(int panel);
+    void pickerViewChanged(int view);
+    // The all-events view was shown (the alert check follows it).
+    void allEventsShown();
+    // A completed download has been parsed and shown.
+    void feedShown();
+
+private:
+    // Operations call each other (a download runs ten filters); the views
+    // hear once, when the outermost operation ends.
+    enum Change : unsigned {
+        RowsRebuilt = 1u << 0,
+        RowsRefreshed = 1u << 1,
+        Pickers = 1u << 2,
+        FilteredPickers = 1u << 3,
+        Current = 1u << 4,
+        Captions = 1u << 5,
+        Counts = 1u << 6,
+        PanelChange = 1u << 7,
+        PickerViewChange = 1u << 8,
+        WaitingChange = 1u << 9,
+        ZoneChange = 1u << 10,
+        NewsTypeChange = 1u << 11,
+        AllEventsShown = 1u << 12,
+        FeedShown = 1u << 13,
+    };
+    class Batch;
+    void mark(unsigned changes) { m_changes |= changes; }
+    void flush();
+
+    void setStatus(const QString &text);
+    void setWaiting(bool waiting);
+    void selectEvent(int e);
+    void formatDetails();
+    void refreshRows();
+    void rebuildRows();
+    void saveZone();
+    QString addressFor(int newsType) const;
+
+    int m_batchDepth = 0;
+    unsigned m_changes = 0;
+
+    EventTable m_table;
+    FeedDownloader *m_downloader = nullptr;
+    AddressFunction m_addresses;
+    QString m_feedText;
+    int m_newsType = -1;
+    bool m_waiting = true;
+    bool m_downloadPending = false;
+
+    int m_zoneRow = -1;
+    int m_offsetMinutes = 0;
+    QString m_zoneCaption;
+
+    int m_filterMode = AllEventsView;
+    QString m_selectedCountry;
+    std::array<int, kCurrencyCount> m_currencyCount{};
+    QList<int> m_rowMap;
+    // The events behind the currency lists; the row map equals it in a
+    // currency view and is 0 ... n-1 in the all-events view.
+    QList<int> m_filteredEvents;
+    QStringList m_filteredTitles;
+    QStringList m_filteredDates;
+    QStringList m_filteredImpacts;
+    ImpactCounts m_impactCounts;
+    // Strikes compare with the instant of the last refresh, not a ticking clock.
+    QDateTime m_refreshedAt;
+    quint32 m_firstRowColour = kButtonFaceColour;
+
+    int m_current = -1;
+    int m_filteredPosition = -1;
+    QString m_details;
+    QString m_counterCaption = QStringLiteral("Event's Title Search");
+    int m_panel = ListPanel;
+    int m_pickerView = AllEventsView;
+
+    QString m_timeCaption = QStringLiteral(" Calendar Weekly Events ");
+    QString m_selectedCaption;
+    QString m_impactCountryCaption = QStringLiteral(" Total impact for this week");
+    QString m_status;
+};
+
+} // namespace tidemark

@@ -1,0 +1,94 @@
+// The calendar control USER_CALENDAR: the pickers and flags of its top band,
+// the event list and details, the overlays and its status bar, all drawn
+// from one CalendarModel.
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+
+namespace tidemark {
+
+class AlertController;
+class CalendarModel;
+class DetailsPanel;
+class EventList;
+class ImpactLegend;
+class PiePanel;
+class StatusBar;
+
+class CalendarWidget : public QWidget
+{
+    Q_OBJECT
+
+public:
+    // Twips of the control's fixed arrangement.
+    static constexpr int kWidth = 7920;
+    static constexpr int kHeight = 8295;
+    static constexpr int kTopBandHeight = 1920;
+    static constexpr int kMainAreaHeight = 5760;
+    static constexpr int kStatusBarHeight = 615;
+
+    explicit CalendarWidget(QWidget *parent = nullptr);
+    ~CalendarWidget() override;
+
+    // Lays out the overlays: the pie panel and the waiting overlay; erases the pie.
+    void ResizeObjControl();
+    // Fills the zone list and flags, selects "Forex News" (which requests its
+    // feed) and writes the first captions.
+    void CalendarStart();
+    // Selects, applies and saves a zone row (-1 to 31).
+    void ChangeTZ(int SetTZ);
+    // Builds the pie's legend rows.
+    void CalandarLoadAIOPie();
+    void ShowPieOrNot(bool OptionVal);
+    // 1: the event list in front; 0: the details panel.
+    void NewsTypeShown(int IsModern);
+    // Writes the counts into the pie's legend and draws the pie.
+    void Calc4Pie();
+    // Writes the list as shown to the dated file in "Calendar" and opens it.
+    void ExportTextEvents();
+
+    CalendarModel *model() const { return m_model; }
+
+Q_SIGNALS:
+    // Raised once per completed download with the decoded feed text; a
+    // handler may change the text before it is parsed.
+    void GetEventSyncFF(QString &StatusStr);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void buildTopBand();
+    void buildFlagStrip();
+    void CallImageFlagC();
+    void showZone(int row);
+    void showNewsType(int row);
+    void showCaptions();
+    void showPanels();
+    void showWaiting(bool waiting);
+    void showLocalZoneReport();
+
+    CalendarModel *m_model = nullptr;
+    QLabel *m_selected = nullptr;
+    QComboBox *m_zones = nullptr;
+    QComboBox *m_newsTypes = nullptr;
+    QLabel *m_gmt = nullptr;
+    QCheckBox *m_alertBox = nullptr;
+    QList<QLabel *> m_flags;
+    QLabel *m_time = nullptr;
+    ImpactLegend *m_legend = nullptr;
+    EventList *m_list = nullptr;
+    DetailsPanel *m_details = nullptr;
+    StatusBar *m_statusBar = nullptr;
+    PiePanel *m_pie = nullptr;
+    QWidget *m_waiting = nullptr;
+    QLabel *m_waitingCaption = nullptr;
+    AlertController *m_alerts = nullptr;
+};
+
+} // namespace tidemark

@@ -1,0 +1,289 @@
+#include "calendar/views/eventlist.h"
+
+#include "calendar/calendarmodel.h"
+#include "calendar/views/eventrowpainter.h"
+#include "chrome/twips.h"
+#include "platform/gui/clipboard.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QStyleOptionFocusRect>
+#include <QStylePainter>
+
+#include <algorithm>
+
+namespace tidemark {
+
+// The visible part of the scroll area PIC_SCROLL: paints the rows in view and
+// turns mouse and keys into calls on the list.
+class EventRowsView : public QWidget
+{
+public:
+    explicit EventRowsView(EventList *list)
+        : QWidget(list)
+        , m_list(list)
+    {
+        setObjectName(QStringLiteral("PIC_SCROLL"));
+        setFocusPolicy(Qt::StrongFocus);
+        setAttribute(Qt::WA_OpaquePaintEvent);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override
+    {
+        if (event->button() == Qt::LeftButton)
+            m_list->pressRow(m_list->rowAt(event->position().toPoint()));
+    }
+    void mouseDoubleClickEvent(QMouseEvent *event) override
+    {
+        if (event->button() == Qt::LeftButton)
+            m_list->doubleClickRow(m_list->rowAt(event->position().toPoint()));
+    }
+    void wheelEvent(QWheelEvent *event) override { QApplication::sendEvent(m_list->scrollBar(), event); }
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override
+    {
+        QWidget::focusOutEvent(event);
+        m_list->lostFocus();
+    }
+    void focusInEvent(QFocusEvent *event) override
+    {
+        QWidget::focusInEvent(event);
+        update();
+    }
+
+private:
+    EventList *m_list;
+};
+
+void EventRowsView::paintEvent(QPaintEvent *event)
+{
+    QPainter painter(this);
+    const QRect dirty = event->rect();
+    // The panel's white shows wherever the scroll area does not reach.
+    painter.fillRect(dirty, Qt::white);
+
+    const CalendarModel *model = m_list->m_model;
+    const int offset = m_list->scrollOffsetTwips();
+    const int areaTop = tw(-offset);
+    const int areaBottom = tw(m_list->contentHeightTwips() - offset);
+    painter.fillRect(QRect(0, areaTop, width(), areaBottom - areaTop).intersected(dirty),
+                     QColor::fromRgb(kListRuleColour));
+
+    const int count = model->rowCount();
+    if (count == 0)
+        return;
+    // Only the rows that meet the dirty rectangle are asked for and drawn.
+    const int dirtyTopTwips = dirty.top() * 15 + offset;
+    const int dirtyBottomTwips = (dirty.bottom() + 1) * 15 + offset;
+    const int first = std::max(0, (dirtyTopTwips - EventList::kTopBand) / EventList::kRowPitch - 1);
+    const int last = std::min(count - 1, (dirtyBottomTwips - EventList::kTopBand) / EventList::kRowPitch + 1);
+    for (int i = first; i <= last; ++i) {
+        const QRect rowRect(0, tw(m_list->rowTopTwips(i)), width(), tw(EventList::kRowHeight));
+        if (!rowRect.intersects(dirty))
+            continue;
+        PaintEventRow(painter, rowRect, model->row(i));
+        if (i == m_list->m_highlight && hasFocus()) {
+            QStyleOptionFocusRect option;
+            option.initFrom(this);
+            option.rect = rowRect.adjusted(1, 1, -1, -1);
+            option.backgroundColor = QColor::fromRgb(model->row(i).BackColor);
+            style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &painter, this);
+        }
+    }
+}
+
+void EventRowsView::keyPressEvent(QKeyEvent *event)
+{
+    const int count = m_list->m_model->rowCount();
+    const int current = m_list->m_highlight;
+    const int page = std::max(1, height() * 15 / EventList::kRowPitch - 1);
+    switch (event->key()) {
+    case Qt::Key_Down:
+        m_list->moveHighlight(current < 0 ? 0 : current + 1);
+        break;
+    case Qt::Key_Up:
+        m_list->moveHighlight(current < 0 ? 0 : current - 1);
+        break;
+    case Qt::Key_PageDown:
+        m_list->moveHighlight(current < 0 ? 0 : current + page);
+        break;
+    case Qt::Key_PageUp:
+        m_list->moveHighlight(current - page);
+        break;
+    case Qt::Key_Home:
+        m_list->moveHighlight(0);
+        break;
+    case Qt::Key_End:
+        m_list->moveHighlight(count - 1);
+        break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+        if (current >= 0)
+            m_list->chooseRow(current);
+        break;
+    default:
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+}
+
+EventList::EventList(CalendarModel *model, QWidget *parent)
+    : QWidget(parent)
+    , m_model(model)
+{
+    setObjectName(QStringLiteral("PIC_NEWS"));
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, Qt::white);
+    setPalette(pal);
+
+    m_rows = new EventRowsView(this);
+    m_scrollBar = new QScrollBar(Qt::Vertical, this);
+    m_scrollBar->setObjectName(QStringLiteral("DATAEXSCROLL"));
+    m_scrollBar->setSingleStep(2);
+    resize(tw(kPanelWidth), tw(kPanelHeight));
+
+    // A single click chooses its row only once the double-click time has
+    // passed, so a double-click copies without changing the view.
+    m_clickTimer.setSingleShot(true);
+    connect(&m_clickTimer, &QTimer::timeout, this, [this] {
+        const int row = std::exchange(m_pendingClickRow, -1);
+        // A click on the row that already has the focus tells nothing new.
+        if (row < 0 || row == m_focusRow)
+            return;
+        chooseRow(row);
+    });
+
+    connect(m_scrollBar, &QScrollBar::valueChanged, m_rows, qOverload<>(&QWidget::update));
+    connect(m_model, &CalendarModel::rowsRebuilt, this, &EventList::rebuild);
+    connect(m_model, &CalendarModel::rowsRefreshed, this, &EventList::refresh);
+    rebuild();
+}
+
+void EventList::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    const int areaWidth = width() - tw(kScrollBarWidth + 80);
+    m_rows->setGeometry(0, 0, areaWidth, height());
+    m_scrollBar->setGeometry(areaWidth, 0, tw(kScrollBarWidth), height());
+    updateScrollRange();
+}
+
+int EventList::contentHeightTwips() const
+{
+    return m_model->rowCount() * kRowPitch + kTopBand;
+}
+
+int EventList::scrollOffsetTwips() const
+{
+    const int lastRowEnd = m_model->rowCount() * kRowPitch + kTopBand - 15;
+    const int maxOffset = std::max(0, lastRowEnd - m_rows->height() * 15);
+    return std::min(m_scrollBar->value() * kScrollUnit, maxOffset);
+}
+
+int EventList::rowTopTwips(int row) const { return kTopBand + kRowPitch * row - scrollOffsetTwips(); }
+
+int EventList::rowAt(const QPoint &point) const
+{
+    const int y = point.y() * 15 + scrollOffsetTwips() - kTopBand;
+    if (y < 0 || point.x() < 0 || point.x() >= m_rows->width())
+        return -1;
+    const int row = y / kRowPitch;
+    if (y % kRowPitch >= kRowHeight || row >= m_model->rowCount())
+        return -1; // on the dark rule between rows, or below the last
+    return row;
+}
+
+void EventList::updateScrollRange()
+{
+    // The last unit may be shorter: at the maximum the last row ends exactly
+    // at the panel's bottom.
+    const int lastRowEnd = m_model->rowCount() * kRowPitch + kTopBand - 15;
+    const int maxOffset = std::max(0, lastRowEnd - m_rows->height() * 15);
+    const int maximum = (maxOffset + kScrollUnit - 1) / kScrollUnit;
+    m_scrollBar->setRange(0, maximum);
+    m_scrollBar->setPageStep(std::max(1, m_rows->height() * 15 / kScrollUnit));
+}
+
+void EventList::rebuild()
+{
+    m_clickTimer.stop();
+    m_pendingClickRow = -1;
+    m_focusRow = -1;
+    m_highlight = -1;
+    updateScrollRange();
+    m_scrollBar->setValue(0);
+    m_rows->update();
+}
+
+void EventList::refresh()
+{
+    updateScrollRange();
+    m_rows->update();
+}
+
+void EventList::pressRow(int row)
+{
+    if (row < 0)
+        return;
+    m_rows->setFocus(Qt::MouseFocusReason);
+    m_highlight = row;
+    m_rows->update();
+    m_pendingClickRow = row;
+    m_clickTimer.start(QApplication::doubleClickInterval());
+}
+
+void EventList::doubleClickRow(int row)
+{
+    m_clickTimer.stop();
+    m_pendingClickRow = -1;
+    if (row >= 0)
+        CopyTextToClipboard(CopyEventRowText(m_model->row(row)));
+}
+
+void EventList::chooseRow(int row)
+{
+    if (row < 0 || row >= m_model->rowCount())
+        return;
+    m_focusRow = row;
+    Q_EMIT rowChosen(row);
+}
+
+void EventList::moveHighlight(int row)
+{
+    const int count = m_model->rowCount();
+    if (count == 0)
+        return;
+    m_highlight = std::clamp(row, 0, count - 1);
+    ensureVisible(m_highlight);
+    m_rows->update();
+}
+
+void EventList::ensureVisible(int row)
+{
+    const int top = kTopBand + kRowPitch * row;
+    const int bottom = top + kRowHeight;
+    const int viewHeight = m_rows->height() * 15;
+    const int offset = scrollOffsetTwips();
+    int value = m_scrollBar->value();
+    if (top < offset)
+        value = top / kScrollUnit;
+    else if (bottom > offset + viewHeight)
+        value = (bottom - viewHeight + kScrollUnit - 1) / kScrollUnit;
+    m_scrollBar->setValue(std::min(value, m_scrollBar->maximum()));
+}
+
+void EventList::lostFocus()
+{
+    m_focusRow = -1;
+    m_rows->update();
+}
+
+} // namespace tidemark

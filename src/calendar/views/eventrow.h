@@ -1,0 +1,33 @@
+// One line of the event list as a value (N_EVENTS), the impact colours and
+// the line a row puts on the clipboard.
+#pragma once
+
+#include <QString>
+
+namespace tidemark {
+
+// Colours are 0xRRGGBB so that the model can hand them out without QtGui.
+inline constexpr quint32 kButtonFaceColour = 0xF0F0F0;
+inline constexpr quint32 kListRuleColour = 0x404040;
+
+// What one row of the event list shows. The texts are as the user reads them
+// (the table's doubled ampersands already single).
+struct N_EVENTS
+{
+    QString StrCountryName = QStringLiteral("XXX");
+    QString StrEventsTitle = QStringLiteral("XXXXXXXXXXXXXXXXXXXXXXXXXXX");
+    QString StrEventsTimeDate = QStringLiteral("XXX,XXXX,XXXX");
+    bool SetStrike = false;
+    quint32 BackColor = kButtonFaceColour;
+
+    bool operator==(const N_EVENTS &) const = default;
+};
+
+// The strip colour for an impact text; only the listed spellings are known,
+// everything else is white.
+quint32 ImpactColour(const QString &impact);
+
+// "country    time    title", each text exactly as the row shows it.
+QString CopyEventRowText(const N_EVENTS &row);
+
+} // namespace tidemark

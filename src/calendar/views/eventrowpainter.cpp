@@ -1,0 +1,52 @@
+#include "calendar/views/eventrowpainter.h"
+
+#include "chrome/twips.h"
+
+#include <QColor>
+#include <QPainter>
+#include <QRect>
+
+namespace tidemark {
+
+QFont calendarFont(bool bold)
+{
+    QFont font(QStringLiteral("Arial"));
+    font.setPointSizeF(8.25);
+    font.setBold(bold);
+    font.setStyleHint(QFont::SansSerif);
+    return font;
+}
+
+namespace {
+
+void drawLabel(QPainter &painter, const QRect &rowRect, double xTwips, const QString &text, const QFont &font)
+{
+    const int x = rowRect.left() + tw(xTwips);
+    const int y = rowRect.top() + tw(20);
+    painter.setFont(font);
+    // Wide enough for any line: labels size themselves to their text.
+    painter.drawText(QRect(x, y, 32000, rowRect.bottom() - y + 1),
+                     Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, text);
+}
+
+} // namespace
+
+void PaintEventRow(QPainter &painter, const QRect &rect, const N_EVENTS &row)
+{
+    painter.save();
+    painter.setClipRect(rect, Qt::IntersectClip);
+    painter.fillRect(rect, QColor::fromRgb(row.BackColor));
+    painter.setPen(Qt::black);
+
+    static const QFont bold = calendarFont(true);
+    static const QFont regular = calendarFont(false);
+    QFont struck = regular;
+    struck.setStrikeOut(row.SetStrike);
+
+    drawLabel(painter, rect, 120, row.StrCountryName, bold);
+    drawLabel(painter, rect, 600, row.StrEventsTitle, regular);
+    drawLabel(painter, rect, 5160, row.StrEventsTimeDate, struck);
+    painter.restore();
+}
+
+} // namespace tidemark

@@ -1,0 +1,21 @@
+// Draws one event row (N_EVENTS): the coloured strip and its three texts.
+#pragma once
+
+#include "calendar/views/eventrow.h"
+
+#include <QFont>
+
+class QPainter;
+class QRect;
+
+namespace tidemark {
+
+// Arial 8.25, the font of the calendar's controls.
+QFont calendarFont(bool bold = false);
+
+// Paints row into rect (the row's 255-twip strip, in pixels). The texts sit
+// at their fixed twip positions whatever their length, never wrap, and a
+// long title may run under the time.
+void PaintEventRow(QPainter &painter, const QRect &rect, const N_EVENTS &row);
+
+} // namespace tidemark
