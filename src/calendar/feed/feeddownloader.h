@@ -9,6 +9,7 @@
 
 class QNetworkAccessManager;
 class QNetworkReply;
+class QTimer;
 
 namespace tidemark {
 
@@ -42,9 +43,38 @@ public:
     void abandon();
     bool isPending() const;
 
+    int stallTimeout() const { return m_stallMsecs; }
+    qint64 maxBytes() const { return m_maxBytes; }
+
 Q_SIGNALS:
     // Once per request that was not abandoned, on the GUI thread.
     void finished(const tidemark::FeedDownloadResult &result);
+
+private:
+    void startHttp(const QUrl &url);
+    void readFile(const QString &path, quint64 generation);
+    void onReadyRead();
+    void onReplyFinished();
+    void onRedirected(const QUrl &target);
+    void onStalled();
+    bool takeAvailable();
+    void succeed();
+    void fail(const QString &reason);
+    // Fails from the event loop, so the caller of request() always hears back
+    // after it returns.
+    void failLater(const QString &reason);
+    void finish(FeedDownloadResult result);
+    void dropReply();
+
+    QNetworkAccessManager *m_manager = nullptr;
+    QPointer<QNetworkReply> m_reply;
+    QTimer *m_stallTimer = nullptr;
+    QByteArray m_buffer;
+    QString m_address;
+    quint64 m_generation = 0;
+    bool m_pending = false;
+    int m_stallMsecs = 30000;
+    qint64 m_maxBytes = qint64(32) * 1024 * 1024;
 };
 
 } // namespace tidemark

@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringView>
 #include <functional>
 
 namespace tidemark {
@@ -27,11 +28,16 @@ void ExtractTitles(const QString &text, EventTable &table);
 // Normalises feedText in place, then rebuilds every column of the table from
 // it (titles, records, feed date-times, countries, impacts). Each event's
 // fields are cut from its own record, so a missing field gives that event an
-// empty entry and the columns always hold one entry per event. Converted
-// times are not touched: call ConvertEventTimes afterwards.
+// empty entry and the columns always hold one entry per event. The converted
+// texts and instants are emptied, never left from an older week: call
+// ConvertEventTimes afterwards.
 void ParseFeed(QString &feedText, EventTable &table, const StatusSink &status = {});
 
-// Empties the table (the news type changed).
+// The text between <tag> and </tag> in one event's record ("forecast",
+// "previous", "url" ...); empty when the record lacks either tag.
+QString recordField(QStringView record, QStringView tag);
+
+// Empties every column, so the table never holds columns of unequal length.
 void ClearEventTable(EventTable &table);
 
 // Where "&&" of the table reaches the user, it shows as one "&".

@@ -1,0 +1,374 @@
+#include "calendar/feed/feeddownloader.h"
+
+#include <QFile>
+#include <QHash>
+#include <QFileInfo>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QTimer>
+
+namespace tidemark {
+
+namespace {
+
+QString sizeText(qint64 bytes)
+{
+    constexpr qint64 kib = 1024;
+    constexpr qint64 mib = kib * 1024;
+    if (bytes >= mib && bytes % mib == 0)
+        return QString::number(bytes / mib) + QStringLiteral(" MiB");
+    if (bytes >= kib && bytes % kib == 0)
+        return QString::number(bytes / kib) + QStringLiteral(" KiB");
+    return QString::number(bytes) + QStringLiteral(" bytes");
+}
+
+QString durationText(int msecs)
+{
+    if (msecs % 1000 == 0)
+        return QString::number(msecs / 1000) + (msecs == 1000 ? QStringLiteral(" second") : QStringLiteral(" seconds"));
+    return QString::number(msecs) + QStringLiteral(" milliseconds");
+}
+
+QString tooLarge(qint64 limit, const QString &size)
+{
+    return QStringLiteral("answer larger than ") + sizeText(limit) + QStringLiteral(" (") + size + QLatin1Char(')');
+}
+
+// Our own words for the statuses a feed server is likely to answer; the
+// server's reason phrase is never shown.
+QString statusText(int status)
+{
+    static const QHash<int, QString> phrases = {
+        {300, QStringLiteral("Multiple Choices")},   {301, QStringLiteral("Moved Permanently")},
+        {302, QStringLiteral("Found")},              {303, QStringLiteral("See Other")},
+        {304, QStringLiteral("Not Modified")},       {307, QStringLiteral("Temporary Redirect")},
+        {308, QStringLiteral("Permanent Redirect")}, {400, QStringLiteral("Bad Request")},
+        {401, QStringLiteral("Unauthorized")},       {403, QStringLiteral("Forbidden")},
+        {404, QStringLiteral("Not Found")},          {405, QStringLiteral("Method Not Allowed")},
+        {408, QStringLiteral("Request Timeout")},    {410, QStringLiteral("Gone")},
+        {429, QStringLiteral("Too Many Requests")},  {500, QStringLiteral("Internal Server Error")},
+        {501, QStringLiteral("Not Implemented")},    {502, QStringLiteral("Bad Gateway")},
+        {503, QStringLiteral("Service Unavailable")}, {504, QStringLiteral("Gateway Timeout")},
+    };
+    const QString phrase = phrases.value(status);
+    return QStringLiteral("server answered ") + QString::number(status)
+        + (phrase.isEmpty() ? QString() : QLatin1Char(' ') + phrase);
+}
+
+// Names under the reserved .invalid domain never resolve; asking a name
+// server about them would only tell it what we look for.
+bool isReservedInvalidHost(const QUrl &url)
+{
+    QString host = url.host().toLower();
+    while (host.endsWith(QLatin1Char('.')))
+        host.chop(1);
+    return host == QLatin1String("invalid") || host.endsWith(QLatin1String(".invalid"));
+}
+
+bool isWebScheme(const QString &scheme) { return scheme == QLatin1String("http") || scheme == QLatin1String("https"); }
+
+const QString kNotAnAddress = QStringLiteral("the address is not a valid http, https or file address");
+
+} // namespace
+
+QString FeedDownloadResult::failureStatus() const
+{
+    return QStringLiteral("Download failed: ") + reason + QStringLiteral(" (") + address + QLatin1Char(')');
+}
+
+FeedDownloader::FeedDownloader(QObject *parent)
+    : QObject(parent)
+    , m_manager(new QNetworkAccessManager(this))
+    , m_stallTimer(new QTimer(this))
+{
+    // Redirects are checked one by one (onRedirected): never to a less safe
+    // scheme, never to a reserved name.
+    m_manager->setRedirectPolicy(QNetworkRequest::UserVerifiedRedirectPolicy);
+    m_stallTimer->setSingleShot(true);
+    connect(m_stallTimer, &QTimer::timeout, this, &FeedDownloader::onStalled);
+}
+
+FeedDownloader::~FeedDownloader() { dropReply(); }
+
+void FeedDownloader::setStallTimeout(int msecs) { m_stallMsecs = std::max(1, msecs); }
+
+void FeedDownloader::setMaxBytes(qint64 bytes) { m_maxBytes = std::max<qint64>(0, bytes); }
+
+bool FeedDownloader::isPending() const { return m_pending; }
+
+void FeedDownloader::abandon()
+{
+    ++m_generation;
+    m_pending = false;
+    m_stallTimer->stop();
+    dropReply();
+    m_buffer.clear();
+}
+
+void FeedDownloader::request(const QString &address)
+{
+    abandon();
+    m_address = address;
+    m_pending = true;
+
+    const QString trimmed = address.trimmed();
+    if (trimmed.isEmpty()) {
+        failLater(QStringLiteral("the address is empty"));
+        return;
+    }
+    const QUrl url(trimmed, QUrl::StrictMode);
+    const QString scheme = url.scheme().toLower();
+    if (!url.isValid() || url.isRelative()) {
+        failLater(kNotAnAddress);
+        return;
+    }
+    if (scheme == QLatin1String("file")) {
+        const QString host = url.host().toLower();
+        if (!host.isEmpty() && host != QLatin1String("localhost")) {
+            failLater(kNotAnAddress);
+            return;
+        }
+        const quint64 generation = m_generation;
+        const QString path = url.toLocalFile();
+        QTimer::singleShot(0, this, [this, path, generation] { readFile(path, generation); });
+        return;
+    }
+    if (!isWebScheme(scheme) || url.host().isEmpty()) {
+        failLater(kNotAnAddress);
+        return;
+    }
+    if (isReservedInvalidHost(url)) {
+        failLater(QStringLiteral("host not found"));
+        return;
+    }
+    startHttp(url);
+}
+
+void FeedDownloader::startHttp(const QUrl &url)
+{
+    QNetworkRequest request(url);
+    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+    request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
+    // Also past any cache between us and the server.
+    request.setRawHeader("Cache-Control", "no-cache");
+    request.setMaximumRedirectsAllowed(10);
+    m_buffer.clear();
+    m_reply = m_manager->get(request);
+    connect(m_reply, &QNetworkReply::readyRead, this, &FeedDownloader::onReadyRead);
+    connect(m_reply, &QNetworkReply::finished, this, &FeedDownloader::onReplyFinished);
+    connect(m_reply, &QNetworkReply::redirected, this, &FeedDownloader::onRedirected);
+    connect(m_reply, &QNetworkReply::metaDataChanged, this, [this] {
+        if (!m_pending || !m_reply)
+            return;
+        m_stallTimer->start(m_stallMsecs);
+        const QVariant length = m_reply->header(QNetworkRequest::ContentLengthHeader);
+        if (length.isValid() && length.toLongLong() > m_maxBytes)
+            fail(tooLarge(m_maxBytes, QString::number(length.toLongLong()) + QStringLiteral(" bytes")));
+    });
+    connect(m_reply, &QNetworkReply::downloadProgress, this, [this] {
+        if (m_pending)
+            m_stallTimer->start(m_stallMsecs);
+    });
+    m_stallTimer->start(m_stallMsecs);
+}
+
+void FeedDownloader::readFile(const QString &path, quint64 generation)
+{
+    if (generation != m_generation || !m_pending)
+        return;
+    const QFileInfo info(path);
+    if (!info.exists()) {
+        fail(QStringLiteral("file not found"));
+        return;
+    }
+    if (info.isDir()) {
+        fail(QStringLiteral("the address names a folder, not a file"));
+        return;
+    }
+    if (!info.isFile()) {
+        fail(QStringLiteral("not a regular file"));
+        return;
+    }
+    if (info.size() > m_maxBytes) {
+        fail(tooLarge(m_maxBytes, QString::number(info.size()) + QStringLiteral(" bytes")));
+        return;
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        fail(QStringLiteral("the file cannot be read (") + file.errorString() + QLatin1Char(')'));
+        return;
+    }
+    // The file may have grown since it was measured.
+    m_buffer = file.read(m_maxBytes + 1);
+    if (m_buffer.size() > m_maxBytes) {
+        fail(tooLarge(m_maxBytes, QStringLiteral("more than ") + sizeText(m_maxBytes)));
+        return;
+    }
+    if (file.error() != QFileDevice::NoError) {
+        fail(QStringLiteral("the file cannot be read (") + file.errorString() + QLatin1Char(')'));
+        return;
+    }
+    succeed();
+}
+
+bool FeedDownloader::takeAvailable()
+{
+    if (!m_reply)
+        return false;
+    // Counted after decompression, so a small compressed answer cannot
+    // unpack into more than the limit either.
+    const qint64 room = m_maxBytes - m_buffer.size();
+    m_buffer += m_reply->read(room + 1);
+    if (m_buffer.size() > m_maxBytes) {
+        fail(tooLarge(m_maxBytes, QStringLiteral("more than ") + QString::number(m_maxBytes) + QStringLiteral(" bytes")));
+        return false;
+    }
+    return true;
+}
+
+void FeedDownloader::onReadyRead()
+{
+    if (!m_pending || sender() != m_reply)
+        return;
+    m_stallTimer->start(m_stallMsecs);
+    takeAvailable();
+}
+
+void FeedDownloader::onRedirected(const QUrl &target)
+{
+    if (!m_pending || sender() != m_reply)
+        return;
+    const QUrl from = m_reply->url();
+    const QString scheme = target.scheme().toLower();
+    if (!isWebScheme(scheme) || (from.scheme().toLower() == QLatin1String("https") && scheme != QLatin1String("https"))) {
+        fail(QStringLiteral("redirected to a less safe address"));
+        return;
+    }
+    if (isReservedInvalidHost(target)) {
+        fail(QStringLiteral("host not found"));
+        return;
+    }
+    Q_EMIT m_reply->redirectAllowed();
+}
+
+void FeedDownloader::onStalled()
+{
+    if (!m_pending)
+        return;
+    fail(QStringLiteral("no data received for ") + durationText(m_stallMsecs));
+}
+
+void FeedDownloader::onReplyFinished()
+{
+    if (!m_pending || sender() != m_reply)
+        return;
+    if (!takeAvailable())
+        return;
+    const int status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    const QVariant lengthHeader = m_reply->header(QNetworkRequest::ContentLengthHeader);
+    const qint64 announced = lengthHeader.isValid() ? lengthHeader.toLongLong() : -1;
+    const QNetworkReply::NetworkError error = m_reply->error();
+    if (status >= 300) {
+        fail(statusText(status));
+        return;
+    }
+    if (error == QNetworkReply::NoError && announced >= 0 && m_buffer.size() < announced) {
+        fail(QStringLiteral("the connection closed before the whole answer arrived (")
+             + QString::number(m_buffer.size()) + QStringLiteral(" of ") + QString::number(announced)
+             + QStringLiteral(" bytes)"));
+        return;
+    }
+    switch (error) {
+    case QNetworkReply::NoError:
+        succeed();
+        return;
+    case QNetworkReply::HostNotFoundError:
+        fail(QStringLiteral("host not found"));
+        return;
+    case QNetworkReply::ConnectionRefusedError:
+        fail(QStringLiteral("connection refused"));
+        return;
+    case QNetworkReply::RemoteHostClosedError:
+        if (announced >= 0 || !m_buffer.isEmpty())
+            fail(QStringLiteral("the connection closed before the whole answer arrived (")
+                 + QString::number(m_buffer.size())
+                 + (announced >= 0 ? QStringLiteral(" of ") + QString::number(announced) : QString())
+                 + QStringLiteral(" bytes)"));
+        else
+            fail(QStringLiteral("the server closed the connection without answering"));
+        return;
+    case QNetworkReply::TimeoutError:
+        fail(QStringLiteral("the connection timed out"));
+        return;
+    case QNetworkReply::SslHandshakeFailedError:
+        fail(QStringLiteral("the secure connection could not be set up (") + m_reply->errorString() + QLatin1Char(')'));
+        return;
+    case QNetworkReply::TooManyRedirectsError:
+        fail(QStringLiteral("too many redirects"));
+        return;
+    case QNetworkReply::InsecureRedirectError:
+        fail(QStringLiteral("redirected to a less safe address"));
+        return;
+    case QNetworkReply::TemporaryNetworkFailureError:
+    case QNetworkReply::NetworkSessionFailedError:
+        fail(QStringLiteral("the network is not available"));
+        return;
+    case QNetworkReply::ProtocolUnknownError:
+    case QNetworkReply::ProtocolInvalidOperationError:
+        fail(kNotAnAddress);
+        return;
+    default:
+        fail(QStringLiteral("network error (") + m_reply->errorString() + QLatin1Char(')'));
+        return;
+    }
+}
+
+void FeedDownloader::succeed()
+{
+    FeedDownloadResult result;
+    result.address = m_address;
+    result.ok = true;
+    result.bytes = std::move(m_buffer);
+    finish(std::move(result));
+}
+
+void FeedDownloader::fail(const QString &reason)
+{
+    FeedDownloadResult result;
+    result.address = m_address;
+    result.reason = reason;
+    finish(std::move(result));
+}
+
+void FeedDownloader::failLater(const QString &reason)
+{
+    const quint64 generation = m_generation;
+    QTimer::singleShot(0, this, [this, reason, generation] {
+        if (generation == m_generation && m_pending)
+            fail(reason);
+    });
+}
+
+void FeedDownloader::finish(FeedDownloadResult result)
+{
+    m_pending = false;
+    m_stallTimer->stop();
+    dropReply();
+    m_buffer.clear();
+    Q_EMIT finished(result);
+}
+
+void FeedDownloader::dropReply()
+{
+    if (!m_reply)
+        return;
+    QNetworkReply *reply = m_reply;
+    m_reply = nullptr;
+    disconnect(reply, nullptr, this, nullptr);
+    if (reply->isRunning())
+        reply->abort();
+    reply->deleteLater();
+}
+
+} // namespace tidemark

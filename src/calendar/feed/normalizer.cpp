@@ -1,0 +1,184 @@
+#include "calendar/feed/normalizer.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+
+namespace tidemark {
+
+namespace {
+
+const NormalizerStep kSteps[] = {
+    {u"<?xml version=\"1.0\" encoding=\"windows-1252\"?>", u""},
+    {u"<weeklyevents>", u""},
+    {u"<event>", u""},
+    {u"<![CDATA[", u""},
+    {u"]]>", u""},
+    {u"</date>", u""},
+    {u"<time>", u" "},
+    {u"<impact />", u"<impact>Unknown</impact>"},
+    {u"10-y Bond", u" 10 Year Bond"},
+    {u"&", u"&&"},
+    {u" m/m", u" : Month Over Month"},
+    {u" q/q", u" : Quarter Over Quarter"},
+    {u" y/y", u" : Year Over Year"},
+    {u"<previous />", u""},
+    {u"<forecast />", u""},
+    {u"<previous/>", u""},
+    {u"<forecast/>", u""},
+    {u"</event>", u""},
+    {u"</weeklyevents>", u""},
+    {u"\x0B", u""},
+    {u"pm<i>", u" PM<i>"},
+    {u"am<i>", u" AM<i>"},
+    {u"|", u" @ "},
+    {u"\r\n", u""},
+    {u"\r", u""},
+    {u"\t", u""},
+    {u"\n", u""},
+};
+constexpr int kStepCount = int(sizeof(kSteps) / sizeof(kSteps[0]));
+
+// What the one-pass form needs to know about the steps, built once.
+struct Tables
+{
+    // For each Latin-1 character: a bit set of the steps whose text starts
+    // with it (steps are tried in their order, which never matters because no
+    // step's text overlaps another's).
+    std::array<quint32, 256> startsWith{};
+    // Character pairs that occur inside some step's text: only a join of such
+    // a pair can create a match the one-pass form would miss.
+    std::array<std::array<bool, 128>, 128> pairs{};
+    qsizetype longest = 0;
+
+    Tables()
+    {
+        for (int s = 0; s < kStepCount; ++s) {
+            const QStringView find = kSteps[s].find;
+            startsWith[find.front().unicode() & 0xFF] |= (1u << s);
+            longest = std::max(longest, find.size());
+            for (qsizetype i = 0; i + 1 < find.size(); ++i)
+                pairs[find[i].unicode() & 0x7F][find[i + 1].unicode() & 0x7F] = true;
+        }
+    }
+};
+
+const Tables &tables()
+{
+    static const Tables t;
+    return t;
+}
+
+// Step texts are plain ASCII, so a pair with any other character cannot join
+// into a match.
+bool mayJoin(QChar left, QChar right)
+{
+    const char16_t l = left.unicode();
+    const char16_t r = right.unicode();
+    return l < 128 && r < 128 && tables().pairs[l][r];
+}
+
+// True when some step's text occurs in window across position cut (starting
+// before it and ending after it).
+bool matchAcross(QStringView window, qsizetype cut)
+{
+    for (int s = 0; s < kStepCount; ++s) {
+        const QStringView find = kSteps[s].find;
+        const qsizetype first = std::max<qsizetype>(0, cut - find.size() + 1);
+        for (qsizetype start = first; start < cut && start + find.size() <= window.size(); ++start) {
+            if (window.mid(start, find.size()) == find)
+                return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+const NormalizerStep *normalizerSteps(int *count)
+{
+    if (count)
+        *count = kStepCount;
+    return kSteps;
+}
+
+QString normalizeStepByStep(const QString &text)
+{
+    QString out = text;
+    for (const NormalizerStep &step : kSteps)
+        out.replace(step.find.toString(), step.replaceWith.toString(), Qt::CaseSensitive);
+    return out;
+}
+
+QString normalizeOnePass(QStringView text)
+{
+    const Tables &t = tables();
+    const qsizetype n = text.size();
+    QString out;
+    out.reserve(n + n / 8);
+    const QChar *in = text.data();
+
+    // A replacement joins the text on its two sides. Sequentially, a later
+    // step sees that join and may match across it; the one pass never looks
+    // back. Such joins need an unusual feed, so rather than model them we
+    // check each join and hand the rare text to the step-by-step form.
+    auto joinIsSafe = [&](qsizetype leftEnd, qsizetype nextIn) {
+        if (leftEnd <= 0 || nextIn >= n)
+            return true;
+        if (!mayJoin(out.at(leftEnd - 1), in[nextIn]))
+            return true;
+        const qsizetype from = std::max<qsizetype>(0, leftEnd - t.longest);
+        const QString window = out.mid(from, leftEnd - from) + text.mid(nextIn, t.longest).toString();
+        return !matchAcross(window, leftEnd - from);
+    };
+
+    qsizetype i = 0;
+    while (i < n) {
+        const char16_t c = in[i].unicode();
+        quint32 candidates = c < 256 ? t.startsWith[c] : 0u;
+        if (!candidates) {
+            out.append(in[i]);
+            ++i;
+            continue;
+        }
+        int matched = -1;
+        while (candidates) {
+            const int s = std::countr_zero(candidates);
+            candidates &= candidates - 1;
+            const QStringView find = kSteps[s].find;
+            if (n - i >= find.size() && text.mid(i, find.size()) == find) {
+                matched = s;
+                break;
+            }
+        }
+        if (matched < 0) {
+            out.append(in[i]);
+            ++i;
+            continue;
+        }
+        const QStringView find = kSteps[matched].find;
+        const QStringView with = kSteps[matched].replaceWith;
+        const qsizetype before = out.size();
+        const qsizetype next = i + find.size();
+        if (with.isEmpty()) {
+            if (!joinIsSafe(before, next))
+                return normalizeStepByStep(text.toString());
+        } else {
+            // The inserted text against what precedes it, then against what follows.
+            if (before > 0 && mayJoin(out.at(before - 1), with.front())) {
+                const qsizetype from = std::max<qsizetype>(0, before - t.longest);
+                const QString window = out.mid(from, before - from) + with.toString()
+                    + text.mid(next, t.longest).toString();
+                if (matchAcross(window, before - from))
+                    return normalizeStepByStep(text.toString());
+            }
+            out.append(with);
+            if (!joinIsSafe(out.size(), next))
+                return normalizeStepByStep(text.toString());
+        }
+        i = next;
+    }
+    return out;
+}
+
+} // namespace tidemark

@@ -1,0 +1,273 @@
+#include "platform/inifile.h"
+
+#include "platform/codepage.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace tidemark::inifile {
+
+namespace {
+
+// A settings file is a few hundred bytes; anything this large is not ours.
+constexpr qint64 kLargestFile = 16 * 1024 * 1024;
+
+struct Line
+{
+    qsizetype start = 0; // first byte
+    qsizetype end = 0;   // one past the last byte before the line end
+    qsizetype next = 0;  // first byte of the next line
+};
+
+QList<Line> splitLines(const QByteArray &content)
+{
+    QList<Line> lines;
+    qsizetype at = 0;
+    const qsizetype n = content.size();
+    while (at < n) {
+        Line line;
+        line.start = at;
+        while (at < n && content[at] != '\n' && content[at] != '\r')
+            ++at;
+        line.end = at;
+        if (at < n && content[at] == '\r')
+            ++at;
+        if (at < n && content[at] == '\n' && (at == line.end || content[at - 1] == '\r'))
+            ++at;
+        line.next = at;
+        lines.append(line);
+    }
+    return lines;
+}
+
+bool isBlank(char c) { return c == ' ' || c == '\t'; }
+
+QByteArrayView trimmed(QByteArrayView bytes)
+{
+    qsizetype from = 0;
+    qsizetype to = bytes.size();
+    while (from < to && isBlank(bytes[from]))
+        ++from;
+    while (to > from && isBlank(bytes[to - 1]))
+        --to;
+    return bytes.sliced(from, to - from);
+}
+
+bool sameName(QByteArrayView bytes, const QString &name)
+{
+    return codepage::toText(trimmed(bytes).toByteArray()).compare(name.trimmed(), Qt::CaseInsensitive) == 0;
+}
+
+// The section name of a "[name]" line, or false.
+bool sectionName(QByteArrayView line, QByteArrayView *name)
+{
+    const QByteArrayView t = trimmed(line);
+    if (!t.startsWith('['))
+        return false;
+    const qsizetype close = t.indexOf(']');
+    if (close < 0)
+        return false;
+    *name = t.sliced(1, close - 1);
+    return true;
+}
+
+// The position of "=" in a key line, or -1 (blank lines, comments).
+qsizetype keyLineEquals(QByteArrayView line)
+{
+    const QByteArrayView t = trimmed(line);
+    if (t.isEmpty() || t.startsWith(';'))
+        return -1;
+    return line.indexOf('=');
+}
+
+struct SectionSpan
+{
+    int header = -1;   // line index of "[section]"
+    int lastLine = -1; // last non-blank line of the section
+    int endLine = -1;  // first line after the section
+};
+
+SectionSpan findSection(const QByteArray &content, const QList<Line> &lines, const QString &section)
+{
+    SectionSpan span;
+    for (int i = 0; i < lines.size(); ++i) {
+        const QByteArrayView text(content.constData() + lines[i].start, lines[i].end - lines[i].start);
+        QByteArrayView name;
+        if (sectionName(text, &name)) {
+            if (span.header >= 0) {
+                span.endLine = i;
+                return span;
+            }
+            if (sameName(name, section)) {
+                span.header = i;
+                span.lastLine = i;
+            }
+            continue;
+        }
+        if (span.header >= 0 && !trimmed(text).isEmpty())
+            span.lastLine = i;
+    }
+    if (span.header >= 0)
+        span.endLine = int(lines.size());
+    return span;
+}
+
+int findKey(const QByteArray &content, const QList<Line> &lines, const SectionSpan &span, const QString &key)
+{
+    for (int i = span.header + 1; i < span.endLine; ++i) {
+        const QByteArrayView text(content.constData() + lines[i].start, lines[i].end - lines[i].start);
+        const qsizetype eq = keyLineEquals(text);
+        if (eq >= 0 && sameName(text.first(eq), key))
+            return i;
+    }
+    return -1;
+}
+
+QString unquoted(QByteArrayView raw)
+{
+    QByteArrayView v = trimmed(raw);
+    if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front())
+        v = v.sliced(1, v.size() - 2);
+    return codepage::toText(v.toByteArray());
+}
+
+bool readAll(const QString &file, QByteArray *content, QString *error)
+{
+    QFile f(file);
+    if (!f.exists()) {
+        content->clear();
+        return true;
+    }
+    if (!f.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = QStringLiteral("cannot read ") + file + QStringLiteral(": ") + f.errorString();
+        return false;
+    }
+    if (f.size() > kLargestFile) {
+        if (error)
+            *error = QStringLiteral("cannot read ") + file + QStringLiteral(": the file is too large to be a settings file");
+        return false;
+    }
+    *content = f.read(kLargestFile + 1);
+    if (f.error() != QFileDevice::NoError) {
+        if (error)
+            *error = QStringLiteral("cannot read ") + file + QStringLiteral(": ") + f.errorString();
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+QString valueIn(const QByteArray &content, const QString &section, const QString &key, bool *found)
+{
+    if (found)
+        *found = false;
+    const QList<Line> lines = splitLines(content);
+    const SectionSpan span = findSection(content, lines, section);
+    if (span.header < 0)
+        return {};
+    const int i = findKey(content, lines, span, key);
+    if (i < 0)
+        return {};
+    if (found)
+        *found = true;
+    const QByteArrayView text(content.constData() + lines[i].start, lines[i].end - lines[i].start);
+    return unquoted(text.sliced(text.indexOf('=') + 1));
+}
+
+QByteArray withValues(const QByteArray &content, const QString &section, const Values &values)
+{
+    QByteArray out = content;
+    for (const auto &[key, value] : values) {
+        const QList<Line> lines = splitLines(out);
+        const SectionSpan span = findSection(out, lines, section);
+        const QByteArray encodedValue = codepage::fromText(value);
+        if (span.header < 0) {
+            if (!out.isEmpty() && !out.endsWith('\n') && !out.endsWith('\r'))
+                out += "\r\n";
+            out += '[' + codepage::fromText(section.trimmed()) + "]\r\n";
+            out += codepage::fromText(key.trimmed()) + '=' + encodedValue + "\r\n";
+            continue;
+        }
+        const int i = findKey(out, lines, span, key);
+        if (i >= 0) {
+            // Keep the key as the file spells it, and the line's own ending.
+            const qsizetype valueStart = out.indexOf('=', lines[i].start) + 1;
+            out.replace(valueStart, lines[i].end - valueStart, encodedValue);
+            continue;
+        }
+        const Line &last = lines[span.lastLine];
+        QByteArray insert = codepage::fromText(key.trimmed()) + '=' + encodedValue + "\r\n";
+        if (last.next == last.end) // the section's last line ends the file without a line end
+            insert.prepend("\r\n");
+        out.insert(last.next, insert);
+    }
+    return out;
+}
+
+QString entryProblem(const QString &section, const QString &key, const QString &value)
+{
+    const auto hasBreak = [](const QString &s) {
+        return s.contains(QLatin1Char('\n')) || s.contains(QLatin1Char('\r')) || s.contains(QChar(u'\0'));
+    };
+    if (section.trimmed().isEmpty())
+        return QStringLiteral("the section name is empty");
+    if (hasBreak(section) || section.contains(QLatin1Char(']')))
+        return QStringLiteral("the section name \"") + section + QStringLiteral("\" cannot be stored");
+    if (key.trimmed().isEmpty())
+        return QStringLiteral("the key name is empty");
+    if (hasBreak(key) || key.contains(QLatin1Char('=')) || key.trimmed().startsWith(QLatin1Char('['))
+        || key.trimmed().startsWith(QLatin1Char(';')))
+        return QStringLiteral("the key name \"") + key + QStringLiteral("\" cannot be stored");
+    if (hasBreak(value))
+        return QStringLiteral("the value of ") + key + QStringLiteral(" holds a line break or a NUL character");
+    return {};
+}
+
+QString readValue(const QString &file, const QString &section, const QString &key)
+{
+    QByteArray content;
+    if (!readAll(file, &content, nullptr))
+        return {};
+    return valueIn(content, section, key);
+}
+
+bool writeValues(const QString &file, const QString &section, const Values &values, QString *error)
+{
+    for (const auto &[key, value] : values) {
+        const QString problem = entryProblem(section, key, value);
+        if (!problem.isEmpty()) {
+            if (error)
+                *error = problem;
+            return false;
+        }
+    }
+    QByteArray content;
+    if (!readAll(file, &content, error))
+        return false;
+    const QString folder = QFileInfo(file).absolutePath();
+    if (!QDir().mkpath(folder)) {
+        if (error)
+            *error = QStringLiteral("cannot create the folder ") + folder;
+        return false;
+    }
+    QSaveFile out(file);
+    out.setDirectWriteFallback(false);
+    if (!out.open(QIODevice::WriteOnly)) {
+        if (error)
+            *error = QStringLiteral("cannot write ") + file + QStringLiteral(": ") + out.errorString();
+        return false;
+    }
+    out.write(withValues(content, section, values));
+    if (!out.commit()) {
+        if (error)
+            *error = QStringLiteral("cannot write ") + file + QStringLiteral(": ") + out.errorString();
+        return false;
+    }
+    return true;
+}
+
+} // namespace tidemark::inifile

@@ -1,0 +1,37 @@
+// Profile (INI) files read and written by the rules of the system's profile
+// functions, with every write an atomic replacement of the file.
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QPair>
+#include <QString>
+
+namespace tidemark::inifile {
+
+using Values = QList<QPair<QString, QString>>;
+
+// The value of key in section: blanks around it and one pair of enclosing
+// quotation marks removed, read whole. Section and key names match without
+// regard to case; the first matching section and key count. found tells a
+// missing key from an empty value.
+QString valueIn(const QByteArray &content, const QString &section, const QString &key, bool *found = nullptr);
+
+// content with each key of values set in section. Existing keys are rewritten
+// in their line, new keys follow the section's last line, a missing section
+// is added at the end; new lines end in CR LF. Every other byte stays as it was.
+QByteArray withValues(const QByteArray &content, const QString &section, const Values &values);
+
+// Why section, key or value cannot be stored in a profile line (a line break,
+// a "=" in a key ...); empty when they can.
+QString entryProblem(const QString &section, const QString &key, const QString &value);
+
+// Reads one value from a file; empty when the file, section or key is
+// missing or the file cannot be read.
+QString readValue(const QString &file, const QString &section, const QString &key);
+
+// Sets the values in one replacement of the file (created with its folder when
+// missing). On failure the file is as it was, and error says why.
+bool writeValues(const QString &file, const QString &section, const Values &values, QString *error = nullptr);
+
+} // namespace tidemark::inifile
