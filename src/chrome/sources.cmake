@@ -1,5 +1,7 @@
 list(APPEND TIDEMARK_GUI_SOURCES
     src/chrome/resources.h src/chrome/resources.cpp
+    src/chrome/windowicons.h src/chrome/windowicons.cpp
+    src/chrome/headerbar.h src/chrome/headerbar.cpp
 )
 
 # status bar

@@ -1,0 +1,43 @@
+// The updater's files: the hand-off file, the clean-up before a hand-off and
+// the look-ups in the folder where the updater lives. File names there
+// compare without regard to letter case, as they do on Windows.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace tidemark {
+
+// The name the program looks for and writes: the hand-off contract with the
+// separate updater program.
+QString updaterFileName();
+// The folder that holds "UPDATE.CFG" and the updater: the program folder, or
+// the per-user folder where the program folder cannot be written.
+QString updaterFolder();
+// The updater in that folder: an existing "FetchUpd.exe" under any letter
+// case, else the path the program downloads it to.
+QString updaterPath();
+
+// The entries of path's folder whose names equal path's file name without
+// regard to letter case, the exact spelling first.
+QStringList matchesNoCase(const QString &path);
+// The first of matchesNoCase(path), or path itself when nothing matches.
+QString resolveNoCase(const QString &path);
+
+// True when anything lies at path (any letter case): a file or a folder,
+// hidden or not.
+bool FileAttrExists(const QString &path);
+// Deletes the plain files at path (any letter case); folders and hidden
+// files are left alone, a failing deletion is ignored.
+void DeleteFileIfExists(const QString &path);
+
+// Removes "KESTREL.EXE", "UPDATER.EXE" and the old "UPDATE.CFG" from the
+// updater folder, then writes "UPDATE.CFG" there: two lines, CR LF, system
+// code page. False (with the reason in error) when it cannot be written.
+bool WriteUpdateConfig(const QString &linkPage, const QString &exeName, QString *error = nullptr);
+
+// "Latest Updater": deletes the updater so the next update fetches a fresh
+// one, and says whether it did.
+void LatestUpdater();
+
+} // namespace tidemark

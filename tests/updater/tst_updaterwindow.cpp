@@ -1,0 +1,272 @@
+#include "chrome/resources.h"
+#include "platform/programexit.h"
+#include "platform/programpaths.h"
+#include "support/httpserver.h"
+#include "support/recorders.h"
+#include "support/tempprogram.h"
+#include "updater/downloadcontrol.h"
+#include "updater/testsigner.h"
+#include "updater/updatefiles.h"
+#include "updater/updateflow.h"
+#include "updater/updaterservers.h"
+#include "updater/updaterwindow.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace tidemark;
+using test::HttpResponse;
+
+namespace {
+const QByteArray kUpdater = "#!/bin/sh\nexit 0\n";
+
+QStringList entriesOf(const QString &folder)
+{
+    QStringList names = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    names.sort();
+    return names;
+}
+
+UpdaterWindow *openUpdaterWindow()
+{
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (auto *window = qobject_cast<UpdaterWindow *>(w); window && !w->isHidden())
+            return window;
+    }
+    return nullptr;
+}
+} // namespace
+
+class TestUpdaterWindow : public QObject
+{
+    Q_OBJECT
+private:
+    test::LoopbackHttpServer *m_server = nullptr;
+    test::TestSigner m_signer;
+    int m_exits = 0;
+
+    QString labelText(UpdaterWindow *window) { return window->findChild<QLabel *>("LBL_UPDATE")->text(); }
+    // The whole text, before the label cuts a long line to the window's width.
+    QString statusText(UpdaterWindow *window) { return window->statusText(); }
+
+private Q_SLOTS:
+    void initTestCase() { initResources(); }
+    void init()
+    {
+        m_server = new test::LoopbackHttpServer(this);
+        QVERIFY(m_server->start());
+        m_exits = 0;
+        ProgramExit::setHandler([this](int) { ++m_exits; });
+        setUpdaterPublicKeyOverride(m_signer.publicKey());
+    }
+    void cleanup()
+    {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            delete qobject_cast<UpdaterWindow *>(w);
+        ProgramExit::setHandler({});
+        setUpdaterPublicKeyOverride(std::nullopt);
+        SetUpdaterServerUrl(QString());
+        delete m_server;
+        m_server = nullptr;
+    }
+
+    void windowShape()
+    {
+        test::TempProgramFolder program;
+        test::DesktopRecorder desktop;
+        UpdaterWindow window;
+        QCOMPARE(window.objectName(), QString("DL_UPDATER"));
+        QCOMPARE(window.windowTitle(), QString("LL - Tidemark Events ~ Update"));
+        QCOMPARE(window.size(), QSize(509, 51));
+        QCOMPARE(window.minimumSize(), window.maximumSize());
+        QVERIFY(!(window.windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
+        QVERIFY(!window.parentWidget());
+        auto *panel = window.findChild<QWidget *>("Picture1");
+        QVERIFY(panel);
+        QCOMPARE(panel->geometry(), QRect(0, 0, 509, 49));
+        QCOMPARE(panel->palette().color(QPalette::Window), QColor(Qt::white));
+        auto *picture = window.findChild<QLabel *>("Image2");
+        QVERIFY(picture);
+        QCOMPARE(picture->geometry(), QRect(16, 8, 32, 32));
+        QVERIFY(!picture->pixmap().isNull());
+        auto *label = window.findChild<QLabel *>("LBL_UPDATE");
+        QCOMPARE(label->pos(), QPoint(56, 16));
+        QCOMPARE(label->textFormat(), Qt::PlainText);
+        QCOMPARE(label->text(), QString(" Waiting server response..."));
+        QVERIFY(window.findChild<DownloadControl *>("CTL_DOWNUPDATE1"));
+    }
+
+    void answeredNoTouchesNothing()
+    {
+        test::TempProgramFolder program;
+        test::MessageRecorder boxes;
+        test::DesktopRecorder desktop;
+        boxes.answers = {MessageAnswer::No};
+        program.writeFile("KESTREL.EXE", "k");
+        program.writeFile("UPDATE.CFG", "old\r\n");
+        const QStringList before = entriesOf(program.folder());
+
+        StartUpdate();
+        QCOMPARE(boxes.shown.size(), 1);
+        QCOMPARE(boxes.shown.at(0).text, QString("Proceed with download update ?"));
+        QCOMPARE(boxes.shown.at(0).title, QString("LL - Tidemark Events Update"));
+        QCOMPARE(boxes.shown.at(0).icon, MessageIcon::None);
+        QCOMPARE(boxes.shown.at(0).buttons, MessageButtons::YesNo);
+        QCOMPARE(entriesOf(program.folder()), before);
+        QCOMPARE(program.readFile("UPDATE.CFG"), QByteArray("old\r\n"));
+        QVERIFY(!openUpdaterWindow());
+        QVERIFY(desktop.started.isEmpty());
+    }
+
+    // The user's own updater (any letter case) is started minimised, without
+    // a download and without asking for a signature.
+    void presentUpdaterIsStarted()
+    {
+        test::TempProgramFolder program("Events");
+        test::MessageRecorder boxes;
+        test::DesktopRecorder desktop;
+        const QString updater = program.writeFile("fetchupd.EXE", "not signed by anyone");
+        SetUpdaterServerUrl(m_server->url("/FETCHUPD.EXE").toString());
+
+        StartUpdate();
+        QVERIFY(program.readFile("UPDATE.CFG").endsWith("Events.EXE|Events.EXE\r\n"));
+        QCOMPARE(desktop.started.size(), 1);
+        QCOMPARE(desktop.started.at(0).program, updater);
+        QVERIFY(desktop.started.at(0).minimized);
+        QCOMPARE(m_exits, 1);
+        QCOMPARE(m_server->requestCount("/FETCHUPD.EXE"), 0);
+    }
+
+    // The window stays with the reason; a path is shown as text, never as
+    // markup, and when cut short it is whole in the tooltip.
+    void presentUpdaterThatWillNotStart()
+    {
+        test::TempProgramFolder program;
+        test::MessageRecorder boxes;
+        test::DesktopRecorder desktop;
+        desktop.startResult = false;
+        const QString folder = program.folder() + "/<b>a folder with a rather long name, and markup</b>";
+        QVERIFY(QDir().mkpath(folder));
+        ProgramPaths::setProgramFolderOverride(folder, "events");
+        QFile(folder + "/FetchUpd.exe").open(QIODevice::WriteOnly);
+        StartUpdate();
+        UpdaterWindow *window = openUpdaterWindow();
+        QVERIFY(window);
+        QCOMPARE(m_exits, 0);
+        QCOMPARE(desktop.started.size(), 1);
+        QVERIFY(statusText(window).endsWith("could not be started."));
+        auto *label = window->findChild<QLabel *>("LBL_UPDATE");
+        QCOMPARE(label->textFormat(), Qt::PlainText);
+        QVERIFY(label->geometry().right() < window->width());
+        QVERIFY(label->toolTip().contains("&lt;b&gt;a folder with a rather long name, and markup&lt;/b&gt;"));
+        QVERIFY(!label->toolTip().contains("<b>"));
+    }
+
+    void downloadsAndStarts()
+    {
+        test::TempProgramFolder program;
+        test::MessageRecorder boxes;
+        test::DesktopRecorder desktop;
+        HttpResponse file;
+        file.body = kUpdater;
+        m_server->setResponse("/FETCHUPD.EXE", file);
+        HttpResponse sig;
+        sig.body = m_signer.sign(kUpdater);
+        m_server->setResponse("/FETCHUPD.EXE.sig", sig);
+        SetUpdaterServerUrl(m_server->url("/FETCHUPD.EXE").toString());
+
+        StartUpdate();
+        UpdaterWindow *window = openUpdaterWindow();
+        QVERIFY(window);
+        QTRY_COMPARE(m_exits, 1);
+        QCOMPARE(labelText(window), QString("Completed.."));
+        const QString updater = program.folder() + "/FetchUpd.exe";
+        QCOMPARE(desktop.started.size(), 1);
+        QCOMPARE(desktop.started.at(0).program, updater);
+        QCOMPARE(program.readFile("FetchUpd.exe"), kUpdater);
+        QVERIFY(!program.readFile("UPDATE.CFG").isEmpty());
+        QCOMPARE(boxes.shown.size(), 1); // the confirmation only
+    }
+
+    void wronglySignedStartsNothing()
+    {
+        test::TempProgramFolder program;
+        test::MessageRecorder boxes;
+        test::DesktopRecorder desktop;
+        HttpResponse file;
+        file.body = kUpdater;
+        m_server->setResponse("/FETCHUPD.EXE", file);
+        HttpResponse sig;
+        sig.body = test::TestSigner().sign(kUpdater);
+        m_server->setResponse("/FETCHUPD.EXE.sig", sig);
+        SetUpdaterServerUrl(m_server->url("/FETCHUPD.EXE").toString());
+
+        StartUpdate();
+        UpdaterWindow *window = openUpdaterWindow();
+        QVERIFY(window);
+        QTRY_VERIFY(labelText(window).startsWith("Sorry server returned error..\n"));
+        QVERIFY(statusText(window).contains("signature"));
+        QVERIFY(desktop.started.isEmpty());
+        QCOMPARE(m_exits, 0);
+        QVERIFY(!FileAttrExists(program.folder() + "/FetchUpd.exe"));
+        QCOMPARE(entriesOf(program.folder()), QStringList{"UPDATE.CFG"});
+    }
+
+    // No server chosen: the fallback (row 1) is taken, and being under the
+    // reserved domain by default it fails at once with its reason shown.
+    void fallbackServer()
+    {
+        test::TempProgramFolder program;
+        test::DesktopRecorder desktop;
+        QCOMPARE(UpdaterServerUrl(), QString());
+        UpdaterWindow *window = ShowUpdaterWindow();
+        QCOMPARE(UpdaterServerUrl(), updaterServers().at(1).url);
+        if (!QUrl(UpdaterServerUrl()).host().endsWith(".invalid"))
+            QSKIP("built with a real updater host");
+        QTRY_VERIFY(labelText(window).startsWith("Sorry server returned error..\n"));
+        QVERIFY(statusText(window).contains(".invalid"));
+    }
+
+    void chosenServerIsUsed()
+    {
+        test::TempProgramFolder program;
+        test::MessageRecorder boxes;
+        test::DesktopRecorder desktop;
+        QVERIFY(chooseUpdaterServer(0));
+        UpdaterWindow *window = ShowUpdaterWindow();
+        QCOMPARE(UpdaterServerUrl(), updaterServers().at(0).url);
+        if (!QUrl(UpdaterServerUrl()).host().endsWith(".invalid"))
+            QSKIP("built with a real updater host");
+        QTRY_VERIFY(statusText(window).contains(QUrl(updaterServers().at(0).url).host()));
+    }
+
+    void oneWindowAtATime()
+    {
+        test::TempProgramFolder program;
+        UpdaterWindow *first = ShowUpdaterWindow();
+        UpdaterWindow *second = ShowUpdaterWindow();
+        QCOMPARE(first, second);
+    }
+
+    void handOffFileThatCannotBeWritten()
+    {
+        test::TempProgramFolder program;
+        test::MessageRecorder boxes;
+        test::DesktopRecorder desktop;
+        program.makeUnwritable();
+        StartUpdate();
+        QCOMPARE(boxes.shown.size(), 2);
+        QCOMPARE(boxes.shown.at(1).icon, MessageIcon::Critical);
+        QVERIFY(boxes.shown.at(1).text.startsWith("The update cannot start: "));
+        QVERIFY(!openUpdaterWindow());
+        QVERIFY(desktop.started.isEmpty());
+        QCOMPARE(m_exits, 0);
+    }
+};
+
+QTEST_MAIN(TestUpdaterWindow)
+#include "tst_updaterwindow.moc"
