@@ -1,0 +1,427 @@
+// The calendar model without widgets: the view rebuild after a download, the
+// currency filter and counts, the current event and its details, the zone.
+#include "calendar/calendarmodel.h"
+
+#include "app/settings.h"
+#include "calendar/feed/feedparser.h"
+#include "calendar/time/zonetable.h"
+#include "calendar/views/eventdetails.h"
+#include "platform/clock.h"
+#include "support/tempprogram.h"
+#include "views/calendarfixture.h"
+
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace tidemark;
+using namespace tidemark::test;
+
+namespace {
+
+// What the file says about itself, read without the program's parser.
+QStringList countriesInFile(const QByteArray &xml)
+{
+    QStringList countries;
+    static const QRegularExpression re(QStringLiteral("<country>([^<]*)</country>"));
+    for (auto it = re.globalMatch(QString::fromLatin1(xml)); it.hasNext();)
+        countries << it.next().captured(1);
+    return countries;
+}
+
+QList<int> indicesOf(const QStringList &countries, const QString &code)
+{
+    QList<int> indices;
+    for (int e = 0; e < countries.size(); ++e) {
+        if (countries.at(e).startsWith(code))
+            indices << e;
+    }
+    return indices;
+}
+
+QList<int> allRows(int n)
+{
+    QList<int> rows;
+    for (int e = 0; e < n; ++e)
+        rows << e;
+    return rows;
+}
+
+FixtureEvent fixture(const QString &title, const QString &country, const QString &impact = QStringLiteral("High"),
+                   const QString &time = QStringLiteral("8:30am"))
+{
+    FixtureEvent e;
+    e.title = title;
+    e.country = country;
+    e.impact = impact;
+    e.time = time;
+    return e;
+}
+
+} // namespace
+
+class TestCalendarModel : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void cleanup() { Clock::setFixed(QDateTime()); }
+
+    // After a download: every currency counted, all events shown, the
+    // current event the first of the last currency (in AUD ... USD order)
+    // that has any.
+    void realWeekRebuild()
+    {
+        const QByteArray xml = readTestData(QStringLiteral("ff-week-2024-08-18.xml"));
+        QVERIFY(!xml.isEmpty());
+        const QStringList countries = countriesInFile(xml);
+        QCOMPARE(countries.size(), 66);
+
+        CalendarModel model;
+        QSignalSpy shown(&model, &CalendarModel::allEventsShown);
+        model.FlagClicked(QStringLiteral("GBP")); // a currency view before the download
+        deliverFeed(model, xml);
+
+        QCOMPARE(model.table().count(), 66);
+        QCOMPARE(model.table().countries, countries);
+        QCOMPARE(model.FilterMode(), int(CalendarModel::AllEventsView));
+        QCOMPARE(model.rowMap(), allRows(66));
+        QCOMPARE(model.rowCount(), 66);
+        QCOMPARE(model.SelectedCountry(), QStringLiteral("All Event"));
+        QCOMPARE(model.selectedCaption(), QStringLiteral(" Selected by Country : All Event"));
+        QCOMPARE(model.impactCountryCaption(), QStringLiteral(" Total impact for this week : All Event"));
+        QCOMPARE(model.pickerView(), int(CalendarModel::AllEventsView));
+        QVERIFY(!model.isWaiting());
+        QCOMPARE(shown.count(), 1); // the alert check runs once per download
+
+        for (int c = 0; c < kCurrencyCount; ++c) {
+            const QString code = QLatin1String(CurrencyTable[c].code);
+            QCOMPARE(model.CurrencyCount()[c], int(indicesOf(countries, code).size()));
+        }
+        const int firstUsd = indicesOf(countries, QStringLiteral("USD")).value(0, -1);
+        QVERIFY(firstUsd >= 0);
+        QCOMPARE(model.currentEvent(), firstUsd);
+        QCOMPARE(model.counterCaption(), QStringLiteral("Events Title : %1/66").arg(firstUsd + 1));
+        QVERIFY(model.details().startsWith(model.table().titles.at(firstUsd).trimmed()));
+
+        const ImpactCounts counts = model.impactCounts();
+        QVERIFY(counts.counted);
+        QCOMPARE(counts.high, int(xml.count("<impact><![CDATA[High]]></impact>")));
+        QCOMPARE(counts.medium, int(xml.count("<impact><![CDATA[Medium]]></impact>")));
+        QCOMPARE(counts.low, int(xml.count("<impact><![CDATA[Low]]></impact>")));
+        QCOMPARE(counts.holiday, int(xml.count("<impact><![CDATA[Holiday]]></impact>")));
+        QCOMPARE(counts.high + counts.medium + counts.low + counts.holiday + counts.unknown, 66);
+    }
+
+    // The first three letters, exact case; other codes only in the all-events view.
+    void currencyFilter()
+    {
+        CalendarModel model;
+        deliverFeed(model, feedXml({fixture(QStringLiteral("A"), QStringLiteral("USD")),
+                                    fixture(QStringLiteral("B"), QStringLiteral("usd")),
+                                    fixture(QStringLiteral("C"), QStringLiteral("USDX"), QStringLiteral("Low")),
+                                    fixture(QStringLiteral("D"), QStringLiteral("ALL")),
+                                    fixture(QStringLiteral("E"), QStringLiteral("EUR")),
+                                    fixture(QStringLiteral("F"), QStringLiteral("USD"), QStringLiteral("Medium"))}));
+        QCOMPARE(model.CurrencyCount()[currencyIndex(QStringLiteral("USD"))], 3);
+        QCOMPARE(model.CurrencyCount()[currencyIndex(QStringLiteral("EUR"))], 1);
+
+        for (int round = 0; round < 2; ++round) {
+            model.FlagClicked(QStringLiteral("USD"));
+            QCOMPARE(model.FilterMode(), int(CalendarModel::CurrencyView));
+            QCOMPARE(model.rowMap(), QList<int>({0, 2, 5}));
+            QCOMPARE(model.filteredTitles(), QStringList({"A", "C", "F"}));
+            QCOMPARE(model.filteredImpacts(), QStringList({"High", "Low", "Medium"}));
+            QCOMPARE(model.filteredDates().size(), 3);
+            QCOMPARE(model.filteredDates().at(1), model.table().converted.at(2));
+            QCOMPARE(model.row(1).StrEventsTitle, QStringLiteral("C"));
+            QCOMPARE(model.row(1).StrCountryName, QStringLiteral("USDX"));
+            QCOMPARE(model.currentEvent(), 0);
+            QCOMPARE(model.filteredPosition(), 0);
+            QCOMPARE(model.counterCaption(), QStringLiteral("Events Title : 1/3"));
+            QCOMPARE(model.SelectedCountry(), QStringLiteral("United States of America"));
+            QCOMPARE(model.selectedCaption(), QStringLiteral(" Selected by Country : United States of America"));
+            QCOMPARE(model.impactCountryCaption(),
+                     QStringLiteral(" Total impact for this week : United States of America"));
+            QCOMPARE(model.pickerView(), int(CalendarModel::CurrencyView));
+            const ImpactCounts counts = model.impactCounts();
+            QCOMPARE(counts.high, 1);
+            QCOMPARE(counts.medium, 1);
+            QCOMPARE(counts.low, 1);
+
+            model.FlagClicked(QStringLiteral("ALL"));
+            QCOMPARE(model.FilterMode(), int(CalendarModel::AllEventsView));
+            QCOMPARE(model.rowMap(), allRows(6));
+            QCOMPARE(model.row(3).StrCountryName, QStringLiteral("ALL"));
+            QCOMPARE(model.impactCounts().high, 4);
+            QCOMPARE(model.pickerView(), int(CalendarModel::AllEventsView));
+            QCOMPARE(model.SelectedCountry(), QStringLiteral("All Event"));
+            QCOMPARE(model.currentEvent(), 0); // the all-events view keeps the current event
+        }
+
+        // A currency without events: an empty list, zero counts, the current event kept.
+        model.SelectEventByTitle(4);
+        model.FlagClicked(QStringLiteral("JPY"));
+        QCOMPARE(model.rowCount(), 0);
+        QCOMPARE(model.CurrencyCount()[currencyIndex(QStringLiteral("JPY"))], 0);
+        QCOMPARE(model.impactCounts().high, 0);
+        QCOMPARE(model.currentEvent(), 4);
+        QCOMPARE(model.filteredPosition(), -1);
+    }
+
+    // Unknown events are counted; other spellings of an impact are coloured
+    // but not counted.
+    void impactCounts()
+    {
+        QList<FixtureEvent> events;
+        for (const char *impact : {"High", "High", "High", "high", "HIGH", "", "", "", "", "Holiday", "Low"})
+            events << fixture(QStringLiteral("T"), QStringLiteral("GBP"), QLatin1String(impact));
+        CalendarModel model;
+        QCOMPARE(model.impactCounts().counted, false); // the boxes read "XX"
+        deliverFeed(model, feedXml(events));
+        ImpactCounts counts = model.impactCounts();
+        QCOMPARE(counts.high, 3);
+        QCOMPARE(counts.unknown, 4);
+        QCOMPARE(counts.holiday, 1);
+        QCOMPARE(counts.low, 1);
+        QCOMPARE(counts.medium, 0);
+        QCOMPARE(model.row(3).BackColor, 0xF52126u);
+        QCOMPARE(model.row(5).BackColor, 0xFFC0FFu);
+
+        model.FlagClicked(QStringLiteral("USD"));
+        counts = model.impactCounts();
+        QCOMPARE(counts.high + counts.unknown + counts.holiday + counts.low, 0);
+    }
+
+    void impactColours_data()
+    {
+        QTest::addColumn<QString>("impact");
+        QTest::addColumn<quint32>("colour");
+        QTest::newRow("High") << "High" << 0xF52126u;
+        QTest::newRow("HIGH") << "HIGH" << 0xF52126u;
+        QTest::newRow("trailing blank") << "High " << 0xFFFFFFu;
+        QTest::newRow("hIGH") << "hIGH" << 0xFFFFFFu;
+        QTest::newRow("medium") << "medium" << 0xFF8000u;
+        QTest::newRow("Low") << "Low" << 0xFFFF80u;
+        QTest::newRow("holiday") << "holiday" << 0xE0E0E0u;
+        QTest::newRow("Unknown") << "Unknown" << 0xFFC0FFu;
+        QTest::newRow("unknown") << "unknown" << 0xFFFFFFu;
+        QTest::newRow("empty") << "" << 0xFFFFFFu;
+    }
+    void impactColours()
+    {
+        QFETCH(QString, impact);
+        QFETCH(quint32, colour);
+        QCOMPARE(ImpactColour(impact), colour);
+    }
+
+    // Choosing by title, by date or by a row moves every column to one event.
+    void selectionKeepsColumnsInStep()
+    {
+        CalendarModel model;
+        QList<FixtureEvent> events;
+        for (int i = 0; i < 8; ++i)
+            events << fixture(QStringLiteral("Title %1").arg(i), i % 2 ? QStringLiteral("CAD") : QStringLiteral("NZD"),
+                            QStringLiteral("Low"), QStringLiteral("%1:15am").arg(i + 1));
+        deliverFeed(model, feedXml(events));
+        QSignalSpy current(&model, &CalendarModel::currentEventChanged);
+
+        model.SelectEventByTitle(4);
+        QCOMPARE(model.currentEvent(), 4);
+        QCOMPARE(current.count(), 1); // one notification for one choice
+        QVERIFY(model.details().startsWith(QStringLiteral("Title 4\r\nCountry : NZD")));
+        QVERIFY(model.details().contains(QStringLiteral("Convert Date/Time : ") + model.table().converted.at(4)));
+
+        const QString counterBefore = model.counterCaption();
+        model.SelectEventByDate(6);
+        QCOMPARE(model.currentEvent(), 6);
+        QVERIFY(model.details().startsWith(QStringLiteral("Title 6\r\n")));
+        QCOMPARE(model.counterCaption(), counterBefore); // the title and date pickers leave the counter
+
+        // A country view: positions are the view's, the event the row's.
+        model.FlagClicked(QStringLiteral("CAD"));
+        QCOMPARE(model.rowMap(), QList<int>({1, 3, 5, 7}));
+        model.SelectEventByRow(1);
+        QCOMPARE(model.currentEvent(), 3);
+        QCOMPARE(model.filteredPosition(), 1);
+        QCOMPARE(model.counterCaption(), QStringLiteral("Events Title : 2/4"));
+        QVERIFY(model.details().startsWith(QStringLiteral("Title 3\r\n")));
+        model.SelectFilteredDate(3);
+        QCOMPARE(model.currentEvent(), 7);
+        QCOMPARE(model.counterCaption(), QStringLiteral("Events Title : 4/4"));
+        model.SelectEventByRow(9); // no such position: nothing moves
+        QCOMPARE(model.currentEvent(), 7);
+
+        // A row chosen in a country view leaves the list in front.
+        model.SelectShownRow(2);
+        QCOMPARE(model.currentEvent(), 5);
+        QCOMPARE(model.panelInFront(), int(CalendarModel::ListPanel));
+        QCOMPARE(model.pickerView(), int(CalendarModel::CurrencyView));
+
+        // In the all-events view it brings the details to the front.
+        model.FlagClicked(QStringLiteral("ALL"));
+        QCOMPARE(model.counterCaption(), QStringLiteral("Events Title : 6/8"));
+        model.SelectShownRow(2);
+        QCOMPARE(model.currentEvent(), 2);
+        QCOMPARE(model.panelInFront(), int(CalendarModel::DetailsPanel));
+        QCOMPARE(model.pickerView(), int(CalendarModel::AllEventsView));
+
+        model.NewsTypeShown(2); // neither panel: nothing changes
+        QCOMPARE(model.panelInFront(), int(CalendarModel::DetailsPanel));
+        model.NewsTypeShown(1);
+        QCOMPARE(model.panelInFront(), int(CalendarModel::ListPanel));
+        QCOMPARE(model.currentEvent(), 2);
+    }
+
+    void formatEventDetails_data()
+    {
+        QTest::addColumn<QString>("record");
+        QTest::addColumn<QString>("converted");
+        QTest::addColumn<QString>("details");
+        QTest::newRow("every field") << "CPI : Month Over Month</title><country>USD</country><date>01-05-2025 "
+                                        "8:30am</time><impact>High</impact><forecast>0.2%</forecast><previous>"
+                                        "0.1%</previous><url>https://example.invalid/cpi</url>"
+                                     << "1/5/2025 4:30:00 PM"
+                                     << "CPI : Month Over Month\r\nCountry : USD\r\nOriginal Date/Time : "
+                                        "01-05-2025 8:30am\r\nConvert Date/Time : 1/5/2025 4:30:00 PM\r\nImpact : "
+                                        "High\r\nForecast : 0.2%\r\nPrevious : 0.1%\r\nURL Link : "
+                                        "https://example.invalid/cpi";
+        QTest::newRow("labels only for the tags present")
+            << "Bank Holiday</title><country>JPY</country><date>01-06-2025 All Day</time><impact>Holiday</impact>"
+            << "1/6/2025 All Day"
+            << "Bank Holiday\r\nCountry : JPY\r\nOriginal Date/Time : 01-06-2025 All Day\r\nConvert Date/Time : "
+               "1/6/2025 All Day\r\nImpact : Holiday";
+        QTest::newRow("empty forecast keeps its label") << "X</title><forecast></forecast><url>u</url>" << ""
+                                                        << "X\r\nForecast : \r\nURL Link : u";
+        QTest::newRow("breaks and tabs in the title go first")
+            << "  Retail\r\n\tSales\n</title><country>AUD</country>" << ""
+            << "RetailSales\r\nCountry : AUD";
+        QTest::newRow("converted time not yet known")
+            << "X</title><date>01-05-2025 8:30am</time><impact>Low</impact>" << ""
+            << "X\r\nOriginal Date/Time : 01-05-2025 8:30am\r\nConvert Date/Time : \r\nImpact : Low";
+        QTest::newRow("vertical tab becomes a line feed") << QStringLiteral("A\x0B") + "B</title>" << ""
+                                                          << "A\nB";
+        QTest::newRow("no tags at all") << "plain\ttext\r\n" << "" << "plaintext";
+    }
+    void formatEventDetails()
+    {
+        QFETCH(QString, record);
+        QFETCH(QString, converted);
+        QFETCH(QString, details);
+        QCOMPARE(FormatEventDetails(record, converted), details);
+    }
+
+    // Strikes compare instants as of the last refresh; a time in words counts
+    // as past only once its whole GMT day has gone.
+    void rowsAndStrikes()
+    {
+        QList<FixtureEvent> events = {fixture(QStringLiteral("Early"), QStringLiteral("EUR"), QStringLiteral("Low"),
+                                            QStringLiteral("8:00am")),
+                                      fixture(QStringLiteral("On the second"), QStringLiteral("EUR"),
+                                            QStringLiteral("Low"), QStringLiteral("9:00am")),
+                                      fixture(QStringLiteral("S&P Index"), QStringLiteral("EUR"),
+                                            QStringLiteral("Low"), QStringLiteral("All Day")),
+                                      fixture(QStringLiteral("Late"), QStringLiteral("EUR"), QStringLiteral(""),
+                                            QStringLiteral("10:00am"))};
+        Clock::setFixed(QDateTime(QDate(2025, 1, 5), QTime(9, 0), Qt::UTC));
+        TempProgramFolder program;
+        CalendarModel model;
+        model.ChangeTZ(26); // a zone far from GMT must not move the comparison
+        deliverFeed(model, feedXml(events));
+
+        QCOMPARE(model.row(0).SetStrike, true);
+        QCOMPARE(model.row(1).SetStrike, false); // due this very second
+        QCOMPARE(model.row(2).SetStrike, false);
+        QCOMPARE(model.row(3).SetStrike, false);
+        QCOMPARE(model.row(2).StrEventsTitle, QStringLiteral("S&P Index"));
+        QCOMPARE(model.table().titles.at(2), QStringLiteral("S&&P Index"));
+        QCOMPARE(model.row(3).BackColor, 0xFFC0FFu);
+        QCOMPARE(model.row(0).StrEventsTimeDate, model.table().converted.at(0));
+
+        // Time passes: nothing changes until the list is refreshed.
+        Clock::setFixed(QDateTime(QDate(2025, 1, 6), QTime(0, 0, 1), Qt::UTC));
+        QCOMPARE(model.row(1).SetStrike, false);
+        model.ChangeTZ(26);
+        QCOMPARE(model.row(1).SetStrike, true);
+        QCOMPARE(model.row(2).SetStrike, true);
+        QCOMPARE(model.row(3).SetStrike, true);
+    }
+
+    // The zone converts the times again, names itself in the header, and is saved.
+    void changeZone()
+    {
+        TempProgramFolder program;
+        CalendarModel model;
+        deliverFeed(model, feedXml({fixture(QStringLiteral("A"), QStringLiteral("NZD")),
+                                    fixture(QStringLiteral("B"), QStringLiteral("USD"), QStringLiteral("High"),
+                                          QStringLiteral("11:00pm"))}));
+        QCOMPARE(model.timeCaption(), QStringLiteral(" Calendar Weekly Events "));
+        QCOMPARE(model.table().converted.at(0), ConvertToZone(QStringLiteral("01-05-2025 8:30am"), 0).text);
+        model.FlagClicked(QStringLiteral("USD"));
+
+        QSignalSpy refreshed(&model, &CalendarModel::rowsRefreshed);
+        QSignalSpy rebuilt(&model, &CalendarModel::rowsRebuilt);
+        model.ChangeTZ(22);
+        QCOMPARE(model.zoneRow(), 22);
+        QCOMPARE(model.zoneOffsetMinutes(), 330);
+        QCOMPARE(model.timeCaption(),
+                 QStringLiteral(" Calendar Weekly Events  (GMT +5:30) Mumbai,Kolkata,Colombo,New Delhi"));
+        QCOMPARE(model.table().converted.at(0), ConvertToZone(QStringLiteral("01-05-2025 8:30am"), 330).text);
+        QCOMPARE(model.table().converted.at(1), QStringLiteral("1/6/2025 4:30:00 AM"));
+        // The view stays where it was; its rows and date picker show the new times.
+        QCOMPARE(model.FilterMode(), int(CalendarModel::CurrencyView));
+        QCOMPARE(model.row(0).StrEventsTimeDate, model.table().converted.at(1));
+        QCOMPARE(model.filteredDates(), QStringList({model.table().converted.at(1)}));
+        QVERIFY(model.details().contains(QStringLiteral("Convert Date/Time : 1/6/2025 4:30:00 AM")));
+        QCOMPARE(refreshed.count(), 1);
+        QCOMPARE(rebuilt.count(), 0);
+        QCOMPARE(ReadIniValue(QStringLiteral("QEV"), QStringLiteral("GMT"), program.settingsPath()),
+                 QStringLiteral("22"));
+
+        model.ChangeTZ(13);
+        QCOMPARE(model.timeCaption(), QStringLiteral(" Calendar Weekly Events  (GMT -1 hour) Azores,Cape Verde Islands"));
+
+        // Rows outside -1 to 31 change nothing and save nothing.
+        for (int row : {32, -2, 300}) {
+            model.ChangeTZ(row);
+            QCOMPARE(model.zoneRow(), 13);
+            QCOMPARE(ReadIniValue(QStringLiteral("QEV"), QStringLiteral("GMT"), program.settingsPath()),
+                     QStringLiteral("13"));
+        }
+        // -1 selects nothing, applies nothing new, and is saved as it is.
+        model.ChangeTZ(-1);
+        QCOMPARE(model.zoneOffsetMinutes(), -60);
+        QCOMPARE(ReadIniValue(QStringLiteral("QEV"), QStringLiteral("GMT"), program.settingsPath()),
+                 QStringLiteral("-1"));
+    }
+
+    void zoneNotSaved()
+    {
+        TempProgramFolder program;
+        program.makeUnwritable();
+        CalendarModel model;
+        QSignalSpy status(&model, &CalendarModel::statusChanged);
+        model.ChangeTZ(5);
+        QCOMPARE(model.zoneRow(), 5); // applied for this run all the same
+        QCOMPARE(status.count(), 1);
+        const QString text = status.at(0).at(0).toString();
+        QVERIFY2(text.startsWith(QStringLiteral("Time zone not saved: ")), qPrintable(text));
+        QVERIFY2(text.contains(program.unusablePath()), qPrintable(text));
+    }
+
+    // A large week loads whole; indices are not limited to 16 bits.
+    void largeWeek()
+    {
+        CalendarModel model;
+        deliverFeed(model, syntheticWeek(40000));
+        QCOMPARE(model.table().count(), 40000);
+        QCOMPARE(model.rowCount(), 40000);
+        QCOMPARE(model.row(39999).StrEventsTitle, QStringLiteral("Event 39999 : Month Over Month"));
+        QCOMPARE(model.CurrencyCount()[currencyIndex(QStringLiteral("USD"))], 4000);
+        model.FlagClicked(QStringLiteral("USD"));
+        QCOMPARE(model.rowMap().last(), 39998);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCalendarModel)
+#include "tst_calendarmodel.moc"
