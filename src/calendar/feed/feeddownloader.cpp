@@ -117,7 +117,7 @@ void FeedDownloader::request(const QString &address)
         failLater(QStringLiteral("the address is empty"));
         return;
     }
-    const QUrl url(trimmed, QUrl::StrictMode);
+    const QUrl url(trimmed, QUrl::TolerantMode);
     const QString scheme = url.scheme().toLower();
     if (!url.isValid() || url.isRelative()) {
         failLater(kNotAnAddress);
@@ -269,6 +269,12 @@ void FeedDownloader::onReplyFinished()
     const QVariant lengthHeader = m_reply->header(QNetworkRequest::ContentLengthHeader);
     const qint64 announced = lengthHeader.isValid() ? lengthHeader.toLongLong() : -1;
     const QNetworkReply::NetworkError error = m_reply->error();
+    if (status >= 300 && status < 400
+        && (error == QNetworkReply::ProtocolUnknownError || error == QNetworkReply::InsecureRedirectError)) {
+        // Qt refused to follow a redirect to another scheme (file://, ftp://).
+        fail(QStringLiteral("redirected to a less safe address"));
+        return;
+    }
     if (status >= 300) {
         fail(statusText(status));
         return;
@@ -366,9 +372,12 @@ void FeedDownloader::dropReply()
     QNetworkReply *reply = m_reply;
     m_reply = nullptr;
     disconnect(reply, nullptr, this, nullptr);
-    if (reply->isRunning())
-        reply->abort();
-    reply->deleteLater();
+    // Not from inside the reply's own signal, which Qt does not expect.
+    QTimer::singleShot(0, reply, [reply] {
+        if (reply->isRunning())
+            reply->abort();
+        reply->deleteLater();
+    });
 }
 
 } // namespace tidemark

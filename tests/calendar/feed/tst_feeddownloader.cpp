@@ -1,0 +1,239 @@
+#include "calendar/feed/feeddownloader.h"
+
+#include "support/httpserver.h"
+
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace tidemark;
+using test::HttpResponse;
+using test::LoopbackHttpServer;
+
+Q_DECLARE_METATYPE(tidemark::FeedDownloadResult)
+Q_DECLARE_METATYPE(tidemark::test::HttpResponse)
+
+namespace {
+
+QByteArray realWeek()
+{
+    QFile f(QStringLiteral(TIDEMARK_TEST_DATA_DIR "/ff-week-2025-06-08.xml"));
+    if (!f.open(QIODevice::ReadOnly))
+        qFatal("test data missing");
+    return f.readAll();
+}
+
+HttpResponse answer(int status, const QByteArray &reason, const QByteArray &body = "x")
+{
+    HttpResponse r;
+    r.status = status;
+    r.reason = reason;
+    r.body = body;
+    return r;
+}
+
+// Runs one request and waits for its one completion.
+FeedDownloadResult fetch(FeedDownloader &d, const QString &address, int waitMs = 10000)
+{
+    QSignalSpy spy(&d, &FeedDownloader::finished);
+    d.request(address);
+    if (!spy.wait(waitMs) || spy.size() != 1) {
+        FeedDownloadResult none;
+        none.reason = QStringLiteral("(no completion)");
+        return none;
+    }
+    return spy.takeFirst().at(0).value<FeedDownloadResult>();
+}
+
+} // namespace
+
+class TestFeedDownloader : public QObject
+{
+    Q_OBJECT
+    LoopbackHttpServer m_server;
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        qRegisterMetaType<FeedDownloadResult>();
+        QVERIFY(m_server.start());
+    }
+
+    void wholeWeekArrivesFresh()
+    {
+        HttpResponse r;
+        r.body = realWeek();
+        m_server.setResponse(QStringLiteral("/week"), r);
+        FeedDownloader d;
+        const FeedDownloadResult result = fetch(d, m_server.url(QStringLiteral("/week")).toString());
+        QVERIFY2(result.ok, qPrintable(result.reason));
+        QCOMPARE(result.bytes, r.body);
+        QVERIFY(!d.isPending());
+        // Asked past any cache on the way.
+        QVERIFY(m_server.requestHeaders(QStringLiteral("/week")).last().toLower().contains("cache-control: no-cache"));
+    }
+
+    void failuresInOurWords_data()
+    {
+        QTest::addColumn<HttpResponse>("response");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("404") << answer(404, "Not Found") << "server answered 404 Not Found";
+        QTest::newRow("429") << answer(429, "Slow Down") << "server answered 429 Too Many Requests";
+        QTest::newRow("500") << answer(500, "Oops") << "server answered 500 Internal Server Error";
+        QTest::newRow("unusual status") << answer(599, "<b>odd</b>") << "server answered 599";
+        HttpResponse cut = answer(200, "OK", QByteArray(1500, 'a'));
+        cut.cutAfterBytes = 1000;
+        QTest::newRow("cut short") << cut
+                                   << "the connection closed before the whole answer arrived (1000 of 1500 bytes)";
+        HttpResponse big = answer(200, "OK", QByteArray(3000, 'a'));
+        QTest::newRow("announced too large") << big << "answer larger than 2 KiB (3000 bytes)";
+        big.sendContentLength = false;
+        QTest::newRow("grows too large") << big << "answer larger than 2 KiB (more than 2048 bytes)";
+        HttpResponse toInvalid = answer(302, "Found");
+        toInvalid.headers.append(qMakePair(QByteArray("Location"), QByteArray("http://feeds.example.invalid/week")));
+        QTest::newRow("redirect to a reserved name") << toInvalid << "host not found";
+        HttpResponse toFile = answer(302, "Found");
+        toFile.headers.append(qMakePair(QByteArray("Location"), QByteArray("file:///etc/passwd")));
+        QTest::newRow("redirect to a file") << toFile << "redirected to a less safe address";
+    }
+    void failuresInOurWords()
+    {
+        QFETCH(HttpResponse, response);
+        QFETCH(QString, reason);
+        const QString path = QStringLiteral("/f/") + QString::fromLatin1(QTest::currentDataTag()).replace(' ', '-');
+        m_server.setResponse(path, response);
+        FeedDownloader d;
+        d.setMaxBytes(2048);
+        const QString address = m_server.url(path).toString();
+        const FeedDownloadResult result = fetch(d, address);
+        QVERIFY(!result.ok);
+        QCOMPARE(result.reason, reason);
+        QCOMPARE(result.failureStatus(), QStringLiteral("Download failed: ") + reason + QStringLiteral(" (") + address + ')');
+        QVERIFY(result.bytes.isEmpty());
+    }
+
+    void refusedConnection()
+    {
+        FeedDownloader d;
+        const FeedDownloadResult result
+            = fetch(d, QStringLiteral("http://127.0.0.1:%1/week").arg(LoopbackHttpServer::closedPort()));
+        QVERIFY(!result.ok);
+        QCOMPARE(result.reason, QStringLiteral("connection refused"));
+    }
+
+    void stalledTransferTimesOut()
+    {
+        HttpResponse r = answer(200, "OK", QByteArray(4000, 'a'));
+        r.stallAfterBytes = 100;
+        m_server.setResponse(QStringLiteral("/stall"), r);
+        FeedDownloader d;
+        d.setStallTimeout(300);
+        const FeedDownloadResult result = fetch(d, m_server.url(QStringLiteral("/stall")).toString());
+        QVERIFY(!result.ok);
+        QCOMPARE(result.reason, QStringLiteral("no data received for 300 milliseconds"));
+        FeedDownloadResult named;
+        named.address = QStringLiteral("https://a.example/w");
+        named.reason = QStringLiteral("no data received for 30 seconds");
+        QCOMPARE(named.failureStatus(), QStringLiteral("Download failed: no data received for 30 seconds (https://a.example/w)"));
+    }
+
+    // Every piece resets the wait: a transfer slower in total than the
+    // time-out completes while it keeps moving.
+    void slowTransferCompletes()
+    {
+        HttpResponse r = answer(200, "OK", realWeek());
+        r.chunkSize = r.body.size() / 8 + 1;
+        r.chunkDelayMs = 100;
+        m_server.setResponse(QStringLiteral("/slow"), r);
+        FeedDownloader d;
+        d.setStallTimeout(400);
+        const FeedDownloadResult result = fetch(d, m_server.url(QStringLiteral("/slow")).toString());
+        QVERIFY2(result.ok, qPrintable(result.reason));
+        QCOMPARE(result.bytes, r.body);
+    }
+
+    void onlyTheLatestRequestCompletes()
+    {
+        HttpResponse slow = answer(200, "OK", "old week");
+        slow.initialDelayMs = 300;
+        m_server.setResponse(QStringLiteral("/old"), slow);
+        m_server.setResponse(QStringLiteral("/new"), answer(200, "OK", "new week"));
+        FeedDownloader d;
+        QSignalSpy spy(&d, &FeedDownloader::finished);
+        d.request(m_server.url(QStringLiteral("/old")).toString());
+        d.request(m_server.url(QStringLiteral("/new")).toString());
+        QVERIFY(spy.wait(5000));
+        QTest::qWait(600); // the old answer would have come by now
+        QCOMPARE(spy.size(), 1);
+        const auto result = spy.at(0).at(0).value<FeedDownloadResult>();
+        QCOMPARE(result.bytes, QByteArray("new week"));
+        QVERIFY(result.address.endsWith(QLatin1String("/new")));
+
+        // An abandoned failure never reports either.
+        d.request(QString());
+        d.abandon();
+        QTest::qWait(50);
+        QCOMPARE(spy.size(), 1);
+    }
+
+    void addressesThatFailAtOnce_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("empty") << "" << "the address is empty";
+        QTest::newRow("blanks") << "   " << "the address is empty";
+        QTest::newRow("no scheme") << "feeds.example.com/week.xml" << "the address is not a valid http, https or file address";
+        QTest::newRow("other scheme") << "ftp://127.0.0.1/week.xml" << "the address is not a valid http, https or file address";
+        QTest::newRow("no host") << "http:///week.xml" << "the address is not a valid http, https or file address";
+        QTest::newRow("malformed") << "http://[::1/week" << "the address is not a valid http, https or file address";
+        QTest::newRow("remote file") << "file://server/share/week.xml" << "the address is not a valid http, https or file address";
+        QTest::newRow("reserved name") << "https://feeds.tidemark.invalid/quarry/tallybook/index.php?t=forex" << "host not found";
+        QTest::newRow("reserved name, capitals and dot") << "http://FEEDS.INVALID./x" << "host not found";
+    }
+    void addressesThatFailAtOnce()
+    {
+        QFETCH(QString, address);
+        QFETCH(QString, reason);
+        FeedDownloader d;
+        QSignalSpy spy(&d, &FeedDownloader::finished);
+        d.request(address);
+        // Reported through the event loop, never from inside request().
+        QCOMPARE(spy.size(), 0);
+        QVERIFY(d.isPending());
+        QVERIFY(spy.wait(1000));
+        const auto result = spy.at(0).at(0).value<FeedDownloadResult>();
+        QVERIFY(!result.ok);
+        QCOMPARE(result.reason, reason);
+        QCOMPARE(result.address, address);
+    }
+
+    void fileAddresses()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("my week.xml"));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(realWeek());
+        f.close();
+        FeedDownloader d;
+        QSignalSpy spy(&d, &FeedDownloader::finished);
+        d.request(QUrl::fromLocalFile(path).toString());
+        QCOMPARE(spy.size(), 0);
+        QVERIFY(spy.wait(2000));
+        auto result = spy.at(0).at(0).value<FeedDownloadResult>();
+        QVERIFY2(result.ok, qPrintable(result.reason));
+        QCOMPARE(result.bytes, realWeek());
+
+        result = fetch(d, QUrl::fromLocalFile(dir.filePath(QStringLiteral("missing.xml"))).toString());
+        QCOMPARE(result.reason, QStringLiteral("file not found"));
+        result = fetch(d, QUrl::fromLocalFile(dir.path()).toString());
+        QCOMPARE(result.reason, QStringLiteral("the address names a folder, not a file"));
+        d.setMaxBytes(1000);
+        result = fetch(d, QUrl::fromLocalFile(path).toString());
+        QCOMPARE(result.reason, QStringLiteral("answer larger than 1000 bytes (%1 bytes)").arg(realWeek().size()));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestFeedDownloader)
+#include "tst_feeddownloader.moc"
