@@ -160,13 +160,20 @@ void DownloadControl::onProgress(qint64 received, qint64 total)
                             + QStringLiteral("% complete."));
 }
 
-void DownloadControl::onFileFinished()
+QNetworkReply *DownloadControl::takeFinishedReply()
 {
     QNetworkReply *reply = m_reply;
+    m_reply = nullptr;
+    if (reply)
+        reply->deleteLater();
+    return reply;
+}
+
+void DownloadControl::onFileFinished()
+{
+    QNetworkReply *reply = takeFinishedReply();
     if (!reply)
         return;
-    m_reply = nullptr;
-    reply->deleteLater();
     if (reply->error() != QNetworkReply::NoError) {
         fail(reply->errorString());
         return;
@@ -186,11 +193,9 @@ void DownloadControl::onFileFinished()
 
 void DownloadControl::onSignatureFinished()
 {
-    QNetworkReply *reply = m_reply;
+    QNetworkReply *reply = takeFinishedReply();
     if (!reply)
         return;
-    m_reply = nullptr;
-    reply->deleteLater();
     const QString sigAddress = reply->url().toString(QUrl::RemoveUserInfo);
     if (reply->error() != QNetworkReply::NoError) {
         fail(QStringLiteral("No signature could be fetched from %1: %2").arg(sigAddress, reply->errorString()));

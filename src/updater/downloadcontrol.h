@@ -55,6 +55,8 @@ private:
     void onProgress(qint64 received, qint64 total);
     void onFileFinished();
     void onSignatureFinished();
+    // The reply that just finished, now owned by the event loop's clean-up.
+    QNetworkReply *takeFinishedReply();
     void dropReply();
     void fail(const QString &reason);
     void failSoon(const QString &reason);

@@ -3,7 +3,7 @@
 #include "support/recorders.h"
 #include "support/tempprogram.h"
 #include "updater/downloadcontrol.h"
-#include "updater/testsigner.h"
+#include "updater/updatertesting.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -16,13 +16,10 @@
 using namespace tidemark;
 using test::HttpResponse;
 
+using test::entriesOf;
+
 namespace {
 const QByteArray kUpdater = "#!/bin/sh\n# stand-in updater\nexit 0\n";
-
-QStringList entriesOf(const QString &folder)
-{
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-}
 } // namespace
 
 class TestDownloadControl : public QObject
@@ -35,11 +32,7 @@ private:
 
     void serveSigned(const QString &path, const QByteArray &body, HttpResponse file = {})
     {
-        file.body = body;
-        m_server->setResponse(path, file);
-        HttpResponse sig;
-        sig.body = m_signer.sign(body);
-        m_server->setResponse(path + ".sig", sig);
+        test::serveSigned(*m_server, m_signer, path, body, file);
     }
 
 private Q_SLOTS:

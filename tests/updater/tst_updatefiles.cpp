@@ -4,6 +4,7 @@
 #include "support/tempprogram.h"
 #include "updater/updatefiles.h"
 #include "updater/updaterservers.h"
+#include "updater/updatertesting.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -11,14 +12,7 @@
 
 using namespace tidemark;
 
-namespace {
-QStringList entriesOf(const QString &folder)
-{
-    QStringList names = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    names.sort();
-    return names;
-}
-} // namespace
+using test::entriesOf;
 
 class TestUpdateFiles : public QObject
 {

@@ -5,11 +5,11 @@
 #include "support/recorders.h"
 #include "support/tempprogram.h"
 #include "updater/downloadcontrol.h"
-#include "updater/testsigner.h"
 #include "updater/updatefiles.h"
 #include "updater/updateflow.h"
 #include "updater/updaterservers.h"
 #include "updater/updaterwindow.h"
+#include "updater/updatertesting.h"
 
 #include <QApplication>
 #include <QDir>
@@ -19,17 +19,10 @@
 #include <QTest>
 
 using namespace tidemark;
-using test::HttpResponse;
+using test::entriesOf;
 
 namespace {
 const QByteArray kUpdater = "#!/bin/sh\nexit 0\n";
-
-QStringList entriesOf(const QString &folder)
-{
-    QStringList names = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    names.sort();
-    return names;
-}
 
 UpdaterWindow *openUpdaterWindow()
 {
@@ -171,12 +164,7 @@ private Q_SLOTS:
         test::TempProgramFolder program;
         test::MessageRecorder boxes;
         test::DesktopRecorder desktop;
-        HttpResponse file;
-        file.body = kUpdater;
-        m_server->setResponse("/FETCHUPD.EXE", file);
-        HttpResponse sig;
-        sig.body = m_signer.sign(kUpdater);
-        m_server->setResponse("/FETCHUPD.EXE.sig", sig);
+        test::serveSigned(*m_server, m_signer, "/FETCHUPD.EXE", kUpdater);
         SetUpdaterServerUrl(m_server->url("/FETCHUPD.EXE").toString());
 
         StartUpdate();
@@ -197,12 +185,8 @@ private Q_SLOTS:
         test::TempProgramFolder program;
         test::MessageRecorder boxes;
         test::DesktopRecorder desktop;
-        HttpResponse file;
-        file.body = kUpdater;
-        m_server->setResponse("/FETCHUPD.EXE", file);
-        HttpResponse sig;
-        sig.body = test::TestSigner().sign(kUpdater);
-        m_server->setResponse("/FETCHUPD.EXE.sig", sig);
+        const test::TestSigner stranger;
+        test::serveSigned(*m_server, stranger, "/FETCHUPD.EXE", kUpdater);
         SetUpdaterServerUrl(m_server->url("/FETCHUPD.EXE").toString());
 
         StartUpdate();
