@@ -1,0 +1,25 @@
+#include "menubar/productfamily.h"
+
+#include "app/identity.h"
+
+#include <QList>
+#include <QPair>
+
+namespace tidemark {
+
+QString ProductFolderNameFor(const QString &code)
+{
+    // We make one product; a second one would add its row here.
+    static const QList<QPair<QString, QString>> families = {
+        {identity::trademarkCode(), QStringLiteral("LedgerLantern")},
+    };
+    for (const auto &[familyCode, folder] : families) {
+        if (familyCode == code)
+            return folder;
+    }
+    return QString();
+}
+
+QString ProductFolderName() { return ProductFolderNameFor(identity::trademarkCode()); }
+
+} // namespace tidemark

@@ -1,0 +1,44 @@
+// The program's own shortcuts: where they go, what counts as one, and the
+// switches and start modes that make and remove them.
+#pragma once
+
+#include "platform/shortcuts.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace tidemark {
+
+// The file the program writes: its desktop-file ID ("tidemark-events.desktop").
+QString ownShortcutFileName();
+// The names that count as a shortcut of the program: its own, and the product
+// name or the application title with the launcher ending.
+QStringList shortcutFileNames();
+// Internet shortcuts an earlier program left behind; removed by every switch.
+QStringList staleShortcutFileNames();
+// What the program's launcher starts and shows.
+ShellShortcut programShortcut();
+
+// Writes the program's launcher into the folder. An empty folder (a special
+// folder that could not be found) writes nothing.
+void CreateShellShortcut(const QString &folder);
+// True when the folder holds a shortcut of the program under any of its names.
+bool ShortcutExists(const QString &folder);
+
+// The click on "On Desktop" or "On Start Menu": removes stale internet
+// shortcuts, then removes the program's shortcuts when there are any and
+// makes one otherwise. Returns whether one is there now (the check mark).
+bool ToggleShortcut(const QString &folder);
+
+// The folder the menu's product item looks at: Programs/Corvane/<family>.
+QString productMenuFolder();
+// The click on "On Start Menu (By Product)": like ToggleShortcut on
+// productMenuFolder(), creating the maker and family folders it needs.
+bool ToggleProductShortcut();
+
+// The "/link" start mode: Programs/MyCorvane/<family>/, folders included.
+void CreateProductShortcut();
+// The "/linkdesk" start mode: the desktop shortcut.
+void CreateDesktopShortcut();
+
+} // namespace tidemark

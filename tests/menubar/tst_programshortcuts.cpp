@@ -1,0 +1,158 @@
+#include "app/identity.h"
+#include "menubar/productfamily.h"
+#include "menubar/programshortcuts.h"
+#include "support/tempprogram.h"
+
+#include "../platform/desktopfilecheck.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTest>
+
+using namespace tidemark;
+using namespace tidemark::test;
+
+namespace {
+
+void touch(const QString &path)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+}
+
+QStringList filesIn(const QString &folder) { return QDir(folder).entryList(QDir::Files, QDir::Name); }
+
+} // namespace
+
+class TestProgramShortcuts : public QObject
+{
+    Q_OBJECT
+private:
+    TempProgramFolder *m_program = nullptr;
+    QString m_desktop;
+    QString m_applications;
+
+private Q_SLOTS:
+    void init()
+    {
+        m_program = new TempProgramFolder;
+        m_desktop = GetSpecialFolderPath(CSIDL_DESKTOPDIRECTORY);
+        m_applications = GetSpecialFolderPath(CSIDL_STARTMENU);
+        QDir(m_desktop).removeRecursively();
+        QDir(m_applications).removeRecursively();
+    }
+    void cleanup()
+    {
+        delete m_program;
+        m_program = nullptr;
+    }
+
+    void toggleCreatesThenRemoves()
+    {
+        // Neither folder exists on a fresh profile; the first click makes it.
+        QVERIFY(!QFileInfo::exists(m_applications));
+        for (const QString &folder : {m_desktop, m_applications}) {
+            QVERIFY(!ShortcutExists(folder));
+            QVERIFY(ToggleShortcut(folder));
+            const QString entry = folder + QStringLiteral("/tidemark-events.desktop");
+            QCOMPARE(filesIn(folder), QStringList{QStringLiteral("tidemark-events.desktop")});
+            QCOMPARE(desktopFileProblems(entry), QString());
+            const auto keys = desktopEntryKeys(entry);
+            QCOMPARE(keys.value(QStringLiteral("Name")), identity::productName());
+            QCOMPARE(keys.value(QStringLiteral("Comment")), identity::comments());
+            QCOMPARE(keys.value(QStringLiteral("Exec")),
+                     QLatin1Char('"') + m_program->folder() + QStringLiteral("/tidemark-events\""));
+            QCOMPARE(keys.value(QStringLiteral("Path")), m_program->folder());
+
+            QVERIFY(!ToggleShortcut(folder));
+            QCOMPARE(filesIn(folder), QStringList());
+        }
+    }
+
+    void anyOfTheNamesCounts_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("desktop-file ID") << "tidemark-events.desktop";
+        QTest::newRow("product name") << "Tidemark Events.desktop";
+        QTest::newRow("application title") << "LL - Tidemark Events.desktop";
+    }
+    void anyOfTheNamesCounts()
+    {
+        QFETCH(QString, name);
+        touch(m_desktop + QLatin1Char('/') + name);
+        QVERIFY(ShortcutExists(m_desktop));
+        // The click that finds one removes every name, and the internet
+        // shortcuts with them; other files stay.
+        touch(m_desktop + QStringLiteral("/LL - Tidemark Events.desktop"));
+        touch(m_desktop + QStringLiteral("/Tidemark Events.url"));
+        touch(m_desktop + QStringLiteral("/LL - Tidemark Events.url"));
+        touch(m_desktop + QStringLiteral("/Other Program.desktop"));
+        QVERIFY(!ToggleShortcut(m_desktop));
+        QCOMPARE(filesIn(m_desktop), QStringList{QStringLiteral("Other Program.desktop")});
+    }
+
+    void internetShortcutsGoOnEveryClickAndCountForNothing()
+    {
+        touch(m_applications + QStringLiteral("/Tidemark Events.url"));
+        touch(m_applications + QStringLiteral("/LL - Tidemark Events.url"));
+        QVERIFY(!ShortcutExists(m_applications));
+        QVERIFY(ToggleShortcut(m_applications));
+        QCOMPARE(filesIn(m_applications), QStringList{QStringLiteral("tidemark-events.desktop")});
+    }
+
+    void linkModeMakesTheMakerFolders()
+    {
+        CreateProductShortcut();
+        const QString entry = m_applications + QStringLiteral("/MyCorvane/LedgerLantern/tidemark-events.desktop");
+        QVERIFY(QFileInfo(entry).isFile());
+        QCOMPARE(desktopFileProblems(entry), QString());
+        // The menu's product item looks under "Corvane", not "MyCorvane".
+        QCOMPARE(productMenuFolder(), m_applications + QStringLiteral("/Corvane/LedgerLantern"));
+        QVERIFY(!ShortcutExists(productMenuFolder()));
+    }
+
+    void productItemTogglesItsOwnFolder()
+    {
+        QVERIFY(ToggleProductShortcut());
+        const QString entry = m_applications + QStringLiteral("/Corvane/LedgerLantern/tidemark-events.desktop");
+        QVERIFY(QFileInfo(entry).isFile());
+        QCOMPARE(desktopFileProblems(entry), QString());
+        QVERIFY(!ToggleProductShortcut());
+        QVERIFY(!QFileInfo::exists(entry));
+    }
+
+    void desktopMode()
+    {
+        CreateDesktopShortcut();
+        QVERIFY(ShortcutExists(m_desktop));
+        QCOMPARE(desktopFileProblems(m_desktop + QStringLiteral("/tidemark-events.desktop")), QString());
+    }
+
+    void folderWithTrailingSeparator()
+    {
+        CreateShellShortcut(m_desktop + QLatin1Char('/'));
+        QVERIFY(QFileInfo(m_desktop + QStringLiteral("/tidemark-events.desktop")).isFile());
+        QVERIFY(ShortcutExists(m_desktop + QLatin1Char('/')));
+    }
+
+    void unknownFolderWritesNothing()
+    {
+        // A special folder that could not be found must not become the root.
+        CreateShellShortcut(QString());
+        QVERIFY(!ToggleShortcut(QString()));
+        QVERIFY(!QFileInfo::exists(QStringLiteral("/tidemark-events.desktop")));
+    }
+
+    void familyTable()
+    {
+        QCOMPARE(ProductFolderName(), QStringLiteral("LedgerLantern"));
+        QCOMPARE(ProductFolderNameFor(identity::trademarkCode()), QStringLiteral("LedgerLantern"));
+        QCOMPARE(ProductFolderNameFor(identity::trademarkCode().toLower()), QString());
+        QCOMPARE(ProductFolderNameFor(QString()), QString());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestProgramShortcuts)
+#include "tst_programshortcuts.moc"
