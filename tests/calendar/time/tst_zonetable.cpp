@@ -1,0 +1,149 @@
+#include "calendar/time/zonetable.h"
+
+#include <QTest>
+
+#include <limits>
+
+using namespace tidemark;
+
+namespace {
+QDateTime utc(int y, int mo, int d, int h = 0, int mi = 0, int s = 0)
+{
+    return QDateTime(QDate(y, mo, d), QTime(h, mi, s), Qt::UTC);
+}
+} // namespace
+
+class TestZoneTable : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase() { qInfo() << "computer's zone:" << qgetenv("TZ"); }
+
+    void table()
+    {
+        QVERIFY(!timeZoneRow(-1));
+        QVERIFY(!timeZoneRow(kTimeZoneRows));
+        QCOMPARE(QString::fromLatin1(timeZoneRow(26)->listCaption),
+                 QStringLiteral("(GMT +8) Beijing,Perth,Singapore,Hong Kong,Kuala Lumpur"));
+        QCOMPARE(QString::fromLatin1(timeZoneRow(8)->listCaption), QStringLiteral("(GMT -4:30) Caracas"));
+        QCOMPARE(QString::fromLatin1(timeZoneRow(8)->headerCaption), QStringLiteral("(GMT -4) Caracas"));
+        QCOMPARE(QString::fromLatin1(timeZoneRow(13)->headerCaption),
+                 QStringLiteral("(GMT -1 hour) Azores,Cape Verde Islands"));
+        QCOMPARE(QString::fromLatin1(timeZoneRow(4)->headerCaption), QStringLiteral("(GMT -8) Pacific Time (US and Canada)"));
+        // Every row's offset is the one its header caption names.
+        for (int row = 0; row < kTimeZoneRows; ++row) {
+            const QString caption = QString::fromLatin1(timeZoneRow(row)->headerCaption);
+            const QRegularExpressionMatch m
+                = QRegularExpression(QStringLiteral("^\\(GMT ([+-]?)(\\d+)(?::(\\d\\d))?")).match(caption);
+            QVERIFY2(m.hasMatch(), qPrintable(caption));
+            const int minutes = m.captured(2).toInt() * 60 + m.captured(3).toInt();
+            QCOMPARE(timeZoneRow(row)->offsetMinutes, m.captured(1) == QLatin1String("-") ? -minutes : minutes);
+        }
+    }
+
+    void convert_data()
+    {
+        QTest::addColumn<QString>("feed");
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("row 26") << "01-05-2025 8:30am" << 26 << "1/5/2025 4:30:00 PM";
+        QTest::newRow("row 14, GMT") << "01-05-2025 8:30am" << 14 << "1/5/2025 8:30:00 AM";
+        QTest::newRow("row 0 moves to the day before") << "01-05-2025 2:00am" << 0 << "1/4/2025 2:00:00 PM";
+        QTest::newRow("row 22, half hour") << "01-05-2025 8:30am" << 22 << "1/5/2025 2:00:00 PM";
+        QTest::newRow("row 10, minus half hours") << "01-05-2025 8:30am" << 10 << "1/5/2025 5:00:00 AM";
+        QTest::newRow("row 8, Caracas") << "01-05-2025 8:30am" << 8 << "1/5/2025 4:30:00 AM";
+        QTest::newRow("row 13") << "01-05-2025 8:30am" << 13 << "1/5/2025 7:30:00 AM";
+        QTest::newRow("row 18 is not row 17") << "01-05-2025 8:30am" << 18 << "1/5/2025 12:00:00 PM";
+        QTest::newRow("midnight shows the date alone") << "01-05-2025 4:00pm" << 26 << "1/6/2025";
+        QTest::newRow("12am") << "06-30-2025 12:00am" << 14 << "6/30/2025";
+        QTest::newRow("12:30pm") << "06-30-2025 12:30pm" << 14 << "6/30/2025 12:30:00 PM";
+        QTest::newRow("into the new year") << "12-31-2024 11:00pm" << 26 << "1/1/2025 7:00:00 AM";
+        QTest::newRow("leap day") << "02-28-2024 11:30pm" << 22 << "2/29/2024 5:00:00 AM";
+        QTest::newRow("summer week, no daylight saving") << "07-01-2025 12:30pm" << 7 << "7/1/2025 7:30:00 AM";
+        QTest::newRow("odd minute") << "10-24-2023 1:59pm" << 15 << "10/24/2023 2:59:00 PM";
+        QTest::newRow("capitals and a blank") << "01-05-2025 8:30 AM" << 14 << "1/5/2025 8:30:00 AM";
+        QTest::newRow("all day: date reformatted, not moved") << "01-05-2025 All Day" << 0 << "1/5/2025 All Day";
+        QTest::newRow("tentative") << "01-05-2025 Tentative" << 31 << "1/5/2025 Tentative";
+        QTest::newRow("no time") << "01-05-2025 " << 26 << "1/5/2025";
+        QTest::newRow("impossible hour") << "01-05-2025 13:00pm" << 26 << "1/5/2025 13:00pm";
+        QTest::newRow("impossible date") << "02-30-2025 8:30am" << 26 << "02-30-2025 8:30am";
+        QTest::newRow("words alone") << "Tentative" << 26 << "Tentative";
+        QTest::newRow("empty") << "" << 26 << "";
+    }
+    void convert()
+    {
+        QFETCH(QString, feed);
+        QFETCH(int, row);
+        QFETCH(QString, expected);
+        QCOMPARE(ConvertToZone(feed, timeZoneRow(row)->offsetMinutes).text, expected);
+    }
+
+    void instants()
+    {
+        ConvertedTime c = ConvertToZone(QStringLiteral("01-05-2025 8:30am"), 480);
+        QCOMPARE(c.instant.utc, utc(2025, 1, 5, 8, 30));
+        QVERIFY(c.instant.timeKnown);
+        QVERIFY(!c.instant.isPastAt(utc(2025, 1, 5, 8, 30)));
+        QVERIFY(c.instant.isPastAt(utc(2025, 1, 5, 8, 30, 1)));
+
+        c = ConvertToZone(QStringLiteral("01-05-2025 All Day"), 480);
+        QCOMPARE(c.instant.utc, utc(2025, 1, 5));
+        QVERIFY(!c.instant.timeKnown);
+        QVERIFY(!c.instant.isPastAt(utc(2025, 1, 5, 23, 59, 59)));
+        QVERIFY(c.instant.isPastAt(utc(2025, 1, 6)));
+
+        c = ConvertToZone(QStringLiteral("Tentative"), 0);
+        QVERIFY(!c.instant.isValid());
+        QVERIFY(!c.instant.isPastAt(utc(2100, 1, 1)));
+    }
+
+    // An unreadable entry converts to its own text; every later event still converts.
+    void tableConvertsPastABadEntry()
+    {
+        EventTable t;
+        t.titles = {"a", "b", "c", "d"};
+        t.feedDateTimes = {"01-05-2025 8:30am", "01-06-2025 Tentative", "garbage", "01-07-2025 1:00pm"};
+        t.converted = {"stale"};
+        ConvertEventTimes(t, 330);
+        QCOMPARE(t.converted,
+                 (QStringList{"1/5/2025 2:00:00 PM", "1/6/2025 Tentative", "garbage", "1/7/2025 6:30:00 PM"}));
+        QCOMPARE(t.instants.size(), 4);
+        QCOMPARE(t.instants[3].utc, utc(2025, 1, 7, 13, 0));
+    }
+
+    void formats()
+    {
+        QCOMPARE(convertedDateFormat(), QStringLiteral("M/d/yyyy"));
+        QCOMPARE(convertedDateTimeFormat(), QStringLiteral("M/d/yyyy h:mm:ss AP"));
+        // The text reads back with its own format.
+        const QString text = ConvertToZone(QStringLiteral("03-09-2025 7:05am"), 330).text;
+        QCOMPARE(QLocale::system().toDateTime(text, convertedDateTimeFormat()),
+                 QDateTime(QDate(2025, 3, 9), QTime(12, 35)));
+    }
+
+    void stamps()
+    {
+        qint32 stamp = 0;
+        QVERIFY(DateToStamp(utc(2022, 1, 1), stamp));
+        QCOMPARE(stamp, std::numeric_limits<qint32>::min());
+        QVERIFY(DateToStamp(utc(2022, 1, 1, 0, 0, 1), stamp));
+        QCOMPARE(stamp, std::numeric_limits<qint32>::min() + 1);
+        QVERIFY(DateToStamp(utc(2158, 2, 7, 6, 28, 15), stamp));
+        QCOMPARE(stamp, std::numeric_limits<qint32>::max());
+        stamp = 7;
+        QVERIFY(!DateToStamp(utc(2158, 2, 7, 6, 28, 16), stamp));
+        QVERIFY(!DateToStamp(utc(2021, 12, 31, 23, 59, 59), stamp));
+        QVERIFY(!DateToStamp(QDateTime(), stamp));
+        QCOMPARE(stamp, 7);
+        // The same instant in the computer's zone gives the same stamp.
+        qint32 local = 0;
+        QVERIFY(DateToStamp(utc(2025, 6, 1, 12).toLocalTime(), local));
+        QVERIFY(DateToStamp(utc(2025, 6, 1, 12), stamp));
+        QCOMPARE(local, stamp);
+        QVERIFY(DateToStamp(QDateTime::fromMSecsSinceEpoch(utc(2022, 1, 1).toMSecsSinceEpoch() + 1500, Qt::UTC), stamp));
+        QCOMPARE(stamp, std::numeric_limits<qint32>::min() + 2);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestZoneTable)
+#include "tst_zonetable.moc"
