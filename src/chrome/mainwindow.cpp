@@ -1,0 +1,307 @@
+#include "chrome/mainwindow.h"
+
+#include "app/identity.h"
+#include "app/settings.h"
+#include "calendar/calendarwidget.h"
+#include "chrome/fonts.h"
+#include "chrome/headerbar.h"
+#include "chrome/twips.h"
+#include "chrome/windowicons.h"
+#include "platform/messageboxes.h"
+#include "platform/windowchannel.h"
+
+#include <QCloseEvent>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QScreen>
+
+namespace tidemark {
+
+namespace {
+
+constexpr double kWidth = 9810;
+constexpr double kHeight = 9735;
+constexpr double kHeaderHeight = 735;
+constexpr double kMenuBandHeight = 720;
+constexpr double kContentTop = 1455;
+
+void fill(QWidget *widget, const QColor &background, const QColor &text = Qt::black)
+{
+    widget->setAutoFillBackground(true);
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Window, background);
+    palette.setColor(QPalette::WindowText, text);
+    widget->setPalette(palette);
+}
+
+QLabel *plainLabel(const QString &text, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    return label;
+}
+
+struct FeedBox
+{
+    const char *name;
+    const char *caption;
+    const char *key;
+};
+constexpr FeedBox kFeedBoxes[4] = {
+    {"TXT_FFURL", "Forex News", "FFXML"},
+    {"TXT_EEURL", "Energy News", "EEXML"},
+    {"TXT_MMURL", "Metal News", "MMXML"},
+    {"TXT_CCURL", "Crypto News", "CCXML"},
+};
+
+} // namespace
+
+MainWindow::MainWindow(QWidget *parent)
+    : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
+                          | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
+    , m_channel(new WindowChannel(this))
+{
+    setObjectName(QStringLiteral("Q_NEWS"));
+    setFont(arialFont());
+    fill(this, Qt::white);
+    setFixedSize(tw(kWidth), tw(kHeight));
+
+    m_header = new HeaderBar(this);
+    m_header->setGeometry(twRect(0, 0, kWidth, kHeaderHeight));
+
+    m_menuBand = new QWidget(this);
+    m_menuBand->setObjectName(QStringLiteral("MENUBAR_BAND"));
+    m_menuBand->setGeometry(twRect(0, kHeaderHeight, kWidth, kMenuBandHeight));
+
+    auto *content = new QWidget(this);
+    content->setObjectName(QStringLiteral("PIC_CONTENT"));
+    fill(content, Qt::white);
+    content->setGeometry(twRect(0, kContentTop, kWidth, 8520));
+    buildButtonColumn(content);
+    m_calendar = new CalendarWidget(content);
+    m_calendar->move(tw(1920), 0);
+
+    buildServerPanel();
+
+    connect(m_channel, &WindowChannel::closeRequested, this, &QWidget::close);
+
+    // The load sequence; each step stands on its own.
+    CenterFormOnScreen();
+    SetWindowIcons(this, QStringLiteral("SETICO"), true);
+    m_calendar->ResizeObjControl();
+    m_calendar->CalendarStart();
+    m_calendar->ChangeTZ(zoneRowFromSetting(appSettings().GMT));
+    m_calendar->CalandarLoadAIOPie();
+    CloseOtherInstance();
+}
+
+MainWindow::~MainWindow() = default;
+
+QString MainWindow::mainCaption()
+{
+    return identity::productName() + QStringLiteral(" : Main Menu");
+}
+
+void MainWindow::buildButtonColumn(QWidget *content)
+{
+    auto *column = new QWidget(content);
+    column->setObjectName(QStringLiteral("PIC_BUTTONS"));
+    fill(column, QColor::fromRgb(0xC0C0C0));
+    column->setGeometry(twRect(0, 0, 1935, 8295));
+
+    const auto addButton = [column](const char *name, const char *caption, double top) {
+        auto *button = new QPushButton(QString::fromUtf8(caption), column);
+        button->setObjectName(QLatin1String(name));
+        button->setGeometry(twRect(120, top, 1695, 495));
+        return button;
+    };
+    connect(addButton("CMD_EVENTS", "Show Event's List", 120), &QPushButton::clicked, this, [this] {
+        m_calendar->ResizeObjControl();
+        m_calendar->ShowPieOrNot(false);
+        m_calendar->NewsTypeShown(1);
+    });
+    connect(addButton("CMD_EDETAILS", " Details Event's", 720), &QPushButton::clicked, this, [this] {
+        m_calendar->ResizeObjControl();
+        m_calendar->ShowPieOrNot(false);
+        m_calendar->NewsTypeShown(0);
+    });
+    connect(addButton("CMD_CLUSTER", "Event's by Country", 1320), &QPushButton::clicked, this, [this] {
+        m_calendar->ResizeObjControl();
+        m_calendar->ShowPieOrNot(true);
+        m_calendar->Calc4Pie();
+    });
+    connect(addButton("CMD_OUTPUT", "Output To Text File", 1920), &QPushButton::clicked, this,
+            [this] { m_calendar->ExportTextEvents(); });
+    connect(addButton("CMD_SERVER", "Set Server XML", 2520), &QPushButton::clicked, this, [this] {
+        m_serverPanel->show();
+        m_serverPanel->raise();
+    });
+}
+
+void MainWindow::buildServerPanel()
+{
+    m_serverPanel = new QFrame(this);
+    m_serverPanel->setObjectName(QStringLiteral("PIC_ADDMANUAL"));
+    m_serverPanel->setFrameShape(QFrame::Box);
+    m_serverPanel->setFrameShadow(QFrame::Plain);
+    m_serverPanel->setLineWidth(1);
+    m_serverPanel->setGeometry(twRect(2880, 3600, 5415, 3975));
+    fill(m_serverPanel, palette().color(QPalette::Base));
+
+    // Positions inside the panel count from inside its border.
+    auto *inside = new QWidget(m_serverPanel);
+    const int border = m_serverPanel->frameWidth();
+    inside->setGeometry(m_serverPanel->rect().adjusted(border, border, -border, -border));
+
+    m_dragHandle = plainLabel(QStringLiteral("Click Drag and Move"), inside);
+    m_dragHandle->setObjectName(QStringLiteral("LBL_MOVEME6"));
+    m_dragHandle->setAlignment(Qt::AlignCenter);
+    m_dragHandle->setGeometry(twRect(0, 0, 5415, 255));
+    m_dragHandle->setCursor(Qt::SizeAllCursor);
+    fill(m_dragHandle, QColor::fromRgb(0x0000FF), Qt::white);
+    m_dragHandle->installEventFilter(this);
+
+    auto *title = plainLabel(QStringLiteral(" Set Server XML ForexFactory"), inside);
+    title->setObjectName(QStringLiteral("LBL_SERVERTITLE"));
+    title->setFont(arialFont(8.25, true));
+    title->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    title->setGeometry(twRect(0, 240, 5490, 210));
+    fill(title, QColor::fromRgb(0xFF8000), Qt::white);
+
+    // The boxes show what is saved, so that "Change Server" never writes the
+    // defaults over a user's own addresses unasked.
+    const AppSettings &settings = appSettings();
+    const double rows[4] = {600, 1080, 1560, 2040};
+    for (int i = 0; i < 4; ++i) {
+        auto *caption = plainLabel(QLatin1String(kFeedBoxes[i].caption), inside);
+        caption->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        caption->setGeometry(twRect(120, rows[i], 1000, 210));
+
+        QString saved = feedAddressFor(settings, i);
+        if (saved.isEmpty())
+            saved = defaultFeedAddress(i);
+        m_addresses[i] = new QLineEdit(saved, inside);
+        m_addresses[i]->setObjectName(QLatin1String(kFeedBoxes[i].name));
+        m_addresses[i]->setGeometry(twRect(1200, rows[i], 4000, 315));
+        m_addresses[i]->setCursorPosition(0);
+    }
+
+    auto *save = new QPushButton(QStringLiteral("Change Server"), inside);
+    save->setObjectName(QStringLiteral("CMD_ADDLSYMBOL"));
+    save->setGeometry(twRect(360, 2520, 4695, 495));
+    connect(save, &QPushButton::clicked, this, &MainWindow::ChangeServer);
+
+    auto *close = new QPushButton(QStringLiteral("Close"), inside);
+    close->setObjectName(QStringLiteral("CMD_OKADD"));
+    close->setGeometry(twRect(360, 3120, 4695, 495));
+    connect(close, &QPushButton::clicked, m_serverPanel, &QWidget::hide);
+
+    m_serverPanel->hide();
+}
+
+void MainWindow::ChangeServer()
+{
+    AppSettings &settings = appSettings();
+    settings.IniPath = settingsFilePath();
+
+    QList<QPair<QString, QString>> values;
+    for (int i = 0; i < 4; ++i)
+        values.append({QLatin1String(kFeedBoxes[i].key), m_addresses[i]->text()});
+    QString error;
+    if (!WriteIniValues(settingsSection(), values, settings.IniPath, &error)) {
+        // The panel stays open with the user's text, ready for another try.
+        MessageRequest request;
+        request.title = identity::applicationTitle();
+        request.text = QStringLiteral("The feed addresses were not saved in the settings file\n") + settings.IniPath
+            + QStringLiteral("\n\nReason: ") + error + QStringLiteral("\n\nThe file was left as it was.");
+        request.icon = MessageIcon::Warning;
+        request.parent = this;
+        MessageBoxes::show(request);
+        return;
+    }
+    MessageBoxes::information(QStringLiteral("XML URL success saved"), this);
+    m_serverPanel->hide();
+}
+
+void MainWindow::MoveComponentSection(QWidget *control, double xOffset, double yOffset)
+{
+    if (!control)
+        return;
+    control->move(control->x(), control->y() + tw(yOffset));
+    control->move(control->x() + tw(xOffset), control->y());
+}
+
+void MainWindow::CenterFormOnScreen()
+{
+    const QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect area = screen->geometry();
+    move(area.x() + area.width() / 2 - width() / 2, area.y() + area.height() / 2 - height() / 2);
+}
+
+void MainWindow::CloseOtherInstance()
+{
+    const QString caption = mainCaption();
+    // Out of the way of its own search first.
+    setWindowTitle(QLatin1Char('*') + caption);
+    WindowChannel::askToClose(caption);
+    setWindowTitle(caption);
+}
+
+void MainWindow::changeEvent(QEvent *event)
+{
+    // Another copy finds this window by its caption from the moment it has
+    // one until it is closed, shown or not.
+    if (event->type() == QEvent::WindowTitleChange && !m_closed)
+        m_channel->listen(windowTitle());
+    QWidget::changeEvent(event);
+}
+
+void MainWindow::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    m_closed = false;
+    if (!windowTitle().isEmpty())
+        m_channel->listen(windowTitle());
+}
+
+void MainWindow::closeEvent(QCloseEvent *event)
+{
+    QWidget::closeEvent(event);
+    if (event->isAccepted()) {
+        m_closed = true;
+        m_channel->stopListening();
+    }
+}
+
+bool MainWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_dragHandle) {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+            m_dragging = true;
+            break;
+        case QEvent::MouseButtonRelease:
+            m_dragging = false;
+            break;
+        case QEvent::MouseMove:
+            if (m_dragging) {
+                // The handle's top-left corner follows the pointer; nothing
+                // bounds the panel.
+                const QPointF at = static_cast<QMouseEvent *>(event)->position();
+                MoveComponentSection(m_serverPanel, at.x() * kTwipsPerPixel, at.y() * kTwipsPerPixel);
+            }
+            break;
+        default:
+            break;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+} // namespace tidemark

@@ -1,0 +1,328 @@
+// The main window as a user meets it: a settings file, a loopback feed, the
+// buttons, the server panel and the hand-over from an older copy's window.
+#include "app/settings.h"
+#include "calendar/calendarmodel.h"
+#include "calendar/calendarwidget.h"
+#include "chrome/headerbar.h"
+#include "chrome/mainwindow.h"
+#include "chrome/resources.h"
+#include "chrome/twips.h"
+#include "platform/clock.h"
+#include "platform/windowchannel.h"
+#include "support/httpserver.h"
+#include "support/recorders.h"
+#include "support/tempprogram.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocalSocket>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QtTest>
+
+using namespace tidemark;
+using namespace tidemark::test;
+
+namespace {
+
+QByteArray realWeek()
+{
+    QFile file(QStringLiteral(TIDEMARK_TEST_DATA_DIR "/ff-week-2024-08-18.xml"));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+template <typename T = QWidget>
+T *child(QWidget &window, const char *name)
+{
+    return window.findChild<T *>(QLatin1String(name));
+}
+
+void sendMouse(QWidget *target, QEvent::Type type, QPoint at, Qt::MouseButtons buttons)
+{
+    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+    QMouseEvent event(type, at, target->mapToGlobal(at), button, buttons, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &event);
+}
+
+bool answers(const QString &caption)
+{
+    QLocalSocket probe;
+    probe.connectToServer(WindowChannel::socketPath(caption));
+    return probe.waitForConnected(100);
+}
+
+} // namespace
+
+class TestMainWindow : public QObject
+{
+    Q_OBJECT
+
+    TempProgramFolder *m_program = nullptr;
+    LoopbackHttpServer *m_server = nullptr;
+    MessageRecorder *m_messages = nullptr;
+    DesktopRecorder *m_desktop = nullptr;
+    QByteArray m_settings;
+
+    // A window that has loaded and shown the loopback week.
+    std::unique_ptr<MainWindow> openWindow()
+    {
+        auto window = std::make_unique<MainWindow>();
+        QSignalSpy shown(window->calendar()->model(), &CalendarModel::feedShown);
+        window->show();
+        if (!QTest::qWaitForWindowExposed(window.get()) || !shown.wait(10000))
+            return nullptr;
+        return window;
+    }
+
+private Q_SLOTS:
+    void initTestCase() { initResources(); }
+
+    void init()
+    {
+        Clock::setFixed(QDateTime(QDate(2024, 8, 20), QTime(9, 0), Qt::UTC));
+        m_program = new TempProgramFolder;
+        m_server = new LoopbackHttpServer;
+        QVERIFY(m_server->start());
+        HttpResponse week;
+        week.body = realWeek();
+        QVERIFY(!week.body.isEmpty());
+        m_server->setResponse(QStringLiteral("/forex.xml"), week);
+        // A comment line and an unknown key that a save must keep.
+        m_settings = "; my own note\r\n[QEV]\r\nFFXML=" + m_server->url(QStringLiteral("/forex.xml")).toEncoded()
+            + "\r\nEEXML=https://energy.mirror.invalid/e.xml\r\nGMT=5\r\nMINE=kept\r\n";
+        m_program->writeFile(QStringLiteral("tidemark-events.ini"), m_settings);
+        LoadAppSettings();
+        m_settings = m_program->readFile(QStringLiteral("tidemark-events.ini"));
+        m_messages = new MessageRecorder;
+        m_desktop = new DesktopRecorder;
+    }
+
+    void cleanup()
+    {
+        delete m_desktop;
+        delete m_messages;
+        delete m_server;
+        delete m_program;
+        appSettings() = AppSettings();
+        Clock::setFixed(QDateTime());
+    }
+
+    void loadsAsDesigned()
+    {
+        MainWindow window;
+        // The load sequence has run before the first show.
+        QCOMPARE(window.objectName(), QStringLiteral("Q_NEWS"));
+        QCOMPARE(window.windowTitle(), QStringLiteral("Tidemark Events : Main Menu"));
+        QCOMPARE(window.windowIcon().availableSizes(), (QList<QSize>{{16, 16}, {24, 24}, {32, 32}, {48, 48}}));
+        QCOMPARE(window.calendar()->model()->zoneRow(), 5);
+        QCOMPARE(window.calendar()->model()->newsType(), 0);
+        const QRect screen = window.screen()->geometry();
+        QCOMPARE(window.pos(), QPoint(screen.width() / 2 - window.width() / 2, screen.height() / 2 - window.height() / 2));
+        QCOMPARE(window.size(), QSize(tw(9810), tw(9735)));
+        QCOMPARE(window.minimumSize(), window.maximumSize());
+        QVERIFY(!(window.windowFlags() & Qt::WindowMaximizeButtonHint));
+
+        QCOMPARE(child(window, "HEADERBAR")->geometry(), twRect(0, 0, 9810, 735));
+        QWidget *band = child(window, "MENUBAR_BAND");
+        QCOMPARE(band->geometry(), twRect(0, 735, 9810, 720));
+        QVERIFY(!band->layout());
+        auto *calendar = child(window, "USER_CALENDAR");
+        QCOMPARE(calendar->mapTo(&window, QPoint(0, 0)), QPoint(tw(1920), tw(1455)));
+        QCOMPARE(window.palette().color(QPalette::Window), QColor(Qt::white));
+
+        const struct
+        {
+            const char *name;
+            const char *caption;
+            double top;
+        } buttons[] = {{"CMD_EVENTS", "Show Event's List", 120},
+                       {"CMD_EDETAILS", " Details Event's", 720},
+                       {"CMD_CLUSTER", "Event's by Country", 1320},
+                       {"CMD_OUTPUT", "Output To Text File", 1920},
+                       {"CMD_SERVER", "Set Server XML", 2520}};
+        for (const auto &b : buttons) {
+            auto *button = child<QPushButton>(window, b.name);
+            QVERIFY2(button, b.name);
+            QCOMPARE(button->text(), QString::fromUtf8(b.caption));
+            QCOMPARE(button->mapTo(&window, QPoint(0, 0)), QPoint(tw(120), tw(1455 + b.top)));
+            QCOMPARE(button->size(), QSize(tw(1695), tw(495)));
+        }
+        QCOMPARE(child(window, "PIC_BUTTONS")->palette().color(QPalette::Window), QColor::fromRgb(0xC0C0C0));
+
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto *title = child<QLabel>(window, "APPTITLE");
+        QCOMPARE(title->text(), QStringLiteral(" Tidemark Events 1.0.634"));
+        QCOMPARE(title->x(), tw(915));
+        QCOMPARE(child<QLabel>(window, "IMG_DONATE")->x(), tw(9810 - 695));
+    }
+
+    void buttonsBringTheirPanelForward()
+    {
+        const auto window = openWindow();
+        QVERIFY(window);
+        QWidget *list = child(*window, "PIC_NEWS");
+        QWidget *details = child(*window, "PIC_EVENTS");
+        QWidget *pie = child(*window, "BOX_BIGPIE");
+        QVERIFY(list && details && pie);
+        QVERIFY(list->isVisible() && !pie->isVisible());
+
+        QTest::mouseClick(child(*window, "CMD_EDETAILS"), Qt::LeftButton);
+        QVERIFY(details->isVisible() && !list->isVisible() && !pie->isVisible());
+
+        QTest::mouseClick(child(*window, "CMD_CLUSTER"), Qt::LeftButton);
+        QVERIFY(pie->isVisible());
+        // The pie holds the week's counts: USD has events in this week.
+        QVERIFY(window->calendar()->model()->CurrencyCount()[8] > 0);
+
+        QTest::mouseClick(child(*window, "CMD_EVENTS"), Qt::LeftButton);
+        QVERIFY(list->isVisible() && !details->isVisible() && !pie->isVisible());
+
+        QTest::mouseClick(child(*window, "CMD_OUTPUT"), Qt::LeftButton);
+        QCOMPARE(m_desktop->opened.size(), 1);
+        const QFileInfo exported(m_desktop->opened.first().toLocalFile());
+        QVERIFY(exported.exists());
+        QVERIFY(exported.size() > 0);
+        QVERIFY(exported.absolutePath().startsWith(m_program->folder()));
+    }
+
+    void serverPanelShowsDragsAndCloses()
+    {
+        // A key the file could not keep is shown with its default.
+        appSettings().MMXML.clear();
+        const auto window = openWindow();
+        QVERIFY(window);
+        QWidget *panel = child(*window, "PIC_ADDMANUAL");
+        QVERIFY(!panel->isVisible());
+        QCOMPARE(child<QLineEdit>(*window, "TXT_FFURL")->text(), m_server->url(QStringLiteral("/forex.xml")).toString());
+        QCOMPARE(child<QLineEdit>(*window, "TXT_EEURL")->text(), QStringLiteral("https://energy.mirror.invalid/e.xml"));
+        QCOMPARE(child<QLineEdit>(*window, "TXT_MMURL")->text(), defaultFeedAddress(2));
+        QCOMPARE(child<QLineEdit>(*window, "TXT_CCURL")->text(), defaultFeedAddress(3)); // written at start
+
+        QTest::mouseClick(child(*window, "CMD_SERVER"), Qt::LeftButton);
+        QVERIFY(panel->isVisible());
+        QCOMPARE(panel->geometry(), twRect(2880, 3600, 5415, 3975));
+        // Above the content area.
+        QVERIFY(panel->isAncestorOf(window->childAt(panel->geometry().center())));
+
+        auto *handle = child<QLabel>(*window, "LBL_MOVEME6");
+        QCOMPARE(handle->text(), QStringLiteral("Click Drag and Move"));
+        const QPoint start = panel->pos();
+        sendMouse(handle, QEvent::MouseMove, QPoint(40, 10), Qt::NoButton);
+        QCOMPARE(panel->pos(), start); // no button held: no drag
+        sendMouse(handle, QEvent::MouseButtonPress, QPoint(5, 5), Qt::LeftButton);
+        sendMouse(handle, QEvent::MouseMove, QPoint(40, 10), Qt::LeftButton);
+        QCOMPARE(panel->pos(), start + QPoint(40, 10)); // the handle's corner follows the pointer
+        sendMouse(handle, QEvent::MouseMove, QPoint(-600, -400), Qt::LeftButton);
+        QCOMPARE(panel->pos(), start + QPoint(40 - 600, 10 - 400)); // off the window: nothing bounds it
+        sendMouse(handle, QEvent::MouseButtonRelease, QPoint(0, 0), Qt::NoButton);
+        const QPoint dropped = panel->pos();
+        sendMouse(handle, QEvent::MouseMove, QPoint(30, 30), Qt::LeftButton);
+        QCOMPARE(panel->pos(), dropped);
+
+        child<QLineEdit>(*window, "TXT_CCURL")->setText(QStringLiteral("typed, not saved"));
+        QTest::mouseClick(child(*window, "CMD_OKADD"), Qt::LeftButton);
+        QVERIFY(!panel->isVisible());
+        QTest::mouseClick(child(*window, "CMD_SERVER"), Qt::LeftButton);
+        QCOMPARE(panel->pos(), dropped);
+        QCOMPARE(child<QLineEdit>(*window, "TXT_CCURL")->text(), QStringLiteral("typed, not saved"));
+        QCOMPARE(m_program->readFile(QStringLiteral("tidemark-events.ini")), m_settings);
+        QVERIFY(m_messages->shown.isEmpty());
+    }
+
+    void changeServerSavesTheFourAddresses()
+    {
+        const auto window = openWindow();
+        QVERIFY(window);
+        const QString runningForex = appSettings().FFXML;
+        QTest::mouseClick(child(*window, "CMD_SERVER"), Qt::LeftButton);
+        child<QLineEdit>(*window, "TXT_FFURL")->setText(QStringLiteral("  https://forex.mirror.invalid/f.xml"));
+        child<QLineEdit>(*window, "TXT_MMURL")->setText(QStringLiteral("https://metal.mirror.invalid/m.xml?a=1&b=2"));
+        child<QLineEdit>(*window, "TXT_CCURL")->clear();
+        QTest::mouseClick(child(*window, "CMD_ADDLSYMBOL"), Qt::LeftButton);
+
+        QCOMPARE(m_messages->shown.size(), 1);
+        QCOMPARE(m_messages->shown.first().text, QStringLiteral("XML URL success saved"));
+        QCOMPARE(m_messages->shown.first().icon, MessageIcon::Information);
+        QCOMPARE(m_messages->shown.first().title, QStringLiteral("LL - Tidemark Events"));
+        QVERIFY(!child(*window, "PIC_ADDMANUAL")->isVisible());
+
+        const QString file = m_program->settingsPath();
+        QCOMPARE(appSettings().IniPath, file);
+        // Written as typed (the file's reader trims blanks around a value).
+        QVERIFY(m_program->readFile(QStringLiteral("tidemark-events.ini")).contains("FFXML=  https://forex.mirror.invalid/f.xml"));
+        QCOMPARE(ReadIniValue(QStringLiteral("QEV"), QStringLiteral("EEXML"), file),
+                 QStringLiteral("https://energy.mirror.invalid/e.xml"));
+        QCOMPARE(ReadIniValue(QStringLiteral("QEV"), QStringLiteral("MMXML"), file),
+                 QStringLiteral("https://metal.mirror.invalid/m.xml?a=1&b=2"));
+        QCOMPARE(ReadIniValue(QStringLiteral("QEV"), QStringLiteral("CCXML"), file), QString());
+        const QByteArray saved = m_program->readFile(QStringLiteral("tidemark-events.ini"));
+        QVERIFY(saved.startsWith("; my own note\r\n"));
+        QVERIFY(saved.contains("\r\nGMT=5\r\n"));
+        QVERIFY(saved.contains("\r\nMINE=kept\r\n"));
+        // The running calendar keeps the addresses it started with.
+        QCOMPARE(appSettings().FFXML, runningForex);
+    }
+
+    void changeServerThatCannotWriteSaysSoAndChangesNothing()
+    {
+        const auto window = openWindow();
+        QVERIFY(window);
+        QTest::mouseClick(child(*window, "CMD_SERVER"), Qt::LeftButton);
+        child<QLineEdit>(*window, "TXT_FFURL")->setText(QStringLiteral("https://lost.invalid/"));
+        m_program->makeUnwritable();
+        QTest::mouseClick(child(*window, "CMD_ADDLSYMBOL"), Qt::LeftButton);
+
+        QCOMPARE(m_messages->shown.size(), 1);
+        const MessageRequest &warning = m_messages->shown.first();
+        QCOMPARE(warning.icon, MessageIcon::Warning);
+        QVERIFY(!warning.text.contains(QStringLiteral("success")));
+        QVERIFY2(warning.text.contains(settingsFilePath()), qPrintable(warning.text));
+        QVERIFY2(warning.text.contains(QStringLiteral("Reason: ")) && !warning.text.endsWith(QStringLiteral("Reason: ")),
+                 qPrintable(warning.text));
+        // The panel stays with the user's text for another try; the file is as it was.
+        QVERIFY(child(*window, "PIC_ADDMANUAL")->isVisible());
+        QCOMPARE(child<QLineEdit>(*window, "TXT_FFURL")->text(), QStringLiteral("https://lost.invalid/"));
+        QCOMPARE(m_program->readFile(QStringLiteral("tidemark-events.ini")), m_settings);
+    }
+
+    void aNewWindowClosesTheOlderCopysWindow()
+    {
+        // Another copy of the program, here by its channel alone, and a window
+        // whose caption merely contains ours.
+        WindowChannel older;
+        QVERIFY(older.listen(MainWindow::mainCaption()));
+        WindowChannel lookalike;
+        QVERIFY(lookalike.listen(QStringLiteral("Old ") + MainWindow::mainCaption()));
+        QSignalSpy olderAsked(&older, &WindowChannel::closeRequested);
+        QSignalSpy lookalikeAsked(&lookalike, &WindowChannel::closeRequested);
+
+        MainWindow window;
+        QVERIFY(olderAsked.wait(2000));
+        QCOMPARE(lookalikeAsked.count(), 0);
+        QCOMPARE(window.windowTitle(), MainWindow::mainCaption());
+        older.stopListening(); // the older copy has gone
+
+        // Now this window is the one found, and a newer window closes it.
+        QTRY_VERIFY(QFileInfo::exists(WindowChannel::socketPath(MainWindow::mainCaption())));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        MainWindow newer;
+        newer.show();
+        QTRY_VERIFY(!window.isVisible());
+        QCOMPARE(newer.windowTitle(), MainWindow::mainCaption());
+        // Once the closed window let go of the caption, the newer one answers to it.
+        QTRY_VERIFY_WITH_TIMEOUT(answers(MainWindow::mainCaption()), 5000);
+        QVERIFY(WindowChannel::askToClose(MainWindow::mainCaption()));
+        QTRY_VERIFY(!newer.isVisible());
+        QCOMPARE(lookalikeAsked.count(), 0);
+        QCOMPARE(olderAsked.count(), 1);
+    }
+};
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_mainwindow.moc"
