@@ -149,6 +149,7 @@ EventList::EventList(CalendarModel *model, QWidget *parent)
     m_scrollBar->setObjectName(QStringLiteral("DATAEXSCROLL"));
     m_scrollBar->setSingleStep(2);
     resize(tw(kPanelWidth), tw(kPanelHeight));
+    layoutChildren();
 
     // A single click chooses its row only once the double-click time has
     // passed, so a double-click copies without changing the view.
@@ -170,6 +171,11 @@ EventList::EventList(CalendarModel *model, QWidget *parent)
 void EventList::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
+    layoutChildren();
+}
+
+void EventList::layoutChildren()
+{
     const int areaWidth = width() - tw(kScrollBarWidth + 80);
     m_rows->setGeometry(0, 0, areaWidth, height());
     m_scrollBar->setGeometry(areaWidth, 0, tw(kScrollBarWidth), height());

@@ -53,6 +53,7 @@ protected:
 
 private:
     friend class EventRowsView;
+    void layoutChildren();
     void rebuild();
     void refresh();
     void updateScrollRange();

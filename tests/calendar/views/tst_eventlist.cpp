@@ -1,0 +1,133 @@
+// The drawn event list: its scroll arithmetic for short and very long weeks,
+// the waiting line, and the row painter's strike.
+#include "calendar/views/eventlist.h"
+
+#include "calendar/calendarmodel.h"
+#include "calendar/views/eventrowpainter.h"
+#include "chrome/twips.h"
+#include "calendarfixture.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QScrollBar>
+#include <QTest>
+
+using namespace tidemark;
+using namespace tidemark::test;
+
+class TestEventList : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    // Every row can be reached: at the maximum the last row ends at the
+    // panel's bottom, whatever the number of rows.
+    void scrollRange_data()
+    {
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<int>("maximum");
+        QTest::newRow("empty") << 0 << 0;
+        QTest::newRow("one") << 1 << 0;
+        QTest::newRow("a panel full") << 16 << 0;   // last row ends at 4335
+        QTest::newRow("one more than fits") << 17 << 1;
+        QTest::newRow("a real week") << 108 << 75;
+        QTest::newRow("past the old fixed range") << 400 << 314;
+        QTest::newRow("32767 events") << 32767 << 26796;
+    }
+    void scrollRange()
+    {
+        QFETCH(int, rows);
+        QFETCH(int, maximum);
+        CalendarModel model;
+        deliverFeed(model, syntheticWeek(rows));
+        EventList list(&model);
+        list.resize(tw(EventList::kPanelWidth), tw(EventList::kPanelHeight));
+        QScrollBar *bar = list.scrollBar();
+        QCOMPARE(model.rowCount(), rows);
+        QCOMPARE(list.contentHeightTwips(), 270 * rows + 30);
+        QCOMPARE(bar->maximum(), maximum);
+        QCOMPARE(bar->singleStep(), 2);
+        QCOMPARE(bar->pageStep(), 13);
+
+        bar->setValue(1);
+        QCOMPARE(list.scrollOffsetTwips(), rows > 16 ? std::min(330, 270 * rows + 15 - 4575) : 0);
+        bar->setValue(bar->maximum());
+        if (rows > 16) {
+            QCOMPARE(list.rowTopTwips(rows - 1) + EventList::kRowHeight, EventList::kPanelHeight);
+            // The unit before the maximum still moves by whole units.
+            bar->setValue(bar->maximum() - 1);
+            QCOMPARE(list.scrollOffsetTwips(), 330 * (bar->maximum() - 1));
+        }
+
+        // A rebuild (another view) returns to the top.
+        bar->setValue(bar->maximum());
+        model.FlagClicked(QStringLiteral("USD"));
+        QCOMPARE(bar->value(), 0);
+    }
+
+    // While a download is pending row 0 holds the waiting line, with room for it.
+    void waitingLine()
+    {
+        CalendarModel model;
+        model.setAddressFunction([](int) { return QStringLiteral("http://127.0.0.1:1/never.xml"); });
+        deliverFeed(model, syntheticWeek(3));
+        model.SelectNewsType(1);
+        EventList list(&model);
+        QCOMPARE(model.rowCount(), 1);
+        QCOMPARE(list.contentHeightTwips(), 300);
+        QCOMPARE(model.row(0).StrEventsTitle, CalendarModel::waitingRowTitle());
+        QCOMPARE(list.rowAt(QPoint(tw(3000), tw(30 + 100))), 0);
+        QCOMPARE(list.rowAt(QPoint(tw(3000), tw(30 + 260))), -1); // the dark rule
+        model.downloader()->abandon();
+    }
+
+    // Only the time is struck through; country and title look the same.
+    void strikeMarksTheTimeOnly()
+    {
+        N_EVENTS row;
+        row.StrCountryName = QStringLiteral("USD");
+        row.StrEventsTitle = QStringLiteral("Non-Farm Employment Change");
+        row.StrEventsTimeDate = QStringLiteral("1/10/2025 1:30:00 PM");
+        row.BackColor = 0xFFFF80;
+        auto paint = [](const N_EVENTS &r) {
+            QImage image(tw(7000), tw(255), QImage::Format_RGB32);
+            image.fill(Qt::black);
+            QPainter painter(&image);
+            PaintEventRow(painter, image.rect(), r);
+            return image;
+        };
+        N_EVENTS struck = row;
+        struck.SetStrike = true;
+        const QImage plain = paint(row);
+        const QImage crossed = paint(struck);
+        QCOMPARE(plain.pixel(plain.width() - 2, 2), qRgb(0xFF, 0xFF, 0x80)); // the strip fills the row
+        const int timeX = tw(5160);
+        QCOMPARE(plain.copy(0, 0, timeX, plain.height()), crossed.copy(0, 0, timeX, crossed.height()));
+        QVERIFY(plain.copy(timeX, 0, plain.width() - timeX, plain.height())
+                != crossed.copy(timeX, 0, crossed.width() - timeX, crossed.height()));
+        // Text is drawn where the labels sit: dark pixels right of x 120 and 600 twips.
+        auto darkIn = [&plain](int from, int to) {
+            for (int x = from; x < to; ++x)
+                for (int y = 0; y < plain.height(); ++y)
+                    if (qGray(plain.pixel(x, y)) < 100)
+                        return true;
+            return false;
+        };
+        QVERIFY(!darkIn(0, tw(120)));
+        QVERIFY(darkIn(tw(120), tw(600)));
+        QVERIFY(darkIn(tw(600), tw(1200)));
+    }
+
+    void copyLine()
+    {
+        N_EVENTS row;
+        QCOMPARE(CopyEventRowText(row), QStringLiteral("XXX    XXX,XXXX,XXXX    XXXXXXXXXXXXXXXXXXXXXXXXXXX"));
+        row.StrCountryName.clear();
+        row.StrEventsTimeDate.clear();
+        row.StrEventsTitle = QStringLiteral("S&P 500");
+        QCOMPARE(CopyEventRowText(row), QStringLiteral("        S&P 500"));
+    }
+};
+
+QTEST_MAIN(TestEventList)
+#include "tst_eventlist.moc"
