@@ -200,32 +200,35 @@ private Q_SLOTS:
         QCOMPARE(entriesOf(program.folder()), QStringList{"UPDATE.CFG"});
     }
 
-    // No server chosen: the fallback (row 1) is taken, and being under the
-    // reserved domain by default it fails at once with its reason shown.
-    void fallbackServer()
+    // No server chosen: the fallback (row 1) is taken; a chosen row wins.
+    // Without a key nothing is fetched, so no test reaches a real host even
+    // when the build names one; the default hosts fail at once by name.
+    void serverInUse_data()
     {
-        test::TempProgramFolder program;
-        test::DesktopRecorder desktop;
-        QCOMPARE(UpdaterServerUrl(), QString());
-        UpdaterWindow *window = ShowUpdaterWindow();
-        QCOMPARE(UpdaterServerUrl(), updaterServers().at(1).url);
-        if (!QUrl(UpdaterServerUrl()).host().endsWith(".invalid"))
-            QSKIP("built with a real updater host");
-        QTRY_VERIFY(labelText(window).startsWith("Sorry server returned error..\n"));
-        QVERIFY(statusText(window).contains(".invalid"));
+        QTest::addColumn<int>("chosen");
+        QTest::addColumn<int>("used");
+        QTest::newRow("none chosen: fallback") << -1 << 1;
+        QTest::newRow("default chosen") << 0 << 0;
+        QTest::newRow("archive chosen") << 2 << 2;
     }
-
-    void chosenServerIsUsed()
+    void serverInUse()
     {
+        QFETCH(int, chosen);
+        QFETCH(int, used);
         test::TempProgramFolder program;
         test::MessageRecorder boxes;
         test::DesktopRecorder desktop;
-        QVERIFY(chooseUpdaterServer(0));
+        setUpdaterPublicKeyOverride(QByteArray());
+        if (chosen >= 0)
+            QVERIFY(chooseUpdaterServer(chosen));
         UpdaterWindow *window = ShowUpdaterWindow();
-        QCOMPARE(UpdaterServerUrl(), updaterServers().at(0).url);
-        if (!QUrl(UpdaterServerUrl()).host().endsWith(".invalid"))
-            QSKIP("built with a real updater host");
-        QTRY_VERIFY(statusText(window).contains(QUrl(updaterServers().at(0).url).host()));
+        const QString url = updaterServers().at(used).url;
+        QCOMPARE(UpdaterServerUrl(), url);
+        QTRY_VERIFY(labelText(window).startsWith("Sorry server returned error..\n"));
+        const QString host = QUrl(url).host();
+        if (host.endsWith(".invalid"))
+            QVERIFY2(statusText(window).contains(host), qPrintable(statusText(window)));
+        QVERIFY(desktop.started.isEmpty());
     }
 
     void oneWindowAtATime()
