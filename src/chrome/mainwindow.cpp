@@ -1,5 +1,7 @@
 #include "chrome/mainwindow.h"
 
+#include "about/aboutwindow.h"
+#include "about/donationwindow.h"
 #include "app/identity.h"
 #include "app/settings.h"
 #include "calendar/calendarwidget.h"
@@ -7,6 +9,7 @@
 #include "chrome/headerbar.h"
 #include "chrome/twips.h"
 #include "chrome/windowicons.h"
+#include "menubar/appmenubar.h"
 #include "platform/messageboxes.h"
 #include "platform/windowchannel.h"
 
@@ -76,6 +79,10 @@ MainWindow::MainWindow(QWidget *parent)
     m_menuBand = new QWidget(this);
     m_menuBand->setObjectName(QStringLiteral("MENUBAR_BAND"));
     m_menuBand->setGeometry(twRect(0, kHeaderHeight, kWidth, kMenuBandHeight));
+    auto *appMenuBar = new AppMenuBar(m_menuBand);
+    appMenuBar->setGeometry(m_menuBand->rect());
+    connect(m_header, &HeaderBar::aboutRequested, this, [] { showAboutWindow(); });
+    connect(m_header, &HeaderBar::donateRequested, this, [] { showDonationWindow(); });
 
     auto *content = new QWidget(this);
     content->setObjectName(QStringLiteral("PIC_CONTENT"));
