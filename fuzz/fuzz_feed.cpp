@@ -1,0 +1,46 @@
+// Fuzzes the feed from raw bytes to a converted event table, and holds the
+// one-pass normaliser to the step-by-step form.
+#include "calendar/feed/feedparser.h"
+#include "calendar/feed/normalizer.h"
+#include "calendar/feed/referencenormalizer.h"
+#include "calendar/time/zonetable.h"
+
+#include <cstdint>
+#include <cstdlib>
+
+using namespace tidemark;
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char *>(data), qsizetype(size));
+    const QString text = BytesToText(bytes);
+    if (text.contains(QChar(u'\0')))
+        std::abort();
+    if (normalizeOnePass(text) != test::referenceNormalize(text))
+        std::abort();
+
+    QString feed = text;
+    EventTable table;
+    ParseFeed(feed, table);
+    const qsizetype n = table.titles.size();
+    if (table.records.size() != n || table.feedDateTimes.size() != n || table.countries.size() != n
+        || table.impacts.size() != n)
+        std::abort();
+    for (const int row : {0, 22, 31}) {
+        ConvertEventTimes(table, timeZoneRow(row)->offsetMinutes);
+        if (table.converted.size() != n || table.instants.size() != n)
+            std::abort();
+    }
+    const QDateTime now = QDateTime(QDate(2025, 6, 1), QTime(12, 0), Qt::UTC);
+    for (qsizetype e = 0; e < n; ++e) {
+        qint32 stamp = 0;
+        const EventInstant &instant = table.instants[e];
+        if (instant.isValid() && !instant.timeKnown && instant.utc.time() != QTime(0, 0))
+            std::abort();
+        DateToStamp(instant.utc, stamp);
+        instant.isPastAt(now);
+        displayText(table.titles[e]);
+        recordField(table.records[e], u"forecast");
+    }
+    return 0;
+}
