@@ -1,30 +1,61 @@
-// The program's entry: one instance per user and executable, then the start mode.
+// The program's entry: one running copy per user and executable, then the
+// start mode that the command line chooses.
+#include "app/settings.h"
 #include "app/startmode.h"
+#include "chrome/mainwindow.h"
+#include "chrome/resources.h"
+#include "platform/commoncontrols.h"
 #include "platform/gui/qtdesktop.h"
 #include "platform/gui/qtmessageboxes.h"
 #include "platform/instancelock.h"
 #include "platform/programpaths.h"
 
 #include <QApplication>
+#include <memory>
 
 using namespace tidemark;
+
+namespace {
+
+int StartNormal()
+{
+    LoadCommonControls();
+    LoadAppSettings();
+    // The window deletes itself on close; the event loop ends with it.
+    auto *window = new MainWindow;
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->show();
+    return QApplication::exec();
+}
+
+int DispatchStartMode(const QString &text)
+{
+    switch (startModeFor(text)) {
+    case StartMode::Normal:
+    default:
+        return StartNormal();
+    }
+}
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("tidemark-events"));
     QApplication::setOrganizationName(QStringLiteral("tidemark-events"));
+    QApplication::setApplicationDisplayName(QString());
+    QApplication::setDesktopFileName(QStringLiteral("tidemark-events"));
 
+    // A second start of the same executable by the same user ends at once and
+    // silently, whatever its command line says.
     InstanceLock lock(ProgramPaths::executablePath());
     if (!lock.tryAcquire())
-        return 0; // an earlier copy runs: end at once, silently
+        return 0;
 
+    initResources();
     installQtMessageBoxes();
     installQtDesktop();
 
-    switch (startModeFor(argumentText(QApplication::arguments()))) {
-    default:
-        break;
-    }
-    return 0;
+    return DispatchStartMode(argumentText(QApplication::arguments()));
 }

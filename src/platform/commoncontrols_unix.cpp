@@ -1,0 +1,5 @@
+#include "platform/commoncontrols.h"
+
+namespace tidemark {
+void LoadCommonControls() {}
+} // namespace tidemark
