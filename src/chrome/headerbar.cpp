@@ -1,6 +1,7 @@
 #include "chrome/headerbar.h"
 
 #include "app/identity.h"
+#include "chrome/fonts.h"
 #include "chrome/twips.h"
 
 #include <QLabel>
@@ -40,8 +41,7 @@ QLabel *makeTextLabel(QWidget *parent, const char *name, double x, double y)
 
 } // namespace
 
-HeaderBar::HeaderBar(QWidget *parent)
-    : QWidget(parent)
+HeaderBar::HeaderBar(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("HEADERBAR"));
     setAutoFillBackground(true);
@@ -49,15 +49,11 @@ HeaderBar::HeaderBar(QWidget *parent)
     palette.setColor(QPalette::Window, Qt::white);
     palette.setColor(QPalette::WindowText, Qt::black);
     setPalette(palette);
-    QFont font(QStringLiteral("Arial"));
-    font.setPointSizeF(8.25);
-    setFont(font);
+    setFont(arialFont());
 
     m_picture = makePictureBox(this, "ICO_RES", kPictureSide, QString());
     m_title = makeTextLabel(this, "APPTITLE", 960, 120);
-    QFont titleFont(QStringLiteral("Arial"));
-    titleFont.setPointSizeF(14.25);
-    m_title->setFont(titleFont);
+    m_title->setFont(arialFont(14.25));
     m_title->adjustSize();
     m_description = makeTextLabel(this, "APPDESP", 960, 480);
     m_donate = makePictureBox(this, "IMG_DONATE", kDonateSide, QStringLiteral(":/pictures/donate.png"));

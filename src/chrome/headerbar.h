@@ -35,10 +35,10 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    QLabel *m_picture = nullptr; // ICO_RES
-    QLabel *m_title = nullptr;   // APPTITLE
+    QLabel *m_picture = nullptr;     // ICO_RES
+    QLabel *m_title = nullptr;       // APPTITLE
     QLabel *m_description = nullptr; // APPDESP
-    QLabel *m_donate = nullptr;  // IMG_DONATE
+    QLabel *m_donate = nullptr;      // IMG_DONATE
     bool m_donatePressed = false;
 };
 

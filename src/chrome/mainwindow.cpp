@@ -48,25 +48,26 @@ QLabel *plainLabel(const QString &text, QWidget *parent)
     return label;
 }
 
+// In news-type order, the order of the settings keys.
 struct FeedBox
 {
     const char *name;
     const char *caption;
-    const char *key;
 };
 constexpr FeedBox kFeedBoxes[4] = {
-    {"TXT_FFURL", "Forex News", "FFXML"},
-    {"TXT_EEURL", "Energy News", "EEXML"},
-    {"TXT_MMURL", "Metal News", "MMXML"},
-    {"TXT_CCURL", "Crypto News", "CCXML"},
+    {"TXT_FFURL", "Forex News"},
+    {"TXT_EEURL", "Energy News"},
+    {"TXT_MMURL", "Metal News"},
+    {"TXT_CCURL", "Crypto News"},
 };
 
 } // namespace
 
 MainWindow::MainWindow(QWidget *parent)
-    : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
-                          | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
-    , m_channel(new WindowChannel(this))
+    : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint |
+                          Qt::MSWindowsFixedSizeDialogHint),
+      m_channel(new WindowChannel(this))
 {
     setObjectName(QStringLiteral("Q_NEWS"));
     setFont(arialFont());
@@ -215,16 +216,18 @@ void MainWindow::ChangeServer()
     AppSettings &settings = appSettings();
     settings.IniPath = settingsFilePath();
 
+    const QList<QString> keys = settingsKeys();
     QList<QPair<QString, QString>> values;
     for (int i = 0; i < 4; ++i)
-        values.append({QLatin1String(kFeedBoxes[i].key), m_addresses[i]->text()});
+        values.append({keys.value(i), m_addresses[i]->text()});
     QString error;
     if (!WriteIniValues(settingsSection(), values, settings.IniPath, &error)) {
         // The panel stays open with the user's text, ready for another try.
         MessageRequest request;
         request.title = identity::applicationTitle();
-        request.text = QStringLiteral("The feed addresses were not saved in the settings file\n") + settings.IniPath
-            + QStringLiteral("\n\nReason: ") + error + QStringLiteral("\n\nThe file was left as it was.");
+        request.text = QStringLiteral("The feed addresses were not saved in the settings file\n") +
+                       settings.IniPath + QStringLiteral("\n\nReason: ") + error +
+                       QStringLiteral("\n\nThe file was left as it was.");
         request.icon = MessageIcon::Warning;
         request.parent = this;
         MessageBoxes::show(request);

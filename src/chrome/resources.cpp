@@ -31,8 +31,8 @@ QIcon windowIconGroup(const QString &name)
         return QIcon();
     QIcon icon;
     for (const int size : {16, 24, 32, 48}) {
-        const QString path = QStringLiteral(":/icons/") + name + QLatin1Char('/') + QString::number(size)
-            + QStringLiteral(".png");
+        const QString path = QStringLiteral(":/icons/") + name + QLatin1Char('/') + QString::number(size) +
+                             QStringLiteral(".png");
         if (QFile::exists(path))
             icon.addFile(path, QSize(size, size));
     }

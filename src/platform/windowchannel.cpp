@@ -6,7 +6,6 @@
 #include <QLocalSocket>
 #include <QStandardPaths>
 #include <QTimer>
-
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -24,10 +23,10 @@ constexpr int kRetries = 25; // about five seconds for an older window to go
 bool peerIsThisUser(QLocalSocket *socket)
 {
 #ifdef SO_PEERCRED
-    ucred credentials {};
+    ucred credentials{};
     socklen_t length = sizeof credentials;
-    if (getsockopt(static_cast<int>(socket->socketDescriptor()), SOL_SOCKET, SO_PEERCRED, &credentials, &length)
-        != 0)
+    if (getsockopt(static_cast<int>(socket->socketDescriptor()), SOL_SOCKET, SO_PEERCRED, &credentials,
+                   &length) != 0)
         return false;
     return credentials.uid == getuid();
 #else
@@ -47,9 +46,7 @@ bool someoneListens(const QString &path)
 
 } // namespace
 
-WindowChannel::WindowChannel(QObject *parent)
-    : QObject(parent)
-    , m_retryTimer(new QTimer(this))
+WindowChannel::WindowChannel(QObject *parent) : QObject(parent), m_retryTimer(new QTimer(this))
 {
     m_retryTimer->setInterval(kRetryIntervalMs);
     connect(m_retryTimer, &QTimer::timeout, this, &WindowChannel::retry);
@@ -64,10 +61,12 @@ QString WindowChannel::socketPath(const QString &caption)
 {
     const QByteArray uid = QByteArray::number(static_cast<qulonglong>(getuid()));
     const QByteArray hash =
-        QCryptographicHash::hash(QByteArray(uid + '\n' + caption.toUtf8()), QCryptographicHash::Sha256).toHex().left(24);
+        QCryptographicHash::hash(QByteArray(uid + '\n' + caption.toUtf8()), QCryptographicHash::Sha256)
+            .toHex()
+            .left(24);
     // Kept short: a socket path has room for about a hundred bytes.
-    return QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation) + QStringLiteral("/tidemark-w")
-        + QString::fromLatin1(uid) + QLatin1Char('-') + QString::fromLatin1(hash);
+    return QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation) + QStringLiteral("/tidemark-w") +
+           QString::fromLatin1(uid) + QLatin1Char('-') + QString::fromLatin1(hash);
 }
 
 bool WindowChannel::isListening() const

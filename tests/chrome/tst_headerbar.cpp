@@ -105,7 +105,8 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("stored");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("profit and loss") << QStringLiteral("Profit && Loss") << QStringLiteral("Profit & Loss");
+        QTest::newRow("profit and loss")
+            << QStringLiteral("Profit && Loss") << QStringLiteral("Profit & Loss");
         QTest::newRow("none") << QStringLiteral("Ledger Lantern") << QStringLiteral("Ledger Lantern");
         QTest::newRow("two pairs") << QStringLiteral("&&&&") << QStringLiteral("&&");
         QTest::newRow("single stays") << QStringLiteral("A & B") << QStringLiteral("A & B");

@@ -35,8 +35,7 @@ QByteArray realWeek()
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-template <typename T = QWidget>
-T *child(QWidget &window, const char *name)
+template <typename T = QWidget> T *child(QWidget &window, const char *name)
 {
     return window.findChild<T *>(QLatin1String(name));
 }
@@ -92,8 +91,9 @@ private Q_SLOTS:
         QVERIFY(!week.body.isEmpty());
         m_server->setResponse(QStringLiteral("/forex.xml"), week);
         // A comment line and an unknown key that a save must keep.
-        m_settings = "; my own note\r\n[QEV]\r\nFFXML=" + m_server->url(QStringLiteral("/forex.xml")).toEncoded()
-            + "\r\nEEXML=https://energy.mirror.invalid/e.xml\r\nGMT=5\r\nMINE=kept\r\n";
+        m_settings =
+            "; my own note\r\n[QEV]\r\nFFXML=" + m_server->url(QStringLiteral("/forex.xml")).toEncoded() +
+            "\r\nEEXML=https://energy.mirror.invalid/e.xml\r\nGMT=5\r\nMINE=kept\r\n";
         m_program->writeFile(QStringLiteral("tidemark-events.ini"), m_settings);
         LoadAppSettings();
         m_settings = m_program->readFile(QStringLiteral("tidemark-events.ini"));
@@ -117,11 +117,13 @@ private Q_SLOTS:
         // The load sequence has run before the first show.
         QCOMPARE(window.objectName(), QStringLiteral("Q_NEWS"));
         QCOMPARE(window.windowTitle(), QStringLiteral("Tidemark Events : Main Menu"));
-        QCOMPARE(window.windowIcon().availableSizes(), (QList<QSize>{{16, 16}, {24, 24}, {32, 32}, {48, 48}}));
+        QCOMPARE(window.windowIcon().availableSizes(),
+                 (QList<QSize>{{16, 16}, {24, 24}, {32, 32}, {48, 48}}));
         QCOMPARE(window.calendar()->model()->zoneRow(), 5);
         QCOMPARE(window.calendar()->model()->newsType(), 0);
         const QRect screen = window.screen()->geometry();
-        QCOMPARE(window.pos(), QPoint(screen.width() / 2 - window.width() / 2, screen.height() / 2 - window.height() / 2));
+        QCOMPARE(window.pos(),
+                 QPoint(screen.width() / 2 - window.width() / 2, screen.height() / 2 - window.height() / 2));
         QCOMPARE(window.size(), QSize(tw(9810), tw(9735)));
         QCOMPARE(window.minimumSize(), window.maximumSize());
         QVERIFY(!(window.windowFlags() & Qt::WindowMaximizeButtonHint));
@@ -198,8 +200,10 @@ private Q_SLOTS:
         QVERIFY(window);
         QWidget *panel = child(*window, "PIC_ADDMANUAL");
         QVERIFY(!panel->isVisible());
-        QCOMPARE(child<QLineEdit>(*window, "TXT_FFURL")->text(), m_server->url(QStringLiteral("/forex.xml")).toString());
-        QCOMPARE(child<QLineEdit>(*window, "TXT_EEURL")->text(), QStringLiteral("https://energy.mirror.invalid/e.xml"));
+        QCOMPARE(child<QLineEdit>(*window, "TXT_FFURL")->text(),
+                 m_server->url(QStringLiteral("/forex.xml")).toString());
+        QCOMPARE(child<QLineEdit>(*window, "TXT_EEURL")->text(),
+                 QStringLiteral("https://energy.mirror.invalid/e.xml"));
         QCOMPARE(child<QLineEdit>(*window, "TXT_MMURL")->text(), defaultFeedAddress(2));
         QCOMPARE(child<QLineEdit>(*window, "TXT_CCURL")->text(), defaultFeedAddress(3)); // written at start
 
@@ -240,8 +244,10 @@ private Q_SLOTS:
         QVERIFY(window);
         const QString runningForex = appSettings().FFXML;
         QTest::mouseClick(child(*window, "CMD_SERVER"), Qt::LeftButton);
-        child<QLineEdit>(*window, "TXT_FFURL")->setText(QStringLiteral("  https://forex.mirror.invalid/f.xml"));
-        child<QLineEdit>(*window, "TXT_MMURL")->setText(QStringLiteral("https://metal.mirror.invalid/m.xml?a=1&b=2"));
+        child<QLineEdit>(*window, "TXT_FFURL")
+            ->setText(QStringLiteral("  https://forex.mirror.invalid/f.xml"));
+        child<QLineEdit>(*window, "TXT_MMURL")
+            ->setText(QStringLiteral("https://metal.mirror.invalid/m.xml?a=1&b=2"));
         child<QLineEdit>(*window, "TXT_CCURL")->clear();
         QTest::mouseClick(child(*window, "CMD_ADDLSYMBOL"), Qt::LeftButton);
 
@@ -254,7 +260,8 @@ private Q_SLOTS:
         const QString file = m_program->settingsPath();
         QCOMPARE(appSettings().IniPath, file);
         // Written as typed (the file's reader trims blanks around a value).
-        QVERIFY(m_program->readFile(QStringLiteral("tidemark-events.ini")).contains("FFXML=  https://forex.mirror.invalid/f.xml"));
+        QVERIFY(m_program->readFile(QStringLiteral("tidemark-events.ini"))
+                    .contains("FFXML=  https://forex.mirror.invalid/f.xml"));
         QCOMPARE(ReadIniValue(QStringLiteral("QEV"), QStringLiteral("EEXML"), file),
                  QStringLiteral("https://energy.mirror.invalid/e.xml"));
         QCOMPARE(ReadIniValue(QStringLiteral("QEV"), QStringLiteral("MMXML"), file),
@@ -282,7 +289,8 @@ private Q_SLOTS:
         QCOMPARE(warning.icon, MessageIcon::Warning);
         QVERIFY(!warning.text.contains(QStringLiteral("success")));
         QVERIFY2(warning.text.contains(settingsFilePath()), qPrintable(warning.text));
-        QVERIFY2(warning.text.contains(QStringLiteral("Reason: ")) && !warning.text.endsWith(QStringLiteral("Reason: ")),
+        QVERIFY2(warning.text.contains(QStringLiteral("Reason: ")) &&
+                     !warning.text.endsWith(QStringLiteral("Reason: ")),
                  qPrintable(warning.text));
         // The panel stays with the user's text for another try; the file is as it was.
         QVERIFY(child(*window, "PIC_ADDMANUAL")->isVisible());

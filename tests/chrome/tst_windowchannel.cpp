@@ -25,8 +25,8 @@ private Q_SLOTS:
         const QFileInfo socket(WindowChannel::socketPath(kCaption));
         QVERIFY(socket.exists());
         QCOMPARE(socket.absolutePath(), QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation));
-        const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther
-            | QFile::WriteOther | QFile::ExeOther;
+        const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
+                                          QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
         QCOMPARE(socket.permissions() & others, QFile::Permissions());
         channel.stopListening();
         QVERIFY(!QFileInfo::exists(socket.filePath()));

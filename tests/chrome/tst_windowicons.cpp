@@ -2,8 +2,8 @@
 #include "chrome/resources.h"
 #include "chrome/windowicons.h"
 
-#include <QtTest>
 #include <QWidget>
+#include <QtTest>
 
 using namespace tidemark;
 
@@ -51,8 +51,9 @@ private Q_SLOTS:
         SetWindowIcons(&window, QStringLiteral("ZMYCRVN"), true);
         QCOMPARE(sizesOf(owner), kGroupSizes);
         QCOMPARE(owner.windowIcon().pixmap(32).toImage(), window.windowIcon().pixmap(32).toImage());
-        QCOMPARE(window.windowIcon().pixmap(32).toImage(), QImage(QStringLiteral(":/icons/ZMYCRVN/32.png"))
-                                                               .convertToFormat(window.windowIcon().pixmap(32).toImage().format()));
+        QCOMPARE(window.windowIcon().pixmap(32).toImage(),
+                 QImage(QStringLiteral(":/icons/ZMYCRVN/32.png"))
+                     .convertToFormat(window.windowIcon().pixmap(32).toImage().format()));
     }
 
     void unknownGroupLeavesEveryIconAlone()

@@ -27,10 +27,10 @@ private Q_SLOTS:
             QSize size;
             bool opaque;
         } pictures[] = {
-            {"bitmap100", {42, 42}, true},   {"donate", {32, 32}, false},
-            {"flip", {32, 32}, false},       {"menu", {32, 32}, false},
-            {"updater", {32, 32}, false},    {"account", {32, 32}, false},
-            {"team", {90, 90}, false},       {"donation-title", {41, 41}, false},
+            {"bitmap100", {42, 42}, true},     {"donate", {32, 32}, false},
+            {"flip", {32, 32}, false},         {"menu", {32, 32}, false},
+            {"updater", {32, 32}, false},      {"account", {32, 32}, false},
+            {"team", {90, 90}, false},         {"donation-title", {41, 41}, false},
             {"flag-my-small", {22, 14}, true}, {"flag-my", {46, 30}, true},
             {"flag-gb", {46, 30}, true},
         };
@@ -40,7 +40,8 @@ private Q_SLOTS:
         for (const char *group : {"SETICO", "ZMYCRVN", "ZDONATE", "ZAUTHOR"})
             for (int s : {16, 24, 32, 48})
                 QTest::addRow("%s/%d", group, s)
-                    << QStringLiteral(":/icons/%1/%2.png").arg(QLatin1String(group)).arg(s) << QSize(s, s) << false;
+                    << QStringLiteral(":/icons/%1/%2.png").arg(QLatin1String(group)).arg(s) << QSize(s, s)
+                    << false;
     }
     void pictureSizes()
     {
