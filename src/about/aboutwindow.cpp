@@ -3,6 +3,7 @@
 #include "about/creditswindow.h"
 #include "about/links.h"
 #include "about/windowplacement.h"
+#include "chrome/fonts.h"
 #include "chrome/singlewindow.h"
 #include "chrome/twips.h"
 #include "chrome/windowicons.h"
@@ -48,7 +49,7 @@ AboutWindow::AboutWindow(const AboutInfo &info, QWidget *parent)
 {
     setObjectName(QStringLiteral("SDK_ABOUT"));
     m_productName = info.productName;
-    setFont(layoutFont(QStringLiteral("Arial"), 8.25));
+    setFont(arialFont());
     setAutoFillBackground(true);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, Qt::white);
@@ -83,7 +84,7 @@ void AboutWindow::buildTitleStrip(const AboutInfo &info)
     m_title = new QLabel(m_titleStrip);
     m_title->setObjectName(QStringLiteral("APPTITLE"));
     m_title->setTextFormat(Qt::PlainText);
-    m_title->setFont(layoutFont(QStringLiteral("Arial"), 14.25));
+    m_title->setFont(arialFont(14.25));
     m_title->setText(QLatin1Char(' ') + info.productName + QLatin1Char(' ') + info.version);
     m_title->adjustSize();
 
@@ -205,7 +206,7 @@ void AboutWindow::buildTermsPanel()
     m_termsText->setObjectName(QStringLiteral("TXT_TERM"));
     m_termsText->setReadOnly(true);
     m_termsText->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    m_termsText->setFont(layoutFont(QStringLiteral("Tahoma"), 9.75));
+    m_termsText->setFont(tahomaFont(9.75));
     m_termsText->setGeometry(twRect(120, 360, 8775, 4095));
 }
 

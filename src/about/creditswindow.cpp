@@ -2,6 +2,7 @@
 
 #include "about/links.h"
 #include "about/windowplacement.h"
+#include "chrome/fonts.h"
 #include "chrome/singlewindow.h"
 #include "chrome/twips.h"
 #include "chrome/windowicons.h"
@@ -57,7 +58,7 @@ CreditsWindow::CreditsWindow(QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
 {
     setObjectName(QStringLiteral("FRM_OLDCREDIT"));
-    setFont(layoutFont(QStringLiteral("Arial"), 8.25));
+    setFont(arialFont());
     setAutoFillBackground(true);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, QColor(0x27, 0x73, 0xD8));
@@ -65,10 +66,10 @@ CreditsWindow::CreditsWindow(QWidget *parent)
     placeFixedWindow(this, 7440, 4275);
 
     m_header = whiteLabel(this, "LBL_HEADER", twRect(1020, 0, 5295, 240), Qt::AlignCenter);
-    m_header->setFont(layoutFont(QStringLiteral("Arial"), 9.75, true));
+    m_header->setFont(arialFont(9.75, true));
     addRule(this, 360);
     m_memory = whiteLabel(this, "LBL_MEMORY", twRect(120, 495, 7095, 255), Qt::AlignCenter);
-    m_memory->setFont(layoutFont(QStringLiteral("Arial"), 8.25, true));
+    m_memory->setFont(arialFont(8.25, true));
     addRule(this, 840);
 
     m_portrait = new QLabel(this);
@@ -80,7 +81,7 @@ CreditsWindow::CreditsWindow(QWidget *parent)
     m_portrait->installEventFilter(this);
 
     m_credit = whiteLabel(this, "LBL_CREDIT", twRect(1800, 960, 5280, 2490), Qt::AlignLeft | Qt::AlignTop);
-    m_credit->setFont(layoutFont(QStringLiteral("Arial"), 8.25, true));
+    m_credit->setFont(arialFont(8.25, true));
     m_credit->setWordWrap(true);
 
     m_author = new QPushButton(QStringLiteral("Author"), this);

@@ -3,6 +3,7 @@
 #include "about/abouttexts.h"
 #include "about/links.h"
 #include "about/windowplacement.h"
+#include "chrome/fonts.h"
 #include "chrome/singlewindow.h"
 #include "chrome/twips.h"
 #include "chrome/windowicons.h"
@@ -22,7 +23,7 @@ DonationWindow::DonationWindow(QWidget *parent)
 {
     setObjectName(QStringLiteral("FRM_DONATION"));
     setWindowTitle(QStringLiteral("Donation"));
-    setFont(layoutFont(QStringLiteral("Arial"), 8.25));
+    setFont(arialFont());
     setAutoFillBackground(true);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, Qt::white);
@@ -40,7 +41,7 @@ DonationWindow::DonationWindow(QWidget *parent)
     picture->setPixmap(QPixmap(QStringLiteral(":/pictures/donation-title.png")));
     auto *title = new QLabel(QStringLiteral("Support us"), strip);
     title->setObjectName(QStringLiteral("APPTITLE"));
-    title->setFont(layoutFont(QStringLiteral("Arial"), 14.25));
+    title->setFont(arialFont(14.25));
     title->adjustSize();
     title->move(tw(840), tw(120));
     auto *subtitle = new QLabel(QStringLiteral("Thank you,for your support."), strip);
@@ -51,7 +52,7 @@ DonationWindow::DonationWindow(QWidget *parent)
     auto *body = new QWidget(this);
     body->setObjectName(QStringLiteral("PIC_TERMS"));
     body->setGeometry(twRect(0, 795, 5715, 4335));
-    body->setFont(layoutFont(QStringLiteral("Arial"), 8.25, true));
+    body->setFont(arialFont(8.25, true));
     auto *heading = new QLabel(QStringLiteral(" Thank you,for your support."), body);
     heading->setStyleSheet(QStringLiteral("background:#FF8000;color:#FFFFFF;font-weight:bold;"));
     heading->setGeometry(twRect(0, 0, 10000, 255));
@@ -60,7 +61,7 @@ DonationWindow::DonationWindow(QWidget *parent)
     text->setObjectName(QStringLiteral("TXT_DONATION"));
     text->setReadOnly(true);
     text->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    text->setFont(layoutFont(QStringLiteral("Tahoma"), 8.25));
+    text->setFont(tahomaFont(8.25));
     text->setGeometry(twRect(120, 360, 5415, 2655));
     QTextCursor end(text->document());
     end.movePosition(QTextCursor::End);

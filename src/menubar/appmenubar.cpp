@@ -2,6 +2,7 @@
 
 #include "about/aboutwindow.h"
 #include "app/identity.h"
+#include "chrome/fonts.h"
 #include "chrome/twips.h"
 #include "menubar/clockformat.h"
 #include "menubar/programshortcuts.h"
@@ -60,7 +61,7 @@ AppMenuBar::AppMenuBar(QWidget *parent)
     m_strip = new QLabel(m_canvas);
     m_strip->setObjectName(QStringLiteral("CTL_LBL"));
     m_strip->setTextFormat(Qt::PlainText);
-    m_strip->setFont(layoutFont(QStringLiteral("Arial"), 8.25, true));
+    m_strip->setFont(arialFont(8.25, true));
     m_strip->setAutoFillBackground(true);
     QPalette stripPalette = m_strip->palette();
     stripPalette.setColor(QPalette::Window, QColor(0x80, 0x80, 0x80));
@@ -71,7 +72,7 @@ AppMenuBar::AppMenuBar(QWidget *parent)
     m_clock = new QLabel(m_canvas);
     m_clock->setObjectName(QStringLiteral("LBL_TITLE"));
     m_clock->setTextFormat(Qt::PlainText);
-    m_clock->setFont(layoutFont(QStringLiteral("Arial"), 8.25));
+    m_clock->setFont(arialFont());
     m_clock->installEventFilter(this);
 
     m_flipButton = pictureButton(m_canvas, "IMG_ETC", QStringLiteral(":/pictures/flip.png"),

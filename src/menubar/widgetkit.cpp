@@ -1,5 +1,7 @@
 #include "menubar/widgetkit.h"
 
+#include "chrome/fonts.h"
+
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -7,11 +9,10 @@
 
 namespace tidemark {
 
-QFont layoutFont(const QString &family, double points, bool bold)
+QFont tahomaFont(double points)
 {
-    QFont f(family);
-    f.setPointSizeF(points);
-    f.setBold(bold);
+    QFont f = arialFont(points);
+    f.setFamily(QStringLiteral("Tahoma"));
     return f;
 }
 

@@ -11,9 +11,8 @@ class QPushButton;
 
 namespace tidemark {
 
-// A font of the layouts: family and size in points ("Arial" is Liberation
-// Sans here, "Tahoma" DejaVu Sans).
-QFont layoutFont(const QString &family, double points, bool bold = false);
+// Tahoma at a size in points (DejaVu Sans here), the font of the text boxes.
+QFont tahomaFont(double points);
 
 // A caption for a menu item: Qt takes "&" as an access key, so a caption
 // that holds one is doubled to show it.

@@ -5,6 +5,7 @@
 #include "support/recorders.h"
 #include "support/tempprogram.h"
 #include "updater/updaterservers.h"
+#include "visiblewindow.h"
 
 #include <QAction>
 #include <QApplication>
@@ -34,15 +35,6 @@ QString textOf(const QWidget &window, const char *name)
 {
     const auto *label = window.findChild<QLabel *>(QLatin1String(name));
     return label ? label->text() : QStringLiteral("<no %1>").arg(QLatin1String(name));
-}
-
-QWidget *visibleTopLevel(const char *name)
-{
-    for (QWidget *w : QApplication::topLevelWidgets()) {
-        if (w->objectName() == QLatin1String(name) && w->isVisible())
-            return w;
-    }
-    return nullptr;
 }
 
 } // namespace

@@ -5,6 +5,8 @@
 #include "support/recorders.h"
 #include "support/tempprogram.h"
 
+#include "../about/visiblewindow.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QDir>
@@ -36,15 +38,6 @@ void openAndCloseMenu(const AppMenuBar &bar)
 {
     bar.appMenu()->popup(QPoint(0, 0));
     bar.appMenu()->hide();
-}
-
-QWidget *topLevel(const char *name)
-{
-    for (QWidget *w : QApplication::topLevelWidgets()) {
-        if (w->objectName() == QLatin1String(name) && w->isVisible())
-            return w;
-    }
-    return nullptr;
 }
 
 } // namespace
@@ -216,10 +209,10 @@ private Q_SLOTS:
         QCOMPARE(messages.shown.at(1).text, QStringLiteral("Proceed with download update ?"));
 
         item(bar, "CMD_ABOUT")->trigger();
-        QWidget *about = topLevel("SDK_ABOUT");
+        QWidget *about = visibleTopLevel("SDK_ABOUT");
         QVERIFY(about);
         item(bar, "CMD_ABOUT")->trigger();
-        QCOMPARE(topLevel("SDK_ABOUT"), about);
+        QCOMPARE(visibleTopLevel("SDK_ABOUT"), about);
     }
 };
 
