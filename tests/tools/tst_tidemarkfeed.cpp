@@ -1,0 +1,209 @@
+#include "support/httpserver.h"
+#include "tools/toolrun.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLocale>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUrl>
+
+using namespace tidemark;
+using test::runTool;
+using test::ToolRun;
+
+namespace {
+
+const QString kTool = QStringLiteral(TIDEMARK_FEED_TOOL);
+
+QString data(const QString &name) { return QStringLiteral(TIDEMARK_TEST_DATA_DIR "/") + name; }
+
+const QStringList kFields = {"index",  "title",    "country",  "date_time", "converted", "converted_iso",
+                             "impact", "forecast", "previous", "url",       "past"};
+
+QJsonArray json(const ToolRun &run)
+{
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(run.out, &error);
+    if (error.error != QJsonParseError::NoError || !doc.isArray())
+        qWarning() << "not a JSON array:" << error.errorString() << run.err;
+    return doc.array();
+}
+
+QDateTime feedTime(const QString &dateTime)
+{
+    QDateTime t = QLocale::c().toDateTime(dateTime, QStringLiteral("MM-dd-yyyy h:mmap"));
+    t.setTimeSpec(Qt::UTC);
+    return t;
+}
+
+} // namespace
+
+class TestTidemarkFeed : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    // Every real week in three zones: each event converted by the zone's
+    // offset from its GMT feed time, whatever zone the computer is in.
+    void realWeeksInThreeZones_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<int>("events");
+        QTest::newRow("2022-06-26") << "ff-week-2022-06-26.xml" << 97;
+        QTest::newRow("2024-08-18") << "ff-week-2024-08-18.xml" << 66;
+        QTest::newRow("2023-10-22") << "ff-week-2023-10-22.xml" << 74;
+        QTest::newRow("2023-12-10") << "ff-week-2023-12-10.xml" << 108;
+        QTest::newRow("2025-06-08") << "ff-week-2025-06-08.xml" << 71;
+        QTest::newRow("2026-02-08") << "ff-week-2026-02-08.xml" << 89;
+    }
+    void realWeeksInThreeZones()
+    {
+        QFETCH(QString, file);
+        QFETCH(int, events);
+        const QLocale english(QStringLiteral("en_US"));
+        for (const auto &[row, offset] : {std::pair{26, 480}, {22, 330}, {4, -480}}) {
+            const QStringList args{QStringLiteral("--zone"), QString::number(row), QStringLiteral("--format"),
+                                   QStringLiteral("json"), QStringLiteral("--now"), QStringLiteral("2024-08-21T12:00:00"), data(file)};
+            const ToolRun run = runTool(kTool, args);
+            QCOMPARE(run.exitCode, 0);
+            QVERIFY(run.err.isEmpty());
+            const QJsonArray list = json(run);
+            QCOMPARE(list.size(), events);
+            for (int e = 0; e < list.size(); ++e) {
+                const QJsonObject o = list[e].toObject();
+                QCOMPARE(o.keys().size(), kFields.size());
+                QCOMPARE(o.value("index").toInt(), e);
+                const QDateTime gmt = feedTime(o.value("date_time").toString());
+                QVERIFY2(gmt.isValid(), qPrintable(o.value("date_time").toString()));
+                const QDateTime local = gmt.addSecs(offset * 60);
+                QCOMPARE(o.value("converted_iso").toString(), local.toString(Qt::ISODate).chopped(1));
+                const QString expected = local.time() == QTime(0, 0)
+                    ? english.toString(local.date(), QStringLiteral("M/d/yyyy"))
+                    : english.toString(local, QStringLiteral("M/d/yyyy h:mm:ss AP"));
+                QCOMPARE(o.value("converted").toString(), expected);
+                QCOMPARE(o.value("past").toBool(), gmt < QDateTime(QDate(2024, 8, 21), QTime(12, 0), Qt::UTC));
+                QVERIFY(!o.value("title").toString().contains(QLatin1String("&&")));
+            }
+            // The computer's own zone changes nothing.
+            QProcessEnvironment newYork = QProcessEnvironment::systemEnvironment();
+            newYork.insert(QStringLiteral("TZ"), QStringLiteral("America/New_York"));
+            QCOMPARE(runTool(kTool, args, newYork).out, run.out);
+        }
+    }
+
+    void oneEventInFull()
+    {
+        const ToolRun run = runTool(kTool, {"--format", "json", "--zone", "22", data("ff-week-2024-08-18.xml")});
+        const QJsonObject o = json(run).at(0).toObject();
+        QCOMPARE(o.value("title").toString(), QStringLiteral("BusinessNZ Services Index"));
+        QCOMPARE(o.value("country").toString(), QStringLiteral("NZD"));
+        QCOMPARE(o.value("date_time").toString(), QStringLiteral("08-18-2024 10:30pm"));
+        QCOMPARE(o.value("converted").toString(), QStringLiteral("8/19/2024 4:00:00 AM"));
+        QCOMPARE(o.value("converted_iso").toString(), QStringLiteral("2024-08-19T04:00:00"));
+        QCOMPARE(o.value("impact").toString(), QStringLiteral("Low"));
+        QCOMPARE(o.value("forecast").toString(), QString());
+        QCOMPARE(o.value("previous").toString(), QStringLiteral("40.2"));
+        QCOMPARE(o.value("url").toString(), QStringLiteral("https://www.forexfactory.com/calendar/852-nz-businessnz-services-index"));
+        QCOMPARE(o.value("past").toBool(), true); // the present is long after 2024
+    }
+
+    void tsvAndCurrency()
+    {
+        const ToolRun run = runTool(kTool, {"--currency", "usd", "--now", "2022-06-29T00:00:00+02:00", data("ff-week-2022-06-26.xml")});
+        QCOMPARE(run.exitCode, 0);
+        const QStringList lines = QString::fromUtf8(run.out).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QCOMPARE(lines.first(), kFields.join(QLatin1Char('\t')));
+        QVERIFY(lines.size() > 10);
+        int lastIndex = -1;
+        bool sawPast = false;
+        bool sawFuture = false;
+        for (const QString &line : lines.mid(1)) {
+            const QStringList cells = line.split(QLatin1Char('\t'));
+            QCOMPARE(cells.size(), kFields.size());
+            QVERIFY(cells[2].startsWith(QLatin1String("USD")));
+            QVERIFY(cells[0].toInt() > lastIndex); // indices of the whole table, in feed order
+            lastIndex = cells[0].toInt();
+            const bool past = feedTime(cells[3]) < QDateTime(QDate(2022, 6, 28), QTime(22, 0), Qt::UTC);
+            QCOMPARE(cells[10], past ? QStringLiteral("true") : QStringLiteral("false"));
+            sawPast |= past;
+            sawFuture |= !past;
+        }
+        QVERIFY(sawPast && sawFuture);
+        QVERIFY(QString::fromUtf8(run.out).contains(QStringLiteral("\tS&P/CS Composite-20 HPI : Year Over Year\tUSD\t")));
+    }
+
+    void failures()
+    {
+        ToolRun run = runTool(kTool, {data("no-such-week.xml")});
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY(run.out.isEmpty());
+        QCOMPARE(QString::fromUtf8(run.err), QStringLiteral("tidemark-feed: ") + data("no-such-week.xml") + QStringLiteral(": file not found\n"));
+
+        QTemporaryDir dir;
+        const QString empty = dir.filePath(QStringLiteral("denied.html"));
+        QFile f(empty);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("<html><body>Request Denied</body></html>");
+        f.close();
+        run = runTool(kTool, {"--format", "json", empty});
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(run.out, QByteArray("[]\n"));
+        QCOMPARE(QString::fromUtf8(run.err), QStringLiteral("tidemark-feed: warning: no events found in ") + empty + '\n');
+    }
+
+    void usageErrors_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::newRow("zone too high") << QStringList{"--zone", "32", "f"};
+        QTest::newRow("zone not a number") << QStringList{"--zone", "Perth", "f"};
+        QTest::newRow("format") << QStringList{"--format", "xml", "f"};
+        QTest::newRow("now") << QStringList{"--now", "tomorrow", "f"};
+        QTest::newRow("no file") << QStringList{};
+        QTest::newRow("two files") << QStringList{"a", "b"};
+        QTest::newRow("unknown option") << QStringList{"--colour", "f"};
+    }
+    void usageErrors()
+    {
+        QFETCH(QStringList, args);
+        const ToolRun run = runTool(kTool, args);
+        QCOMPARE(run.exitCode, 2);
+        QVERIFY(run.out.isEmpty());
+        QVERIFY(run.err.contains("usage: tidemark-feed"));
+    }
+
+    void addresses()
+    {
+        test::LoopbackHttpServer server;
+        QVERIFY(server.start());
+        QFile week(data("ff-week-2023-12-10.xml"));
+        QVERIFY(week.open(QIODevice::ReadOnly));
+        test::HttpResponse ok;
+        ok.body = week.readAll();
+        server.setResponse(QStringLiteral("/week"), ok);
+        test::HttpResponse limited;
+        limited.status = 429;
+        limited.reason = "Too Many Requests";
+        server.setResponse(QStringLiteral("/busy"), limited);
+
+        const ToolRun local = runTool(kTool, {data("ff-week-2023-12-10.xml")});
+        ToolRun run = runTool(kTool, {server.url(QStringLiteral("/week")).toString()});
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(run.out, local.out);
+        run = runTool(kTool, {QUrl::fromLocalFile(data("ff-week-2023-12-10.xml")).toString()});
+        QCOMPARE(run.out, local.out);
+
+        const QString busy = server.url(QStringLiteral("/busy")).toString();
+        run = runTool(kTool, {busy});
+        QCOMPARE(run.exitCode, 1);
+        QCOMPARE(QString::fromUtf8(run.err), QStringLiteral("tidemark-feed: ") + busy + QStringLiteral(": server answered 429 Too Many Requests\n"));
+        const QString refused = QStringLiteral("http://127.0.0.1:%1/week").arg(test::LoopbackHttpServer::closedPort());
+        run = runTool(kTool, {refused});
+        QCOMPARE(run.exitCode, 1);
+        QCOMPARE(QString::fromUtf8(run.err), QStringLiteral("tidemark-feed: ") + refused + QStringLiteral(": connection refused\n"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestTidemarkFeed)
+#include "tst_tidemarkfeed.moc"

@@ -1,0 +1,93 @@
+// tidemark-sample-settings SAMPLES_DIR OUT_DIR INI_PATH: writes the sample
+// weeks, moved to the present week, into OUT_DIR and a settings file whose
+// four feed addresses point at them. An existing settings file is left alone.
+#include "sampleweek.h"
+
+#include "app/settings.h"
+#include "platform/clock.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QUrl>
+
+#include <cstdio>
+
+using namespace tidemark;
+
+namespace {
+
+void print(FILE *to, const QString &line)
+{
+    const QByteArray bytes = (QStringLiteral("tidemark-sample-settings: ") + line + QLatin1Char('\n')).toUtf8();
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), to);
+}
+
+int fail(const QString &line)
+{
+    print(stderr, line);
+    return 1;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QStringList args = QCoreApplication::arguments().mid(1);
+    // --now ISO-8601 sets the present (tests); otherwise the clock's.
+    const qsizetype nowAt = args.indexOf(QStringLiteral("--now"));
+    if (nowAt >= 0 && nowAt + 1 < args.size()) {
+        QDateTime now = QDateTime::fromString(args.at(nowAt + 1), Qt::ISODate);
+        if (!now.isValid())
+            return fail(QStringLiteral("--now takes an ISO 8601 date and time"));
+        if (now.timeSpec() == Qt::LocalTime)
+            now = QDateTime(now.date(), now.time(), Qt::UTC);
+        Clock::setFixed(now);
+        args.remove(nowAt, 2);
+    }
+    if (args.size() != 3) {
+        print(stderr, QStringLiteral("usage: tidemark-sample-settings [--now ISO-8601] SAMPLES_DIR OUT_DIR INI_PATH"));
+        return 2;
+    }
+    const QString samplesDir = args.at(0);
+    const QString outDir = QFileInfo(args.at(1)).absoluteFilePath();
+    const QString iniPath = args.at(2);
+    if (QFileInfo::exists(iniPath)) {
+        print(stdout, iniPath + QStringLiteral(" exists already; left as it is."));
+        return 0;
+    }
+    if (!QDir().mkpath(outDir))
+        return fail(QStringLiteral("cannot create the folder ") + outDir);
+
+    // News types 0 to 3, in the order of the settings keys.
+    const QString names[] = {QStringLiteral("forex"), QStringLiteral("energy"), QStringLiteral("metals"),
+                             QStringLiteral("crypto")};
+    const QStringList keys = settingsKeys();
+    const QDate today = Clock::now().date();
+    QList<QPair<QString, QString>> values;
+    for (int type = 0; type < 4; ++type) {
+        const QString from = samplesDir + QLatin1Char('/') + names[type] + QStringLiteral(".xml");
+        QFile in(from);
+        if (!in.open(QIODevice::ReadOnly))
+            return fail(QStringLiteral("cannot read ") + from + QStringLiteral(": ") + in.errorString());
+        QString error;
+        const QByteArray moved = tools::moveToWeekOf(in.readAll(), today, &error);
+        if (moved.isEmpty())
+            return fail(from + QStringLiteral(": ") + error);
+        const QString to = outDir + QLatin1Char('/') + names[type] + QStringLiteral(".xml");
+        QSaveFile out(to);
+        if (!out.open(QIODevice::WriteOnly) || out.write(moved) != moved.size() || !out.commit())
+            return fail(QStringLiteral("cannot write ") + to + QStringLiteral(": ") + out.errorString());
+        values.append({keys.at(type), QUrl::fromLocalFile(to).toString(QUrl::FullyEncoded)});
+    }
+    values.append({QStringLiteral("GMT"), QStringLiteral("26")});
+    QString error;
+    if (!WriteIniValues(settingsSection(), values, iniPath, &error))
+        return fail(error);
+    print(stdout, QStringLiteral("wrote ") + iniPath + QStringLiteral(" with the sample weeks of ") + outDir
+                      + QStringLiteral(" (the week of ") + today.toString(Qt::ISODate) + QLatin1Char(')'));
+    return 0;
+}
