@@ -1,0 +1,140 @@
+// The calendar's work after a download and while scrolling, offscreen:
+// AIOCalandar (nine filters and the all-events view, each rebuilding the
+// list) plus one paint of the rows in view; and one page of scrolling.
+#include "calendar/calendarmodel.h"
+#include "calendar/views/eventlist.h"
+#include "calendar/views/calendarfixture.h"
+#include "chrome/twips.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QProcess>
+#include <QImage>
+#include <QPainter>
+#include <QScrollBar>
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <memory>
+
+using namespace tidemark;
+
+namespace {
+
+QByteArray weekFor(int events)
+{
+    return events == 0 ? test::readTestData(QStringLiteral("ff-week-2023-12-10.xml")) : test::syntheticWeek(events);
+}
+
+struct Calendar
+{
+    CalendarModel model;
+    std::unique_ptr<EventList> list;
+    QImage target{tw(EventList::kPanelWidth), tw(EventList::kPanelHeight), QImage::Format_ARGB32_Premultiplied};
+
+    explicit Calendar(const QByteArray &xml)
+    {
+        test::deliverFeed(model, xml);
+        list = std::make_unique<EventList>(&model);
+    }
+    void paint()
+    {
+        list->render(&target);
+        benchmark::DoNotOptimize(target.constBits());
+    }
+};
+
+// Resident memory of the process, from the kernel's own count.
+qint64 residentBytes()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.size() > 1 ? fields.at(1).toLongLong() * 4096 : 0;
+}
+
+// Argument 0 is a real week (108 events); any other is that many events.
+void BM_AIOCalandarAndPaint(benchmark::State &state)
+{
+    Calendar calendar(weekFor(int(state.range(0))));
+    for (auto _ : state) {
+        calendar.model.AIOCalandar();
+        calendar.paint();
+    }
+    state.counters["events"] = calendar.model.table().count();
+}
+BENCHMARK(BM_AIOCalandarAndPaint)->Arg(0)->Arg(32767)->Unit(benchmark::kMillisecond);
+
+// The whole road of a download: parse, convert, AIOCalandar and one paint.
+void BM_DownloadShown(benchmark::State &state)
+{
+    const QByteArray xml = weekFor(int(state.range(0)));
+    CalendarModel model;
+    EventList list(&model);
+    QImage target(tw(EventList::kPanelWidth), tw(EventList::kPanelHeight), QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        test::deliverFeed(model, xml);
+        list.render(&target);
+    }
+    state.counters["events"] = model.table().count();
+}
+BENCHMARK(BM_DownloadShown)->Arg(0)->Arg(32767)->Unit(benchmark::kMillisecond);
+
+// One page down and one paint; the cost must not depend on the week's size.
+void BM_ScrollOnePage(benchmark::State &state)
+{
+    Calendar calendar(test::syntheticWeek(int(state.range(0))));
+    QScrollBar *bar = calendar.list->scrollBar();
+    for (auto _ : state) {
+        const int next = bar->value() + bar->pageStep();
+        bar->setValue(next > bar->maximum() ? 0 : next);
+        calendar.paint();
+    }
+}
+BENCHMARK(BM_ScrollOnePage)->Arg(40)->Arg(32767)->Unit(benchmark::kMicrosecond);
+
+// How much resident memory a loaded and painted calendar of n events adds,
+// measured in a fresh copy of this program so that no earlier benchmark's
+// freed memory hides the growth.
+qint64 residentGrowth(int events)
+{
+    const QByteArray xml = test::syntheticWeek(events);
+    const qint64 before = residentBytes();
+    Calendar calendar(xml);
+    calendar.paint();
+    return residentBytes() - before;
+}
+
+void BM_MemoryPerEvent(benchmark::State &state)
+{
+    double perEvent = 0;
+    for (auto _ : state) {
+        QProcess child;
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--resident-growth"), QString::number(state.range(0))});
+        child.waitForFinished(120000);
+        perEvent = child.readAllStandardOutput().trimmed().toDouble() / double(state.range(0));
+    }
+    state.counters["bytes_per_event"] = perEvent;
+}
+BENCHMARK(BM_MemoryPerEvent)->Arg(4000)->Arg(16000)->Arg(32767)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    if (argc == 3 && qstrcmp(argv[1], "--resident-growth") == 0) {
+        std::printf("%lld\n", static_cast<long long>(residentGrowth(QByteArray(argv[2]).toInt())));
+        return 0;
+    }
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
