@@ -78,6 +78,37 @@ bool mayJoin(QChar left, QChar right)
     return l < 128 && r < 128 && tables().pairs[l][r];
 }
 
+// find occurs at p, whose first character is known to match.
+inline bool occursAt(const QChar *p, qsizetype available, QStringView find)
+{
+    if (available < find.size())
+        return false;
+    for (qsizetype k = 1; k < find.size(); ++k) {
+        if (p[k] != find[k])
+            return false;
+    }
+    return true;
+}
+
+// True when some step's text ends in left and goes on in right, across the
+// point where a removed text joined them.
+bool matchAcrossJoin(QStringView left, QStringView right)
+{
+    if (left.isEmpty() || right.isEmpty() || !mayJoin(left.back(), right.front()))
+        return false;
+    for (int s = 0; s < kStepCount; ++s) {
+        const QStringView find = kSteps[s].find;
+        for (qsizetype k = 1; k < find.size(); ++k) {
+            // k characters on the left, the rest on the right
+            if (find[k - 1] == left.back() && find[k] == right.front() && k <= left.size()
+                && find.size() - k <= right.size() && left.endsWith(find.first(k))
+                && right.startsWith(find.sliced(k)))
+                return true;
+        }
+    }
+    return false;
+}
+
 // True when some step's text occurs in window across position cut (starting
 // before it and ending after it).
 bool matchAcross(QStringView window, qsizetype cut)
@@ -122,46 +153,35 @@ QString normalizeOnePass(QStringView text)
     // step sees that join and may match across it; the one pass never looks
     // back. Such joins need an unusual feed, so rather than model them we
     // check each join and hand the rare text to the step-by-step form.
-    auto joinIsSafe = [&](qsizetype leftEnd, qsizetype nextIn) {
-        if (leftEnd <= 0 || nextIn >= n)
-            return true;
-        if (!mayJoin(out.at(leftEnd - 1), in[nextIn]))
-            return true;
-        const qsizetype from = std::max<qsizetype>(0, leftEnd - t.longest);
-        const QString window = out.mid(from, leftEnd - from) + text.mid(nextIn, t.longest).toString();
-        return !matchAcross(window, leftEnd - from);
-    };
+    auto joinIsSafe = [&](qsizetype nextIn) { return !matchAcrossJoin(out, text.sliced(nextIn)); };
 
     qsizetype i = 0;
+    qsizetype copied = 0; // text before this is in out already
     while (i < n) {
         const char16_t c = in[i].unicode();
         quint32 candidates = c < 256 ? t.startsWith[c] : 0u;
-        if (!candidates) {
-            out.append(in[i]);
-            ++i;
-            continue;
-        }
         int matched = -1;
         while (candidates) {
             const int s = std::countr_zero(candidates);
             candidates &= candidates - 1;
             const QStringView find = kSteps[s].find;
-            if (n - i >= find.size() && text.mid(i, find.size()) == find) {
+            if (occursAt(in + i, n - i, find)) {
                 matched = s;
                 break;
             }
         }
         if (matched < 0) {
-            out.append(in[i]);
             ++i;
             continue;
         }
+        // Untouched text goes over in one piece.
+        out.append(in + copied, i - copied);
         const QStringView find = kSteps[matched].find;
         const QStringView with = kSteps[matched].replaceWith;
         const qsizetype before = out.size();
         const qsizetype next = i + find.size();
         if (with.isEmpty()) {
-            if (!joinIsSafe(before, next))
+            if (!joinIsSafe(next))
                 return normalizeStepByStep(text.toString());
         } else {
             // The inserted text against what precedes it, then against what follows.
@@ -173,11 +193,13 @@ QString normalizeOnePass(QStringView text)
                     return normalizeStepByStep(text.toString());
             }
             out.append(with);
-            if (!joinIsSafe(out.size(), next))
+            if (!joinIsSafe(next))
                 return normalizeStepByStep(text.toString());
         }
         i = next;
+        copied = next;
     }
+    out.append(in + copied, n - copied);
     return out;
 }
 
