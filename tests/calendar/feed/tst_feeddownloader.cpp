@@ -113,6 +113,37 @@ private Q_SLOTS:
         QVERIFY(result.bytes.isEmpty());
     }
 
+    void redirectFollowed()
+    {
+        m_server.setResponse(QStringLiteral("/moved-target"), answer(200, "OK", "the week"));
+        HttpResponse moved = answer(301, "Moved Permanently");
+        moved.headers.append(qMakePair(QByteArray("Location"), m_server.url(QStringLiteral("/moved-target")).toEncoded()));
+        m_server.setResponse(QStringLiteral("/moved"), moved);
+        FeedDownloader d;
+        const FeedDownloadResult result = fetch(d, m_server.url(QStringLiteral("/moved")).toString());
+        QVERIFY2(result.ok, qPrintable(result.reason));
+        QCOMPARE(result.bytes, QByteArray("the week"));
+    }
+
+    // A small compressed answer that unpacks past the limit fails as well.
+    void compressionBombStopped()
+    {
+        const QByteArray unpacked(200000, 'a');
+        HttpResponse packed = answer(200, "OK", qCompress(unpacked).mid(4)); // a zlib stream
+        packed.headers.append(qMakePair(QByteArray("Content-Encoding"), QByteArray("deflate")));
+        QVERIFY(packed.body.size() < 2048);
+        m_server.setResponse(QStringLiteral("/packed"), packed);
+        FeedDownloader d;
+        d.setMaxBytes(2048);
+        const FeedDownloadResult result = fetch(d, m_server.url(QStringLiteral("/packed")).toString());
+        QVERIFY(!result.ok);
+        QCOMPARE(result.reason, QStringLiteral("answer larger than 2 KiB (more than 2048 bytes)"));
+        d.setMaxBytes(qint64(32) * 1024 * 1024);
+        const FeedDownloadResult whole = fetch(d, m_server.url(QStringLiteral("/packed")).toString());
+        QVERIFY2(whole.ok, qPrintable(whole.reason));
+        QCOMPARE(whole.bytes, unpacked);
+    }
+
     void refusedConnection()
     {
         FeedDownloader d;
