@@ -1,3 +1,4 @@
+#include "calendar/feed/realweeks.h"
 #include "support/httpserver.h"
 #include "tools/toolrun.h"
 
@@ -49,14 +50,7 @@ private Q_SLOTS:
     // offset from its GMT feed time, whatever zone the computer is in.
     void realWeeksInThreeZones_data()
     {
-        QTest::addColumn<QString>("file");
-        QTest::addColumn<int>("events");
-        QTest::newRow("2022-06-26") << "ff-week-2022-06-26.xml" << 97;
-        QTest::newRow("2024-08-18") << "ff-week-2024-08-18.xml" << 66;
-        QTest::newRow("2023-10-22") << "ff-week-2023-10-22.xml" << 74;
-        QTest::newRow("2023-12-10") << "ff-week-2023-12-10.xml" << 108;
-        QTest::newRow("2025-06-08") << "ff-week-2025-06-08.xml" << 71;
-        QTest::newRow("2026-02-08") << "ff-week-2026-02-08.xml" << 89;
+        test::addRealWeekRows();
     }
     void realWeeksInThreeZones()
     {

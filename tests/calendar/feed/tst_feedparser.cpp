@@ -1,4 +1,5 @@
 #include "calendar/feed/feedparser.h"
+#include "calendar/feed/realweeks.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -7,14 +8,6 @@
 using namespace tidemark;
 
 namespace {
-
-QByteArray readData(const QString &name)
-{
-    QFile f(QStringLiteral(TIDEMARK_TEST_DATA_DIR "/") + name);
-    if (!f.open(QIODevice::ReadOnly))
-        qFatal("cannot read test data %s", qPrintable(name));
-    return f.readAll();
-}
 
 EventTable parse(const QString &text)
 {
@@ -77,20 +70,13 @@ private Q_SLOTS:
 
     void realWeeks_data()
     {
-        QTest::addColumn<QString>("file");
-        QTest::addColumn<int>("events");
-        QTest::newRow("2022-06-26") << "ff-week-2022-06-26.xml" << 97;
-        QTest::newRow("2024-08-18") << "ff-week-2024-08-18.xml" << 66;
-        QTest::newRow("2023-10-22") << "ff-week-2023-10-22.xml" << 74;
-        QTest::newRow("2023-12-10") << "ff-week-2023-12-10.xml" << 108;
-        QTest::newRow("2025-06-08") << "ff-week-2025-06-08.xml" << 71;
-        QTest::newRow("2026-02-08") << "ff-week-2026-02-08.xml" << 89;
+        test::addRealWeekRows();
     }
     void realWeeks()
     {
         QFETCH(QString, file);
         QFETCH(int, events);
-        const EventTable t = parse(BytesToText(readData(file)));
+        const EventTable t = parse(BytesToText(test::readTestData(file)));
         QCOMPARE(t.count(), events);
         verifyAligned(t);
         static const QStringList impacts = {"High", "Medium", "Low", "Holiday"};
@@ -105,7 +91,7 @@ private Q_SLOTS:
 
     void fieldsOfOneWeek()
     {
-        const EventTable t = parse(BytesToText(readData(QStringLiteral("ff-week-2022-06-26.xml"))));
+        const EventTable t = parse(BytesToText(test::readTestData(QStringLiteral("ff-week-2022-06-26.xml"))));
         QCOMPARE(t.titles.first(), QStringLiteral("G7 Meetings"));
         QCOMPARE(t.countries.first(), QStringLiteral("ALL"));
         QCOMPARE(t.feedDateTimes.first(), QStringLiteral("06-26-2022 10:15am"));
@@ -119,7 +105,7 @@ private Q_SLOTS:
         QCOMPARE(displayText(t.titles[sp]), QStringLiteral("S&P/CS Composite-20 HPI : Year Over Year"));
         QVERIFY(t.records.join(QString()).contains(QStringLiteral("3.10 @ 1.6")));
 
-        const EventTable withUrls = parse(BytesToText(readData(QStringLiteral("ff-week-2024-08-18.xml"))));
+        const EventTable withUrls = parse(BytesToText(test::readTestData(QStringLiteral("ff-week-2024-08-18.xml"))));
         QCOMPARE(recordField(withUrls.records.first(), u"url"),
                  QStringLiteral("https://www.forexfactory.com/calendar/852-nz-businessnz-services-index"));
         QCOMPARE(recordField(withUrls.records.first(), u"forecast"), QString());

@@ -1,5 +1,6 @@
 #include "calendar/feed/feedparser.h"
 #include "calendar/feed/normalizer.h"
+#include "calendar/feed/realweeks.h"
 #include "calendar/feed/referencenormalizer.h"
 
 #include <QDir>
@@ -7,16 +8,6 @@
 #include <QTest>
 
 using namespace tidemark;
-
-namespace {
-QByteArray readData(const QString &name)
-{
-    QFile f(QStringLiteral(TIDEMARK_TEST_DATA_DIR "/") + name);
-    if (!f.open(QIODevice::ReadOnly))
-        qFatal("cannot read test data %s", qPrintable(name));
-    return f.readAll();
-}
-} // namespace
 
 class TestNormalizer : public QObject
 {
@@ -70,7 +61,7 @@ private Q_SLOTS:
 
     void lineEndsGiveOneLine()
     {
-        const QString lf = QString::fromLatin1(readData(QStringLiteral("ff-week-2022-06-26.xml")));
+        const QString lf = QString::fromLatin1(test::readTestData(QStringLiteral("ff-week-2022-06-26.xml")));
         QString crlf = lf;
         crlf.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
         QString cr = lf;
@@ -86,7 +77,7 @@ private Q_SLOTS:
         const QStringList weeks = QDir(QStringLiteral(TIDEMARK_TEST_DATA_DIR)).entryList({QStringLiteral("ff-week-*.xml")});
         QCOMPARE(weeks.size(), 6);
         for (const QString &week : weeks) {
-            const QString text = BytesToText(readData(week));
+            const QString text = BytesToText(test::readTestData(week));
             QCOMPARE(normalizeOnePass(text), test::referenceNormalize(text));
             QCOMPARE(normalizeStepByStep(text), test::referenceNormalize(text));
         }
