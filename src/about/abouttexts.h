@@ -43,8 +43,8 @@ struct AboutInfo
     QString companyName;
     QString legalCopyright;
     QString legalTrademarks;
-    QString version;         // "1.0.634"
-    QString executablePath;  // the running program's full path
+    QString version;        // "1.0.634"
+    QString executablePath; // the running program's full path
 };
 AboutInfo aboutInfoOfThisProgram();
 

@@ -37,15 +37,18 @@ const QString kOrange = QStringLiteral("background:#FF8000;color:#FFFFFF;font-we
 const QString kPeach = QStringLiteral("background:#FFC080;color:#404040;font-weight:bold;");
 const QString kLilac = QStringLiteral("background:#8080FF;color:#FFFFFF;font-weight:bold;");
 
-QString productCaption(const QString &product) { return QStringLiteral("About ") + product; }
+QString productCaption(const QString &product)
+{
+    return QStringLiteral("About ") + product;
+}
 
 const QString kPictureHint = QStringLiteral("Right click again on me , and see the hidden dialog.");
 
 } // namespace
 
 AboutWindow::AboutWindow(const AboutInfo &info, QWidget *parent)
-    : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
-                          | Qt::WindowCloseButtonHint)
+    : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint)
 {
     setObjectName(QStringLiteral("SDK_ABOUT"));
     m_productName = info.productName;
@@ -153,8 +156,8 @@ void AboutWindow::buildInformationPanel(const AboutInfo &info)
     {
         const char *heading;
         double y;
-    } rows[] = {{" Product Name", 240}, {" Build Date", 720},      {" Company", 1200},
-                {" Comments", 1680},    {" Development Code", 2160}, {" Copyrights & Trademark", 2640},
+    } rows[] = {{" Product Name", 240},      {" Build Date", 720},        {" Company", 1200},
+                {" Comments", 1680},         {" Development Code", 2160}, {" Copyrights & Trademark", 2640},
                 {" Application Path", 3120}, {" Attribution", 3600}};
     for (const auto &row : rows)
         addHeading(m_info, QLatin1String(row.heading), 0, row.y, kPanelWidth, 210, kPeach);
@@ -170,8 +173,10 @@ void AboutWindow::buildInformationPanel(const AboutInfo &info)
     addValue(m_info, "APPCOMPANY", info.companyName, 120, 1440);
     addValue(m_info, "APPCOMMENTS", shownAmpersands(info.comments), 120, 1920);
     addValue(m_info, "APPDEV", info.legalTrademarks, 120, 2400);
-    addValue(m_info, "APPCOPYTRADE", info.legalCopyright + QStringLiteral(" @ ") + info.legalTrademarks, 120, 2880);
-    m_path = addValue(m_info, "LBL_PATHRUN", info.executablePath, 120, 3360, QStringLiteral("color:#0000FF;"));
+    addValue(m_info, "APPCOPYTRADE", info.legalCopyright + QStringLiteral(" @ ") + info.legalTrademarks, 120,
+             2880);
+    m_path =
+        addValue(m_info, "LBL_PATHRUN", info.executablePath, 120, 3360, QStringLiteral("color:#0000FF;"));
     addValue(m_info, "LBL_ATTRIBUTION", attributionText(), 120, 3840);
 
     addHeading(m_info, QStringLiteral(" Our Website"), 0, 4080, 2745, 210, kLilac);

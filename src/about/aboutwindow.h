@@ -38,21 +38,21 @@ private:
     void showPanel(bool terms);
 
     QString m_productName;
-    QWidget *m_titleStrip = nullptr;  // PIC_TITLE
-    QLabel *m_picture = nullptr;      // ICO_RES
-    QLabel *m_title = nullptr;        // APPTITLE
-    QLabel *m_description = nullptr;  // APPDESP
-    QLabel *m_account = nullptr;      // IMG_ACCOUNT
-    QWidget *m_info = nullptr;        // PIC_APPSINFO
-    QWidget *m_terms = nullptr;       // PIC_TERMS
+    QWidget *m_titleStrip = nullptr;       // PIC_TITLE
+    QLabel *m_picture = nullptr;           // ICO_RES
+    QLabel *m_title = nullptr;             // APPTITLE
+    QLabel *m_description = nullptr;       // APPDESP
+    QLabel *m_account = nullptr;           // IMG_ACCOUNT
+    QWidget *m_info = nullptr;             // PIC_APPSINFO
+    QWidget *m_terms = nullptr;            // PIC_TERMS
     QPlainTextEdit *m_termsText = nullptr; // TXT_TERM
-    QLabel *m_path = nullptr;         // LBL_PATHRUN
-    QLabel *m_website = nullptr;      // LBL_WEBCORVANE
-    QLabel *m_blog = nullptr;         // LBL_BLOGCORVANE
-    QLabel *m_malaysia = nullptr;     // LBL_DEVMALAYSIA
-    QPushButton *m_close = nullptr;   // CMD_CLOSE
-    QPushButton *m_updater = nullptr; // CMD_UPDATEDEL
-    QMenu *m_serverMenu = nullptr;    // MNU_SERVER
+    QLabel *m_path = nullptr;              // LBL_PATHRUN
+    QLabel *m_website = nullptr;           // LBL_WEBCORVANE
+    QLabel *m_blog = nullptr;              // LBL_BLOGCORVANE
+    QLabel *m_malaysia = nullptr;          // LBL_DEVMALAYSIA
+    QPushButton *m_close = nullptr;        // CMD_CLOSE
+    QPushButton *m_updater = nullptr;      // CMD_UPDATEDEL
+    QMenu *m_serverMenu = nullptr;         // MNU_SERVER
 };
 
 // Opens the About window, or brings the open one forward.

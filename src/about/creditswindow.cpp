@@ -101,8 +101,9 @@ CreditsWindow::CreditsWindow(QWidget *parent)
     m_exit->setFocus();
     connect(m_exit, &QPushButton::clicked, this, &QWidget::close);
     for (QPushButton *b : {m_author, m_exit})
-        b->setStyleSheet(QStringLiteral("QPushButton{background:#E0E0E0;border:1px solid #808080;padding:2px;}"
-                                        "QPushButton:pressed{background:#C8C8C8;}"));
+        b->setStyleSheet(
+            QStringLiteral("QPushButton{background:#E0E0E0;border:1px solid #808080;padding:2px;}"
+                           "QPushButton:pressed{background:#C8C8C8;}"));
 
     m_menu = new QMenu(this);
     m_menu->setObjectName(QStringLiteral("C1"));
@@ -127,8 +128,14 @@ CreditsWindow::CreditsWindow(QWidget *parent)
     ShowEnglishCredit();
 }
 
-void CreditsWindow::ShowEnglishCredit() { showCredit(CreditLanguage::English); }
-void CreditsWindow::ShowMalayCredit() { showCredit(CreditLanguage::Malay); }
+void CreditsWindow::ShowEnglishCredit()
+{
+    showCredit(CreditLanguage::English);
+}
+void CreditsWindow::ShowMalayCredit()
+{
+    showCredit(CreditLanguage::Malay);
+}
 
 void CreditsWindow::showCredit(CreditLanguage language)
 {

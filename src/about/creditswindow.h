@@ -29,10 +29,10 @@ private:
     void showCredit(CreditLanguage language);
     void popUpHiddenMenu();
 
-    QLabel *m_header = nullptr;   // LBL_HEADER
-    QLabel *m_memory = nullptr;   // LBL_MEMORY
-    QLabel *m_portrait = nullptr; // PIC_PORTRAIT
-    QLabel *m_credit = nullptr;   // LBL_CREDIT
+    QLabel *m_header = nullptr;      // LBL_HEADER
+    QLabel *m_memory = nullptr;      // LBL_MEMORY
+    QLabel *m_portrait = nullptr;    // PIC_PORTRAIT
+    QLabel *m_credit = nullptr;      // LBL_CREDIT
     QPushButton *m_author = nullptr; // CMD_AUTHOR
     QPushButton *m_exit = nullptr;   // CMD_EXIT
     QMenu *m_menu = nullptr;         // C1

@@ -16,20 +16,18 @@ struct LinkRow
 // Every address in one place; by default all lie under the reserved .invalid
 // domain, so that no stranger owns what the program points to.
 constexpr LinkRow kLinks[] = {
-    {Link::Website, build::websiteUrl},
-    {Link::Blog, build::blogUrl},
-    {Link::Encyclopedia, build::encyclopediaUrl},
-    {Link::DonatePaypal, build::donatePaypalUrl},
-    {Link::DonateCoffee, build::donateCoffeeUrl},
-    {Link::TeamBlog, build::teamBlogUrl},
-    {Link::TeamSocial, build::teamSocialUrl},
-    {Link::TeamVideo, build::teamVideoUrl},
-    {Link::TeamAbout, build::teamAboutUrl},
-    {Link::MailPrimary, build::mailPrimary},
+    {Link::Website, build::websiteUrl},           {Link::Blog, build::blogUrl},
+    {Link::Encyclopedia, build::encyclopediaUrl}, {Link::DonatePaypal, build::donatePaypalUrl},
+    {Link::DonateCoffee, build::donateCoffeeUrl}, {Link::TeamBlog, build::teamBlogUrl},
+    {Link::TeamSocial, build::teamSocialUrl},     {Link::TeamVideo, build::teamVideoUrl},
+    {Link::TeamAbout, build::teamAboutUrl},       {Link::MailPrimary, build::mailPrimary},
     {Link::MailSecondary, build::mailSecondary},
 };
 
-bool isMail(Link link) { return link == Link::MailPrimary || link == Link::MailSecondary; }
+bool isMail(Link link)
+{
+    return link == Link::MailPrimary || link == Link::MailSecondary;
+}
 
 } // namespace
 
@@ -58,8 +56,9 @@ bool openLink(Link link)
     // local file or program that the desktop would open.
     const QUrl url = linkUrl(link);
     const QString scheme = url.scheme();
-    if (!url.isValid() || (isMail(link) ? scheme != QLatin1String("mailto")
-                                        : scheme != QLatin1String("https") && scheme != QLatin1String("http")))
+    if (!url.isValid() ||
+        (isMail(link) ? scheme != QLatin1String("mailto")
+                      : scheme != QLatin1String("https") && scheme != QLatin1String("http")))
         return false;
     return Desktop::open(url);
 }

@@ -30,7 +30,10 @@ constexpr double kStripHeight = 255;
 constexpr double kButtonSize = 480;
 constexpr double kButtonTop = 240;
 
-QString uptimeReport() { return QStringLiteral("This computer been online for : ") + GetUptimeText(); }
+QString uptimeReport()
+{
+    return QStringLiteral("This computer been online for : ") + GetUptimeText();
+}
 
 QLabel *pictureButton(QWidget *parent, const char *name, const QString &picture, const QString &toolTip)
 {
@@ -45,8 +48,7 @@ QLabel *pictureButton(QWidget *parent, const char *name, const QString &picture,
 
 } // namespace
 
-AppMenuBar::AppMenuBar(QWidget *parent)
-    : QWidget(parent)
+AppMenuBar::AppMenuBar(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("CTL_SHORTCUTURL"));
     resize(tw(kWidth), tw(kHeight));
@@ -77,8 +79,8 @@ AppMenuBar::AppMenuBar(QWidget *parent)
 
     m_flipButton = pictureButton(m_canvas, "IMG_ETC", QStringLiteral(":/pictures/flip.png"),
                                  QStringLiteral("Left click to flip menu."));
-    m_menuButton =
-        pictureButton(m_canvas, "CMD_UPDATEW", QStringLiteral(":/pictures/menu.png"), QStringLiteral("Apps Menu"));
+    m_menuButton = pictureButton(m_canvas, "CMD_UPDATEW", QStringLiteral(":/pictures/menu.png"),
+                                 QStringLiteral("Apps Menu"));
     m_flipButton->installEventFilter(this);
     m_menuButton->installEventFilter(this);
 
@@ -109,7 +111,8 @@ AppMenuBar::AppMenuBar(QWidget *parent)
             [this] { m_startMenu->setChecked(ToggleShortcut(GetSpecialFolderPath(CSIDL_STARTMENU))); });
     connect(m_desktop, &QAction::triggered, this,
             [this] { m_desktop->setChecked(ToggleShortcut(GetSpecialFolderPath(CSIDL_DESKTOPDIRECTORY))); });
-    connect(m_productMenu, &QAction::triggered, this, [this] { m_productMenu->setChecked(ToggleProductShortcut()); });
+    connect(m_productMenu, &QAction::triggered, this,
+            [this] { m_productMenu->setChecked(ToggleProductShortcut()); });
     connect(m_update, &QAction::triggered, this, [] { StartUpdate(); });
     connect(manual, &QAction::triggered, this, [] { StartUpdate(); });
     connect(about, &QAction::triggered, this, [] { showAboutWindow(); });
@@ -126,7 +129,10 @@ AppMenuBar::AppMenuBar(QWidget *parent)
     tick();
 }
 
-QSize AppMenuBar::sizeHint() const { return QSize(tw(kWidth), tw(kHeight)); }
+QSize AppMenuBar::sizeHint() const
+{
+    return QSize(tw(kWidth), tw(kHeight));
+}
 
 void AppMenuBar::ArrangeMenuBar()
 {

@@ -40,13 +40,13 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    QWidget *m_canvas = nullptr;   // PIC_CANVAS
-    QLabel *m_strip = nullptr;     // CTL_LBL
-    QLabel *m_clock = nullptr;     // LBL_TITLE
-    QLabel *m_flipButton = nullptr; // IMG_ETC
-    QLabel *m_menuButton = nullptr; // CMD_UPDATEW
-    QTimer *m_timer = nullptr;     // TMR_TIME
-    QMenu *m_menu = nullptr;       // MNU1
+    QWidget *m_canvas = nullptr;      // PIC_CANVAS
+    QLabel *m_strip = nullptr;        // CTL_LBL
+    QLabel *m_clock = nullptr;        // LBL_TITLE
+    QLabel *m_flipButton = nullptr;   // IMG_ETC
+    QLabel *m_menuButton = nullptr;   // CMD_UPDATEW
+    QTimer *m_timer = nullptr;        // TMR_TIME
+    QMenu *m_menu = nullptr;          // MNU1
     QAction *m_startMenu = nullptr;   // CHK_SHOWMENU
     QAction *m_productMenu = nullptr; // CHK_SHOWMENUF
     QAction *m_desktop = nullptr;     // CHK_SHOWDSK

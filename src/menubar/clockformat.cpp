@@ -35,7 +35,10 @@ QString separatorAfter(const QString &format, QLatin1String fieldLetters, QLatin
     return run.isEmpty() ? QString(fallback) : run;
 }
 
-QString twoDigits(int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); }
+QString twoDigits(int n)
+{
+    return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
+}
 
 } // namespace
 
@@ -52,8 +55,8 @@ QString localeDateSeparator(const QLocale &locale)
 QString DayMonthYearText(const QDate &date, const QLocale &locale)
 {
     const QString sep = localeDateSeparator(locale);
-    return twoDigits(date.day()) + sep + twoDigits(date.month()) + sep
-        + QStringLiteral("%1").arg(date.year(), 4, 10, QLatin1Char('0'));
+    return twoDigits(date.day()) + sep + twoDigits(date.month()) + sep +
+           QStringLiteral("%1").arg(date.year(), 4, 10, QLatin1Char('0'));
 }
 
 QString ClockText(const QDateTime &t, const QLocale &locale)
@@ -61,8 +64,9 @@ QString ClockText(const QDateTime &t, const QLocale &locale)
     const QTime time = t.time();
     const int hour12 = time.hour() % 12 == 0 ? 12 : time.hour() % 12;
     const QString sep = localeTimeSeparator(locale);
-    return twoDigits(hour12) + sep + twoDigits(time.minute()) + sep + twoDigits(time.second())
-        + (time.hour() < 12 ? QStringLiteral(" AM ") : QStringLiteral(" PM ")) + DayMonthYearText(t.date(), locale);
+    return twoDigits(hour12) + sep + twoDigits(time.minute()) + sep + twoDigits(time.second()) +
+           (time.hour() < 12 ? QStringLiteral(" AM ") : QStringLiteral(" PM ")) +
+           DayMonthYearText(t.date(), locale);
 }
 
 } // namespace tidemark

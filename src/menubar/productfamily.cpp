@@ -20,6 +20,9 @@ QString ProductFolderNameFor(const QString &code)
     return QString();
 }
 
-QString ProductFolderName() { return ProductFolderNameFor(identity::trademarkCode()); }
+QString ProductFolderName()
+{
+    return ProductFolderNameFor(identity::trademarkCode());
+}
 
 } // namespace tidemark

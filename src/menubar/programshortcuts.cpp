@@ -35,7 +35,10 @@ void removeShortcuts(const QString &folder)
 
 } // namespace
 
-QString ownShortcutFileName() { return identity::desktopFileId(); }
+QString ownShortcutFileName()
+{
+    return identity::desktopFileId();
+}
 
 QStringList shortcutFileNames()
 {
@@ -45,7 +48,8 @@ QStringList shortcutFileNames()
 
 QStringList staleShortcutFileNames()
 {
-    return {identity::productName() + QStringLiteral(".url"), identity::applicationTitle() + QStringLiteral(".url")};
+    return {identity::productName() + QStringLiteral(".url"),
+            identity::applicationTitle() + QStringLiteral(".url")};
 }
 
 ShellShortcut programShortcut()
@@ -126,6 +130,9 @@ void CreateProductShortcut()
     CreateShellShortcut(maker + QLatin1Char('/') + family);
 }
 
-void CreateDesktopShortcut() { CreateShellShortcut(GetSpecialFolderPath(CSIDL_DESKTOPDIRECTORY)); }
+void CreateDesktopShortcut()
+{
+    CreateShellShortcut(GetSpecialFolderPath(CSIDL_DESKTOPDIRECTORY));
+}
 
 } // namespace tidemark

@@ -36,8 +36,8 @@ QString GetUptimeText(const QString &cim, const QDateTime &now)
         int from;
         int length;
     };
-    static constexpr Field fields[] = {{"year", 0, 4},   {"month", 4, 2},  {"day", 6, 2},
-                                       {"hour", 8, 2},   {"minute", 10, 2}, {"second", 12, 2}};
+    static constexpr Field fields[] = {{"year", 0, 4}, {"month", 4, 2},   {"day", 6, 2},
+                                       {"hour", 8, 2}, {"minute", 10, 2}, {"second", 12, 2}};
     int value[6] = {};
     for (int i = 0; i < 6; ++i) {
         const QStringView part = QStringView(cim).mid(fields[i].from, fields[i].length);
@@ -61,10 +61,12 @@ QString GetUptimeText(const QString &cim, const QDateTime &now)
     } else {
         const QStringView minutes = rest.mid(sign + 1);
         if (!allDigits(minutes) || minutes.size() > 4)
-            return QStringLiteral("Error: the offset from UTC of the boot time \"%1\" is not a number.").arg(cim);
+            return QStringLiteral("Error: the offset from UTC of the boot time \"%1\" is not a number.")
+                .arg(cim);
         // No zone lies more than 14 hours from UTC.
         if (minutes.toInt() > 14 * 60)
-            return QStringLiteral("Error: the offset from UTC of the boot time \"%1\" is out of range.").arg(cim);
+            return QStringLiteral("Error: the offset from UTC of the boot time \"%1\" is out of range.")
+                .arg(cim);
         const int offset = minutes.toInt() * (rest.at(sign) == QLatin1Char('-') ? -1 : 1);
         boot = QDateTime(date, time, Qt::OffsetFromUTC, offset * 60);
     }
@@ -76,10 +78,13 @@ QString GetUptimeText(const QString &cim, const QDateTime &now)
     const qint64 hours = (elapsed / 3600) % 24;
     const qint64 minutes = (elapsed % 3600) / 60;
     const qint64 seconds = elapsed % 60;
-    return counted(days, " Day ", " Days ") + counted(hours, " Hour ", " Hours ")
-        + counted(minutes, " Minute ", " Minutes ") + counted(seconds, " Second", " Seconds");
+    return counted(days, " Day ", " Days ") + counted(hours, " Hour ", " Hours ") +
+           counted(minutes, " Minute ", " Minutes ") + counted(seconds, " Second", " Seconds");
 }
 
-QString GetUptimeText() { return GetUptimeText(LastBootUpTime(), Clock::now()); }
+QString GetUptimeText()
+{
+    return GetUptimeText(LastBootUpTime(), Clock::now());
+}
 
 } // namespace tidemark

@@ -16,7 +16,10 @@ QFont tahomaFont(double points)
     return f;
 }
 
-QString menuCaption(QString text) { return text.replace(QLatin1Char('&'), QLatin1String("&&")); }
+QString menuCaption(QString text)
+{
+    return text.replace(QLatin1Char('&'), QLatin1String("&&"));
+}
 
 bool isLeftClick(QObject *watched, QEvent *event)
 {
@@ -24,7 +27,8 @@ bool isLeftClick(QObject *watched, QEvent *event)
         return false;
     const auto *mouse = static_cast<QMouseEvent *>(event);
     const auto *widget = qobject_cast<QWidget *>(watched);
-    return mouse->button() == Qt::LeftButton && widget && widget->rect().contains(mouse->position().toPoint());
+    return mouse->button() == Qt::LeftButton && widget &&
+           widget->rect().contains(mouse->position().toPoint());
 }
 
 bool pressDefaultButton(QKeyEvent *event, QPushButton *button)

@@ -3,7 +3,6 @@
 #include <grp.h>
 #include <pwd.h>
 #include <unistd.h>
-
 #include <vector>
 
 namespace tidemark {
@@ -56,6 +55,9 @@ QStringList currentGroupNames()
 
 } // namespace
 
-bool IsUserAnAdmin() { return isAdministrator(static_cast<unsigned>(geteuid()), currentGroupNames()); }
+bool IsUserAnAdmin()
+{
+    return isAdministrator(static_cast<unsigned>(geteuid()), currentGroupNames());
+}
 
 } // namespace tidemark

@@ -28,8 +28,8 @@ QString cimDateTimeText(qint64 secondsSinceEpoch)
     const QDateTime local = QDateTime::fromSecsSinceEpoch(secondsSinceEpoch, Qt::LocalTime);
     const int offsetMinutes = local.offsetFromUtc() / 60;
     const QChar sign = offsetMinutes < 0 ? QLatin1Char('-') : QLatin1Char('+');
-    return local.toString(QStringLiteral("yyyyMMddHHmmss")) + QStringLiteral(".000000") + sign
-        + QStringLiteral("%1").arg(qAbs(offsetMinutes), 3, 10, QLatin1Char('0'));
+    return local.toString(QStringLiteral("yyyyMMddHHmmss")) + QStringLiteral(".000000") + sign +
+           QStringLiteral("%1").arg(qAbs(offsetMinutes), 3, 10, QLatin1Char('0'));
 }
 
 QString LastBootUpTime()

@@ -62,7 +62,8 @@ void markTrusted(const QString &path)
         return;
     QProcess process;
     process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(gio, {QStringLiteral("set"), path, QStringLiteral("metadata::trusted"), QStringLiteral("true")});
+    process.start(gio,
+                  {QStringLiteral("set"), path, QStringLiteral("metadata::trusted"), QStringLiteral("true")});
     if (!process.waitForStarted(3000))
         return;
     if (!process.waitForFinished(5000)) {
@@ -90,7 +91,10 @@ QString GetSpecialFolderPath(int csidl)
     return withoutTrailingSeparator(path);
 }
 
-QString shortcutSuffix() { return QStringLiteral(".desktop"); }
+QString shortcutSuffix()
+{
+    return QStringLiteral(".desktop");
+}
 
 QString desktopEntryExec(const QString &program)
 {
@@ -138,9 +142,9 @@ bool WriteShellShortcut(const QString &linkPath, const ShellShortcut &s)
     if (!file.commit())
         return false;
     // Desktops refuse to start a launcher on the desktop that is not executable.
-    QFile::setPermissions(linkPath, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
-                                        | QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther
-                                        | QFileDevice::ExeOther);
+    QFile::setPermissions(linkPath, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                                        QFileDevice::ReadGroup | QFileDevice::ExeGroup |
+                                        QFileDevice::ReadOther | QFileDevice::ExeOther);
     markTrusted(linkPath);
     return true;
 }

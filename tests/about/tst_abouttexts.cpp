@@ -40,8 +40,9 @@ private Q_SLOTS:
     {
         const QStringList parts = DonationText().split(QStringLiteral("\n\n"));
         QCOMPARE(parts.size(), 6);
-        QCOMPARE(parts.first(), QStringLiteral("We are always committed to providing our support by developing some "
-                                               "great software for users out there."));
+        QCOMPARE(parts.first(),
+                 QStringLiteral("We are always committed to providing our support by developing some "
+                                "great software for users out there."));
         QVERIFY(parts.last().contains(QLatin1String("Tidemark Events developers")));
         QVERIFY(!DonationText().endsWith(QLatin1Char('\n')));
     }
@@ -53,16 +54,20 @@ private Q_SLOTS:
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QString>("expected");
         const int en = int(CreditLanguage::English), ms = int(CreditLanguage::Malay);
-        QTest::newRow("English") << en << QDate(2026, 6, 24) << "en_US"
-                                 << "From past to future. Nostalgia 2003-2010 , Today is : 24/06/2026 ,past 23 years ago.";
-        QTest::newRow("Malay") << ms << QDate(2026, 6, 24) << "en_US"
-                               << "Masa lepas dan kini. Kenangan 2003-2010 , Hari ini : 24/06/2026 ,telah 23 tahun "
-                                  "berlalu.";
-        QTest::newRow("2003") << en << QDate(2003, 1, 5) << "en_US"
-                              << "From past to future. Nostalgia 2003-2010 , Today is : 05/01/2003 ,past 0 years ago.";
-        QTest::newRow("locale separator") << en << QDate(2026, 6, 24) << "de_DE"
-                                          << "From past to future. Nostalgia 2003-2010 , Today is : 24.06.2026 ,past "
-                                             "23 years ago.";
+        QTest::newRow("English")
+            << en << QDate(2026, 6, 24) << "en_US"
+            << "From past to future. Nostalgia 2003-2010 , Today is : 24/06/2026 ,past 23 years ago.";
+        QTest::newRow("Malay")
+            << ms << QDate(2026, 6, 24) << "en_US"
+            << "Masa lepas dan kini. Kenangan 2003-2010 , Hari ini : 24/06/2026 ,telah 23 tahun "
+               "berlalu.";
+        QTest::newRow("2003")
+            << en << QDate(2003, 1, 5) << "en_US"
+            << "From past to future. Nostalgia 2003-2010 , Today is : 05/01/2003 ,past 0 years ago.";
+        QTest::newRow("locale separator")
+            << en << QDate(2026, 6, 24) << "de_DE"
+            << "From past to future. Nostalgia 2003-2010 , Today is : 24.06.2026 ,past "
+               "23 years ago.";
     }
     void yearsLine()
     {
@@ -75,8 +80,10 @@ private Q_SLOTS:
 
     void buildDateAndFolder()
     {
-        QCOMPARE(buildDateText(QLocale(QStringLiteral("en_US"))), QStringLiteral("Wednesday, June 24, 2026 (24/06/2026)"));
-        QCOMPARE(ParentFolderOf(QStringLiteral("/opt/My Programs/tidemark-events")), QStringLiteral("/opt/My Programs/"));
+        QCOMPARE(buildDateText(QLocale(QStringLiteral("en_US"))),
+                 QStringLiteral("Wednesday, June 24, 2026 (24/06/2026)"));
+        QCOMPARE(ParentFolderOf(QStringLiteral("/opt/My Programs/tidemark-events")),
+                 QStringLiteral("/opt/My Programs/"));
         QCOMPARE(ParentFolderOf(QStringLiteral("tidemark-events")), QString());
         QCOMPARE(shownAmpersands(QStringLiteral("Profit && Loss")), QStringLiteral("Profit & Loss"));
     }
@@ -84,9 +91,9 @@ private Q_SLOTS:
     void linkTable()
     {
         DesktopRecorder desktop;
-        const Link links[] = {Link::Website,   Link::Blog,       Link::Encyclopedia, Link::DonatePaypal,
-                              Link::DonateCoffee, Link::TeamBlog, Link::TeamSocial,   Link::TeamVideo,
-                              Link::TeamAbout, Link::MailPrimary, Link::MailSecondary};
+        const Link links[] = {Link::Website,      Link::Blog,        Link::Encyclopedia, Link::DonatePaypal,
+                              Link::DonateCoffee, Link::TeamBlog,    Link::TeamSocial,   Link::TeamVideo,
+                              Link::TeamAbout,    Link::MailPrimary, Link::MailSecondary};
         for (const Link link : links) {
             const QUrl url = linkUrl(link);
             QVERIFY2(url.isValid() && !linkText(link).isEmpty(), qPrintable(linkText(link)));

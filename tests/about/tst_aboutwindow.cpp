@@ -73,7 +73,8 @@ private Q_SLOTS:
         QCOMPARE(about.findChild<QPlainTextEdit *>(QStringLiteral("TXT_TERM"))->toPlainText(), TermsText());
         // Every label shows its text as it stands, never as markup.
         for (const QLabel *label : about.findChildren<QLabel *>())
-            QVERIFY2(label->text().isEmpty() || label->textFormat() == Qt::PlainText, qPrintable(label->text()));
+            QVERIFY2(label->text().isEmpty() || label->textFormat() == Qt::PlainText,
+                     qPrintable(label->text()));
     }
 
     void panelsSwitch()
@@ -124,7 +125,8 @@ private Q_SLOTS:
         about.show();
         for (const char *name : {"LBL_WEBCORVANE", "LBL_BLOGCORVANE", "LBL_DEVMALAYSIA", "LBL_PATHRUN"})
             QTest::mouseClick(about.findChild<QLabel *>(QLatin1String(name)), Qt::LeftButton);
-        const QList<QUrl> expected = {linkUrl(Link::Website), linkUrl(Link::Blog), linkUrl(Link::Encyclopedia),
+        const QList<QUrl> expected = {linkUrl(Link::Website), linkUrl(Link::Blog),
+                                      linkUrl(Link::Encyclopedia),
                                       QUrl::fromLocalFile(QStringLiteral("/opt/My Programs/"))};
         QCOMPARE(desktop.opened, expected);
         QVERIFY(desktop.started.isEmpty());
@@ -167,7 +169,8 @@ private Q_SLOTS:
         }
         items.at(2)->trigger();
         QCOMPARE(UpdaterServerUrl(), updaterServers().at(2).url);
-        QCOMPARE(messages.lastText(), QStringLiteral("Success set to Server : ") + updaterServers().at(2).caption);
+        QCOMPARE(messages.lastText(),
+                 QStringLiteral("Success set to Server : ") + updaterServers().at(2).caption);
 
         // The button's own action (from the keyboard) deletes the updater.
         program.writeFile(QStringLiteral("FetchUpd.exe"), "MZ");

@@ -45,7 +45,8 @@ private Q_SLOTS:
         const QStringList english = shownTexts(credits);
         QCOMPARE(english.at(0), QStringLiteral("Hi.This is old credit about who is..."));
         QCOMPARE(english.at(2),
-                 QStringLiteral("From past to future. Nostalgia 2003-2010 , Today is : 24/06/2026 ,past 23 years ago."));
+                 QStringLiteral(
+                     "From past to future. Nostalgia 2003-2010 , Today is : 24/06/2026 ,past 23 years ago."));
         QCOMPARE(english.at(4), QStringLiteral("Close"));
         QCOMPARE(english.at(3).count(QStringLiteral("\n\n")), 2);
 
@@ -73,8 +74,8 @@ private Q_SLOTS:
         QTRY_VERIFY(menu->isVisible());
         menu->hide();
 
-        const QStringList captions = {"My Personal Blogger", "My Personal Facebook", "My Personal Youtube Channel",
-                                      "> More info about me"};
+        const QStringList captions = {"My Personal Blogger", "My Personal Facebook",
+                                      "My Personal Youtube Channel", "> More info about me"};
         const QStringList names = {"CMD_WEB", "CMD_FB", "CMD_YT", "CMD_BLOG"};
         const QList<Link> links = {Link::TeamBlog, Link::TeamSocial, Link::TeamVideo, Link::TeamAbout};
         for (int i = 0; i < names.size(); ++i) {
@@ -103,7 +104,8 @@ private Q_SLOTS:
         QCOMPARE(showDonationWindow(), donation);
         QCOMPARE(donation->objectName(), QStringLiteral("FRM_DONATION"));
         QCOMPARE(donation->windowTitle(), QStringLiteral("Donation"));
-        QCOMPARE(donation->findChild<QPlainTextEdit *>(QStringLiteral("TXT_DONATION"))->toPlainText(), DonationText());
+        QCOMPARE(donation->findChild<QPlainTextEdit *>(QStringLiteral("TXT_DONATION"))->toPlainText(),
+                 DonationText());
         QTest::mouseClick(donation->findChild<QPushButton *>(QStringLiteral("CMDPAYPAL")), Qt::LeftButton);
         QTest::mouseClick(donation->findChild<QPushButton *>(QStringLiteral("CMDCOFFE")), Qt::LeftButton);
         QCOMPARE(desktop.opened, (QList<QUrl>{linkUrl(Link::DonatePaypal), linkUrl(Link::DonateCoffee)}));

@@ -22,7 +22,8 @@ private:
     QString settingsFile() const { return m_dir.path() + QStringLiteral("/tidemark-events.ini"); }
     QString userDataFolder() const
     {
-        return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/tidemark-events");
+        return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+               QStringLiteral("/tidemark-events");
     }
     void verifyNoSettings()
     {
@@ -58,18 +59,20 @@ private Q_SLOTS:
     void linkdeskLeavesAValidLauncher()
     {
         QCOMPARE(runToEnd(QStringLiteral("/linkdesk")), 0);
-        const QString entry = qEnvironmentVariable("XDG_DESKTOP_DIR") + QStringLiteral("/tidemark-events.desktop");
+        const QString entry =
+            qEnvironmentVariable("XDG_DESKTOP_DIR") + QStringLiteral("/tidemark-events.desktop");
         QVERIFY(QFileInfo(entry).isFile());
         QCOMPARE(desktopFileProblems(entry), QString());
-        QCOMPARE(desktopEntryKeys(entry).value(QStringLiteral("Exec")), QLatin1Char('"') + m_program + QLatin1Char('"'));
+        QCOMPARE(desktopEntryKeys(entry).value(QStringLiteral("Exec")),
+                 QLatin1Char('"') + m_program + QLatin1Char('"'));
         verifyNoSettings();
     }
 
     void linkMakesTheProductFolderLauncher()
     {
         QCOMPARE(runToEnd(QStringLiteral("/link")), 0);
-        const QString entry = QStandardPaths::writableLocation(QStandardPaths::ApplicationsLocation)
-            + QStringLiteral("/MyCorvane/LedgerLantern/tidemark-events.desktop");
+        const QString entry = QStandardPaths::writableLocation(QStandardPaths::ApplicationsLocation) +
+                              QStringLiteral("/MyCorvane/LedgerLantern/tidemark-events.desktop");
         QVERIFY(QFileInfo(entry).isFile());
         QCOMPARE(desktopFileProblems(entry), QString());
         verifyNoSettings();
@@ -94,7 +97,8 @@ private Q_SLOTS:
 
         // A second start while it runs ends at once and does nothing.
         QCOMPARE(runToEnd(QStringLiteral("/linkdesk")), 0);
-        QVERIFY(!QFileInfo::exists(qEnvironmentVariable("XDG_DESKTOP_DIR") + QStringLiteral("/tidemark-events.desktop")));
+        QVERIFY(!QFileInfo::exists(qEnvironmentVariable("XDG_DESKTOP_DIR") +
+                                   QStringLiteral("/tidemark-events.desktop")));
 
         p.kill();
         QVERIFY(p.waitForFinished(10000));

@@ -1,11 +1,10 @@
+#include "../about/visiblewindow.h"
 #include "chrome/resources.h"
 #include "menubar/appmenubar.h"
 #include "platform/clock.h"
 #include "platform/shortcuts.h"
 #include "support/recorders.h"
 #include "support/tempprogram.h"
-
-#include "../about/visiblewindow.h"
 
 #include <QAction>
 #include <QApplication>
@@ -69,7 +68,8 @@ private Q_SLOTS:
         auto *clock = bar.findChild<QLabel *>(QStringLiteral("LBL_TITLE"));
         QCOMPARE(flip->toolTip(), QStringLiteral("Left click to flip menu."));
         QCOMPARE(menu->toolTip(), QStringLiteral("Apps Menu"));
-        QCOMPARE(bar.findChild<QLabel *>(QStringLiteral("CTL_LBL"))->text(), QStringLiteral(" [Menu] - Tidemark Events"));
+        QCOMPARE(bar.findChild<QLabel *>(QStringLiteral("CTL_LBL"))->text(),
+                 QStringLiteral(" [Menu] - Tidemark Events"));
 
         // Twips: flip button at 150, menu button at 9810 - 680, clock at 680, 360.
         const QPoint flipAtLeft(10, 16), menuAtRight(609, 16), clockSpot(45, 24);
@@ -94,8 +94,10 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("English") << "en_US" << "Today is : 02:05:09 PM 11/12/2025";
-        QTest::newRow("German") << "de_DE" << "Today is : 02:05:09 PM 11.12.2025";
+        QTest::newRow("English") << "en_US"
+                                 << "Today is : 02:05:09 PM 11/12/2025";
+        QTest::newRow("German") << "de_DE"
+                                << "Today is : 02:05:09 PM 11.12.2025";
     }
     void clockText()
     {
@@ -114,8 +116,8 @@ private Q_SLOTS:
         QVERIFY(timer->isActive());
         QCOMPARE(timer->interval(), 1000);
         Clock::advance(1000);
-        QTRY_COMPARE_WITH_TIMEOUT(clock->text(), QString(expected).replace(QLatin1String(":09 "), QLatin1String(":10 ")),
-                                  3000);
+        QTRY_COMPARE_WITH_TIMEOUT(
+            clock->text(), QString(expected).replace(QLatin1String(":09 "), QLatin1String(":10 ")), 3000);
     }
 
     void clickOnTheClockTellsTheUptime()
@@ -180,10 +182,12 @@ private Q_SLOTS:
             const char *name;
             QString file;
         } rows[] = {
-            {"CHK_SHOWDSK", GetSpecialFolderPath(CSIDL_DESKTOPDIRECTORY) + QStringLiteral("/tidemark-events.desktop")},
-            {"CHK_SHOWMENU", GetSpecialFolderPath(CSIDL_STARTMENU) + QStringLiteral("/tidemark-events.desktop")},
-            {"CHK_SHOWMENUF", GetSpecialFolderPath(CSIDL_PROGRAMS)
-                                  + QStringLiteral("/Corvane/LedgerLantern/tidemark-events.desktop")},
+            {"CHK_SHOWDSK",
+             GetSpecialFolderPath(CSIDL_DESKTOPDIRECTORY) + QStringLiteral("/tidemark-events.desktop")},
+            {"CHK_SHOWMENU",
+             GetSpecialFolderPath(CSIDL_STARTMENU) + QStringLiteral("/tidemark-events.desktop")},
+            {"CHK_SHOWMENUF", GetSpecialFolderPath(CSIDL_PROGRAMS) +
+                                  QStringLiteral("/Corvane/LedgerLantern/tidemark-events.desktop")},
         };
         for (const auto &row : rows) {
             QAction *action = item(bar, row.name);

@@ -33,8 +33,10 @@ private Q_SLOTS:
 
     void dayMonthYearPadsSmallNumbers()
     {
-        QCOMPARE(DayMonthYearText(QDate(2026, 6, 4), QLocale(QStringLiteral("de_DE"))), QStringLiteral("04.06.2026"));
-        QCOMPARE(DayMonthYearText(QDate(987, 1, 2), QLocale(QStringLiteral("en_US"))), QStringLiteral("02/01/0987"));
+        QCOMPARE(DayMonthYearText(QDate(2026, 6, 4), QLocale(QStringLiteral("de_DE"))),
+                 QStringLiteral("04.06.2026"));
+        QCOMPARE(DayMonthYearText(QDate(987, 1, 2), QLocale(QStringLiteral("en_US"))),
+                 QStringLiteral("02/01/0987"));
     }
 };
 

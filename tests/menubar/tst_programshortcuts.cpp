@@ -1,9 +1,8 @@
+#include "../platform/desktopfilecheck.h"
 #include "app/identity.h"
 #include "menubar/productfamily.h"
 #include "menubar/programshortcuts.h"
 #include "support/tempprogram.h"
-
-#include "../platform/desktopfilecheck.h"
 
 #include <QDir>
 #include <QFile>
@@ -22,7 +21,10 @@ void touch(const QString &path)
     QVERIFY(f.open(QIODevice::WriteOnly));
 }
 
-QStringList filesIn(const QString &folder) { return QDir(folder).entryList(QDir::Files, QDir::Name); }
+QStringList filesIn(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::Files, QDir::Name);
+}
 
 } // namespace
 
@@ -105,7 +107,8 @@ private Q_SLOTS:
     void linkModeMakesTheMakerFolders()
     {
         CreateProductShortcut();
-        const QString entry = m_applications + QStringLiteral("/MyCorvane/LedgerLantern/tidemark-events.desktop");
+        const QString entry =
+            m_applications + QStringLiteral("/MyCorvane/LedgerLantern/tidemark-events.desktop");
         QVERIFY(QFileInfo(entry).isFile());
         QCOMPARE(desktopFileProblems(entry), QString());
         // The menu's product item looks under "Corvane", not "MyCorvane".
@@ -116,7 +119,8 @@ private Q_SLOTS:
     void productItemTogglesItsOwnFolder()
     {
         QVERIFY(ToggleProductShortcut());
-        const QString entry = m_applications + QStringLiteral("/Corvane/LedgerLantern/tidemark-events.desktop");
+        const QString entry =
+            m_applications + QStringLiteral("/Corvane/LedgerLantern/tidemark-events.desktop");
         QVERIFY(QFileInfo(entry).isFile());
         QCOMPARE(desktopFileProblems(entry), QString());
         QVERIFY(!ToggleProductShortcut());

@@ -28,14 +28,16 @@ private Q_SLOTS:
         QTest::newRow("many") << "20260101000000.000000+000" << utc(2026, 1, 13, 14, 59, 58)
                               << "12 Days 14 Hours 59 Minutes 58 Seconds";
         // Before and after the clocks went back, the same wall time is two instants.
-        QTest::newRow("summer side of the change") << "20261025023000.000000+120" << utc(2026, 10, 25, 2, 30, 0)
-                                                   << "0 Days 2 Hours 0 Minutes 0 Seconds";
-        QTest::newRow("winter side of the change") << "20261025023000.000000+060" << utc(2026, 10, 25, 2, 30, 0)
-                                                   << "0 Days 1 Hour 0 Minutes 0 Seconds";
-        QTest::newRow("offset west of UTC") << "20260101000000.000000-300" << utc(2026, 1, 1, 6, 0, 0)
-                                            << "0 Days 1 Hour 0 Minutes 0 Seconds";
-        QTest::newRow("14 digits, local time") << "20260101000000" << utc(2026, 1, 1, 0, 0, 0)
-                                               << "0 Days 1 Hour 0 Minutes 0 Seconds";
+        QTest::newRow("summer side of the change")
+            << "20261025023000.000000+120" << utc(2026, 10, 25, 2, 30, 0)
+            << "0 Days 2 Hours 0 Minutes 0 Seconds";
+        QTest::newRow("winter side of the change")
+            << "20261025023000.000000+060" << utc(2026, 10, 25, 2, 30, 0)
+            << "0 Days 1 Hour 0 Minutes 0 Seconds";
+        QTest::newRow("offset west of UTC")
+            << "20260101000000.000000-300" << utc(2026, 1, 1, 6, 0, 0) << "0 Days 1 Hour 0 Minutes 0 Seconds";
+        QTest::newRow("14 digits, local time")
+            << "20260101000000" << utc(2026, 1, 1, 0, 0, 0) << "0 Days 1 Hour 0 Minutes 0 Seconds";
         QTest::newRow("13 characters") << "2026010100000" << utc(2026, 1, 1, 0, 0, 0) << failed;
         QTest::newRow("empty") << "" << utc(2026, 1, 1, 0, 0, 0) << failed;
     }
@@ -51,12 +53,18 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("boot");
         QTest::addColumn<QString>("complaint");
-        QTest::newRow("letter in the month") << "20260A01000000.000000+060" << "month";
-        QTest::newRow("sign in the year") << "+0260101000000.000000+060" << "year";
-        QTest::newRow("month 13") << "20261301000000.000000+060" << "not a valid date";
-        QTest::newRow("hour 24") << "20260101240000.000000+060" << "not a valid date";
-        QTest::newRow("offset not a number") << "20260101000000.000000+0x0" << "offset";
-        QTest::newRow("offset beyond any zone") << "20260101000000.000000+999" << "out of range";
+        QTest::newRow("letter in the month") << "20260A01000000.000000+060"
+                                             << "month";
+        QTest::newRow("sign in the year") << "+0260101000000.000000+060"
+                                          << "year";
+        QTest::newRow("month 13") << "20261301000000.000000+060"
+                                  << "not a valid date";
+        QTest::newRow("hour 24") << "20260101240000.000000+060"
+                                 << "not a valid date";
+        QTest::newRow("offset not a number") << "20260101000000.000000+0x0"
+                                             << "offset";
+        QTest::newRow("offset beyond any zone") << "20260101000000.000000+999"
+                                                << "out of range";
     }
     void unreadableBootTimes()
     {
@@ -69,7 +77,8 @@ private Q_SLOTS:
     void thisComputer()
     {
         // The system's boot time reads as an uptime, not as a failure.
-        QVERIFY(GetUptimeText().contains(QLatin1String(" Days ")) || GetUptimeText().contains(QLatin1String(" Day ")));
+        QVERIFY(GetUptimeText().contains(QLatin1String(" Days ")) ||
+                GetUptimeText().contains(QLatin1String(" Day ")));
     }
 };
 

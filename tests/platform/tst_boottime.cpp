@@ -53,10 +53,12 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("groups");
         QTest::addColumn<bool>("admin");
         QTest::newRow("root") << 0u << QStringList{QStringLiteral("root")} << true;
-        QTest::newRow("sudo") << 1000u << QStringList{QStringLiteral("users"), QStringLiteral("sudo")} << true;
+        QTest::newRow("sudo") << 1000u << QStringList{QStringLiteral("users"), QStringLiteral("sudo")}
+                              << true;
         QTest::newRow("wheel") << 1000u << QStringList{QStringLiteral("wheel")} << true;
         QTest::newRow("admin") << 1000u << QStringList{QStringLiteral("admin")} << true;
-        QTest::newRow("plain user") << 1000u << QStringList{QStringLiteral("users"), QStringLiteral("sudoers")}
+        QTest::newRow("plain user") << 1000u
+                                    << QStringList{QStringLiteral("users"), QStringLiteral("sudoers")}
                                     << false;
         QTest::newRow("no groups") << 1000u << QStringList() << false;
     }

@@ -1,5 +1,5 @@
-#include "platform/shortcuts.h"
 #include "desktopfilecheck.h"
+#include "platform/shortcuts.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,10 +20,10 @@ QString unquoteExec(const QString &value)
     for (qsizetype i = 0; i < value.size(); ++i) {
         if (value.at(i) == QLatin1Char('\\') && i + 1 < value.size()) {
             const QChar n = value.at(++i);
-            unescaped += n == QLatin1Char('n') ? QChar(QLatin1Char('\n'))
-                       : n == QLatin1Char('t') ? QChar(QLatin1Char('\t'))
-                       : n == QLatin1Char('s') ? QChar(QLatin1Char(' '))
-                                               : n;
+            unescaped += n == QLatin1Char('n')   ? QChar(QLatin1Char('\n'))
+                         : n == QLatin1Char('t') ? QChar(QLatin1Char('\t'))
+                         : n == QLatin1Char('s') ? QChar(QLatin1Char(' '))
+                                                 : n;
         } else {
             unescaped += value.at(i);
         }
@@ -66,8 +66,8 @@ private Q_SLOTS:
 
         // Without the variable, the user's user-dirs.dirs names the desktop.
         qunsetenv("XDG_DESKTOP_DIR");
-        QFile dirs(QStandardPaths::writableLocation(QStandardPaths::ConfigLocation)
-                   + QStringLiteral("/user-dirs.dirs"));
+        QFile dirs(QStandardPaths::writableLocation(QStandardPaths::ConfigLocation) +
+                   QStringLiteral("/user-dirs.dirs"));
         QVERIFY(dirs.open(QIODevice::WriteOnly));
         dirs.write("XDG_DESKTOP_DIR=\"$HOME/Schreibtisch\"\n");
         dirs.close();
@@ -82,15 +82,16 @@ private Q_SLOTS:
         QTest::addColumn<QString>("target");
         QTest::newRow("plain") << QStringLiteral("/opt/tidemark/tidemark-events");
         QTest::newRow("spaces") << QStringLiteral("/home/u/My Programs/tidemark-events");
-        QTest::newRow("reserved characters") << QStringLiteral("/tmp/a$b \"q\" `c` back\\slash 100%/x's;(y)&z");
+        QTest::newRow("reserved characters")
+            << QStringLiteral("/tmp/a$b \"q\" `c` back\\slash 100%/x's;(y)&z");
     }
     void writtenEntryIsValidAndStartsTheProgram()
     {
         QFETCH(QString, target);
         QTemporaryDir dir;
         const QString path = dir.path() + QStringLiteral("/not yet/tidemark-events.desktop");
-        ShellShortcut s{QStringLiteral("Tidemark Events"), QStringLiteral("Ledger Lantern - Tidemark Events"), target,
-                        QStringLiteral("/opt/a folder"), QStringLiteral("tidemark-events")};
+        ShellShortcut s{QStringLiteral("Tidemark Events"), QStringLiteral("Ledger Lantern - Tidemark Events"),
+                        target, QStringLiteral("/opt/a folder"), QStringLiteral("tidemark-events")};
         QVERIFY(WriteShellShortcut(path, s));
         QCOMPARE(desktopFileProblems(path), QString());
 
@@ -112,7 +113,8 @@ private Q_SLOTS:
     void writerRefusesUnusablePaths()
     {
         QTemporaryDir dir;
-        const ShellShortcut s{QStringLiteral("N"), QString(), QStringLiteral("/bin/true"), QString(), QString()};
+        const ShellShortcut s{QStringLiteral("N"), QString(), QStringLiteral("/bin/true"), QString(),
+                              QString()};
         QVERIFY(!WriteShellShortcut(QString(), s));
         QVERIFY(!WriteShellShortcut(QStringLiteral("relative.desktop"), s));
         QVERIFY(!WriteShellShortcut(dir.path(), s)); // a folder
