@@ -6,7 +6,7 @@
 #include "calendar/views/currencytable.h"
 #include "calendar/views/detailspanel.h"
 #include "calendar/views/eventlist.h"
-#include "calendar/views/eventrowpainter.h"
+#include "calendar/views/calendarstyle.h"
 #include "calendar/views/legend.h"
 #include "calendar/views/piepanel.h"
 #include "calendar/views/textexport.h"
@@ -25,24 +25,11 @@ namespace tidemark {
 
 namespace {
 
-void paintLabel(QLabel *label, const QColor &fill, const QColor &text)
+QLabel *namedHeader(QWidget *parent, const char *name, double y)
 {
-    label->setAutoFillBackground(true);
-    QPalette pal = label->palette();
-    pal.setColor(QPalette::Window, fill);
-    pal.setColor(QPalette::WindowText, text);
-    label->setPalette(pal);
-}
-
-QLabel *orangeHeader(QWidget *parent, const char *name, double y, double width)
-{
-    auto *label = new QLabel(parent);
+    QLabel *label = orangeHeader(parent, QString());
     label->setObjectName(QLatin1String(name));
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(calendarFont(true));
-    label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    label->setGeometry(twRect(0, y, width, 255));
-    paintLabel(label, QColor::fromRgb(0xFF8000), Qt::white);
+    label->setGeometry(twRect(0, y, CalendarWidget::kWidth, 255));
     return label;
 }
 
@@ -57,16 +44,13 @@ CalendarWidget::CalendarWidget(QWidget *parent)
 {
     setObjectName(QStringLiteral("USER_CALENDAR"));
     setFont(calendarFont());
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, Qt::white);
-    setPalette(pal);
+    fillWidget(this, Qt::white);
     setFixedSize(tw(kWidth), tw(kHeight));
 
     buildTopBand();
 
     const int mainTop = kTopBandHeight;
-    m_time = orangeHeader(this, "LBL_TIME", mainTop, kWidth);
+    m_time = namedHeader(this, "LBL_TIME", mainTop);
     m_legend = new ImpactLegend(m_model, this);
     m_legend->move(tw(240), tw(mainTop + 360));
     m_list = new EventList(m_model, this);
@@ -82,11 +66,9 @@ CalendarWidget::CalendarWidget(QWidget *parent)
 
     m_waiting = new QWidget(this);
     m_waiting->setObjectName(QStringLiteral("PIC_POP"));
-    m_waiting->setAutoFillBackground(true);
-    m_waiting->setPalette(pal);
-    m_waitingCaption = new QLabel(QStringLiteral("Please wait populating events"), m_waiting);
+    fillWidget(m_waiting, Qt::white);
+    m_waitingCaption = plainLabel(m_waiting, QStringLiteral("Please wait populating events"));
     m_waitingCaption->setObjectName(QStringLiteral("LBL_CAPTION"));
-    m_waitingCaption->setTextFormat(Qt::PlainText);
     QFont big(QStringLiteral("Arial"));
     big.setPointSizeF(24);
     m_waitingCaption->setFont(big);
@@ -120,7 +102,7 @@ CalendarWidget::~CalendarWidget() = default;
 
 void CalendarWidget::buildTopBand()
 {
-    m_selected = orangeHeader(this, "LBL_SELECTED", 0, kWidth);
+    m_selected = namedHeader(this, "LBL_SELECTED", 0);
 
     m_zones = new QComboBox(this);
     m_zones->setObjectName(QStringLiteral("CMB_TIMEZONE"));
@@ -142,11 +124,9 @@ void CalendarWidget::buildTopBand()
 
     buildFlagStrip();
 
-    m_gmt = new QLabel(QStringLiteral("Show Local GMT"), this);
+    m_gmt = plainLabel(this, QStringLiteral("Show Local GMT"));
     m_gmt->setObjectName(QStringLiteral("LBL_GMT"));
-    m_gmt->setTextFormat(Qt::PlainText);
     m_gmt->move(tw(240), tw(1650));
-    m_gmt->adjustSize();
     m_gmt->setCursor(Qt::PointingHandCursor);
     m_gmt->installEventFilter(this);
 
@@ -160,12 +140,10 @@ void CalendarWidget::buildTopBand()
 void CalendarWidget::buildFlagStrip()
 {
     auto addFlag = [this](const CurrencyEntry &entry) {
-        auto *caption = new QLabel(QLatin1String(entry.code), this);
-        caption->setTextFormat(Qt::PlainText);
-        caption->setFont(calendarFont(true));
+        QLabel *caption = plainLabel(this, QLatin1String(entry.code), true);
         caption->setAlignment(Qt::AlignCenter);
         caption->setGeometry(twRect(entry.flagX, 840, 690, 210));
-        paintLabel(caption, QColor::fromRgb(0xE0E0E0), Qt::black);
+        fillWidget(caption, QColor::fromRgb(0xE0E0E0), Qt::black);
 
         auto *flag = new QLabel(this);
         flag->setObjectName(QLatin1String(entry.flagName));

@@ -17,6 +17,7 @@ list(APPEND TIDEMARK_CORE_SOURCES
 )
 list(APPEND TIDEMARK_GUI_SOURCES
     src/calendar/calendarwidget.h src/calendar/calendarwidget.cpp
+    src/calendar/views/calendarstyle.h src/calendar/views/calendarstyle.cpp
     src/calendar/views/eventrowpainter.h src/calendar/views/eventrowpainter.cpp
     src/calendar/views/eventlist.h src/calendar/views/eventlist.cpp
     src/calendar/views/legend.h src/calendar/views/legend.cpp

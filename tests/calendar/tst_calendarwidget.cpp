@@ -132,7 +132,12 @@ private Q_SLOTS:
         QCOMPARE(text("LBL_CAPTION"), QStringLiteral("Please wait populating events"));
         QCOMPARE(child<QWidget>(m_calendar, "PIC_POP")->geometry(), QRect(0, 0, tw(7920), tw(7680)));
 
+        int raised = 0;
+        connect(m_calendar, &CalendarWidget::GetEventSyncFF, this, [&raised](QString &text) {
+            raised += text.contains(QStringLiteral("<weeklyevents>")) ? 1 : 100;
+        });
         start(feedXml(week()));
+        QCOMPARE(raised, 1);
         QVERIFY(!shown("PIC_POP"));
         QVERIFY(shown("PIC_NEWS"));
         QVERIFY(!shown("PIC_EVENTS"));
@@ -304,9 +309,13 @@ private Q_SLOTS:
         QCOMPARE(messages.shown.size(), 1);
         QVERIFY(messages.lastText().startsWith(QStringLiteral("Event Title : Retail Sales\r\n")));
 
+        // Choosing a news type covers the calendar until its week is shown.
         QSignalSpy loaded(m_calendar->model(), &CalendarModel::feedShown);
-        m_calendar->model()->SelectNewsType(1);
+        child<QComboBox>(m_calendar, "CMB_NEWSTYPE")->setCurrentIndex(1);
+        QVERIFY(shown("PIC_POP"));
+        QCOMPARE(m_calendar->model()->newsTypeCaption(), QStringLiteral("Energy News"));
         QVERIFY(loaded.wait(5000));
+        QVERIFY(!shown("PIC_POP"));
         QCOMPARE(messages.shown.size(), 2);
     }
 

@@ -2,11 +2,12 @@
 
 #include "calendar/calendarmodel.h"
 #include "calendar/feed/feedparser.h"
-#include "calendar/views/eventrowpainter.h"
+#include "calendar/views/calendarstyle.h"
 #include "chrome/twips.h"
 
 #include <QComboBox>
 #include <QLabel>
+#include <QListView>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
@@ -16,13 +17,10 @@ namespace tidemark {
 
 namespace {
 
-QLabel *makeLabel(QWidget *parent, const QString &text, double x, double y, bool bold = false)
+QLabel *makeLabel(QWidget *parent, const QString &text, double x, double y)
 {
-    auto *label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(calendarFont(bold));
+    QLabel *label = plainLabel(parent, text);
     label->move(tw(x), tw(y));
-    label->adjustSize();
     return label;
 }
 
@@ -33,6 +31,11 @@ QComboBox *makePicker(QWidget *parent, const char *name, double y, QStringListMo
     picker->setEditable(false);
     picker->setFont(calendarFont());
     picker->setModel(items);
+    // A week can hold tens of thousands of entries: never measure them all
+    // for a size the layout fixes anyway.
+    picker->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    if (auto *view = qobject_cast<QListView *>(picker->view()))
+        view->setUniformItemSizes(true);
     picker->setGeometry(twRect(0, y, 7215, 330));
     return picker;
 }
@@ -59,19 +62,10 @@ DetailsPanel::DetailsPanel(CalendarModel *model, QWidget *parent)
     , m_model(model)
 {
     setObjectName(QStringLiteral("PIC_EVENTS"));
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, Qt::white);
-    setPalette(pal);
+    fillWidget(this, Qt::white);
     resize(tw(7335), tw(4575));
 
-    QLabel *header = makeLabel(this, QStringLiteral(" Events Detail's"), 0, 0, true);
-    header->setAutoFillBackground(true);
-    QPalette headerPal = header->palette();
-    headerPal.setColor(QPalette::Window, QColor::fromRgb(0xFF8000));
-    headerPal.setColor(QPalette::WindowText, Qt::white);
-    header->setPalette(headerPal);
-    header->setGeometry(twRect(0, 0, 7695, 255));
+    orangeHeader(this, QStringLiteral(" Events Detail's"))->setGeometry(twRect(0, 0, 7695, 255));
 
     m_counter = makeLabel(this, m_model->counterCaption(), 0, 360);
     m_counter->setObjectName(QStringLiteral("EVENT_COUNTER"));

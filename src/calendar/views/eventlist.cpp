@@ -1,6 +1,7 @@
 #include "calendar/views/eventlist.h"
 
 #include "calendar/calendarmodel.h"
+#include "calendar/views/calendarstyle.h"
 #include "calendar/views/eventrowpainter.h"
 #include "chrome/twips.h"
 #include "platform/gui/clipboard.h"
@@ -139,10 +140,7 @@ EventList::EventList(CalendarModel *model, QWidget *parent)
     , m_model(model)
 {
     setObjectName(QStringLiteral("PIC_NEWS"));
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, Qt::white);
-    setPalette(pal);
+    fillWidget(this, Qt::white);
 
     m_rows = new EventRowsView(this);
     m_scrollBar = new QScrollBar(Qt::Vertical, this);

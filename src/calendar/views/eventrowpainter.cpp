@@ -1,5 +1,6 @@
 #include "calendar/views/eventrowpainter.h"
 
+#include "calendar/views/calendarstyle.h"
 #include "chrome/twips.h"
 
 #include <QColor>
@@ -7,15 +8,6 @@
 #include <QRect>
 
 namespace tidemark {
-
-QFont calendarFont(bool bold)
-{
-    QFont font(QStringLiteral("Arial"));
-    font.setPointSizeF(8.25);
-    font.setBold(bold);
-    font.setStyleHint(QFont::SansSerif);
-    return font;
-}
 
 namespace {
 

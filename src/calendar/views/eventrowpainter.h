@@ -3,15 +3,10 @@
 
 #include "calendar/views/eventrow.h"
 
-#include <QFont>
-
 class QPainter;
 class QRect;
 
 namespace tidemark {
-
-// Arial 8.25, the font of the calendar's controls.
-QFont calendarFont(bool bold = false);
 
 // Paints row into rect (the row's 255-twip strip, in pixels). The texts sit
 // at their fixed twip positions whatever their length, never wrap, and a

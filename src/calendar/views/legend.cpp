@@ -1,7 +1,7 @@
 #include "calendar/views/legend.h"
 
 #include "calendar/calendarmodel.h"
-#include "calendar/views/eventrowpainter.h"
+#include "calendar/views/calendarstyle.h"
 #include "chrome/twips.h"
 
 #include <QLabel>
@@ -10,34 +10,18 @@ namespace tidemark {
 
 namespace {
 
-QLabel *makeLabel(QWidget *parent, const QString &text, const QFont &font)
-{
-    auto *label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(font);
-    return label;
-}
-
 QLabel *makeCountBox(QWidget *parent, const char *name, double x, const char *caption, double captionX)
 {
-    QLabel *box = makeLabel(parent, QStringLiteral("XX"), calendarFont(true));
+    QLabel *box = plainLabel(parent, QStringLiteral("XX"), true);
     box->setObjectName(QLatin1String(name));
     box->setAlignment(Qt::AlignCenter);
     box->setAutoFillBackground(true);
     box->setGeometry(twRect(x, 240, 345, 210));
-    QLabel *text = makeLabel(parent, QLatin1String(caption), calendarFont());
-    text->move(tw(captionX), tw(240));
-    text->adjustSize();
+    plainLabel(parent, QLatin1String(caption))->move(tw(captionX), tw(240));
     return box;
 }
 
-void colourBox(QLabel *box, quint32 fill, const QColor &text)
-{
-    QPalette pal = box->palette();
-    pal.setColor(QPalette::Window, QColor::fromRgb(fill));
-    pal.setColor(QPalette::WindowText, text);
-    box->setPalette(pal);
-}
+void colourBox(QLabel *box, quint32 fill, const QColor &text) { fillWidget(box, QColor::fromRgb(fill), text); }
 
 } // namespace
 
@@ -46,15 +30,9 @@ ImpactLegend::ImpactLegend(CalendarModel *model, QWidget *parent)
     , m_model(model)
 {
     setObjectName(QStringLiteral("PIC_LEGEND"));
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, Qt::white);
-    setPalette(pal);
+    fillWidget(this, Qt::white);
     resize(tw(7455), tw(615));
-
-    QLabel *title = makeLabel(this, QStringLiteral("Impact Legend & Count"), calendarFont(true));
-    title->move(0, 0);
-    title->adjustSize();
+    plainLabel(this, QStringLiteral("Impact Legend & Count"), true);
 
     m_high = makeCountBox(this, "CL_HIGH", 15, "HIGH", 480);
     m_medium = makeCountBox(this, "CL_MEDIUM", 975, "MEDIUM", 1440);
