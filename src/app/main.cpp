@@ -1,14 +1,18 @@
 // The program's entry: one running copy per user and executable, then the
 // start mode that the command line chooses.
+#include "about/aboutwindow.h"
+#include "about/creditswindow.h"
 #include "app/settings.h"
 #include "app/startmode.h"
 #include "chrome/mainwindow.h"
 #include "chrome/resources.h"
+#include "menubar/programshortcuts.h"
 #include "platform/commoncontrols.h"
 #include "platform/gui/qtdesktop.h"
 #include "platform/gui/qtmessageboxes.h"
 #include "platform/instancelock.h"
 #include "platform/programpaths.h"
+#include "platform/shortcuts.h"
 
 #include <QApplication>
 #include <memory>
@@ -30,11 +34,24 @@ int StartNormal()
 
 int DispatchStartMode(const QString &text)
 {
+    // Only the normal mode reads or writes the settings file.
     switch (startModeFor(text)) {
+    case StartMode::ProductShortcut:
+        CreateProductShortcut();
+        return 0;
+    case StartMode::DesktopShortcut:
+        CreateShellShortcut(GetSpecialFolderPath(CSIDL_DESKTOPDIRECTORY));
+        return 0;
+    case StartMode::Credits:
+        showCreditsWindow();
+        return QApplication::exec();
+    case StartMode::About:
+        showAboutWindow();
+        return QApplication::exec();
     case StartMode::Normal:
-    default:
-        return StartNormal();
+        break;
     }
+    return StartNormal();
 }
 
 } // namespace
