@@ -87,9 +87,15 @@ public:
     void AIOCalandar();
     // A flag of the strip: one of the nine codes, or "ALL".
     void FlagClicked(const QString &code);
+    // Shows and counts one currency (a position in CurrencyTable); the flag
+    // click, not this, names the selection and sets FilterMode.
     void FilterByCurrency(int currency);
+    // Fills the currency lists with the events whose country begins with
+    // code (exact case) and makes the first of them current.
     void CollectCurrencyEvents(const QString &code);
+    // The whole week in table order; the current event stays.
     void ShowAllEvents();
+    // Counts the impacts of the shown rows.
     void CountImpacts();
 
     int FilterMode() const { return m_filterMode; }
