@@ -8,7 +8,7 @@ namespace tidemark {
 class Clock
 {
 public:
-    // The present instant (UTC time spec).
+    // The present instant, in UTC.
     static QDateTime now();
     // The present instant as local wall-clock time of the computer's zone.
     static QDateTime localNow();
