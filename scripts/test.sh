@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Builds everything with warnings as errors and runs every test headless,
-# then the fuzz targets for a short while each.
+# Builds everything with warnings as errors, runs the fuzz targets for a
+# short while each, then every test headless.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh test
@@ -11,9 +11,12 @@ if ! locale -a 2>/dev/null | grep -qi '^en_US.utf8$'; then
     "${sudo[@]}" locale-gen >/dev/null
 fi
 jobs=$(nproc)
-cmake -S . -B build-tests -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTIDEMARK_WERROR=ON -DTIDEMARK_BUILD_BENCH=ON
+# One build serves all: warnings are errors, and the tests run under the
+# address and undefined-behaviour sanitizers (Qt's own allocations at exit
+# are not ours to report, so leak detection stays off).
+cmake -S . -B build-tests -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTIDEMARK_WERROR=ON \
+      -DTIDEMARK_SANITIZE=ON -DTIDEMARK_BUILD_BENCH=ON
 cmake --build build-tests -j "$jobs"
-ctest --test-dir build-tests --output-on-failure -j "$jobs"
-if [ -x scripts/fuzz.sh ] || [ -f scripts/fuzz.sh ]; then
-    bash scripts/fuzz.sh 30
-fi
+# The fuzz targets run for a short while each (a clang build of their own).
+bash scripts/fuzz.sh 30
+ASAN_OPTIONS=detect_leaks=0 ctest --test-dir build-tests --output-on-failure -j "$jobs"
