@@ -74,6 +74,9 @@ const QString kNotAnAddress = QStringLiteral("the address is not a valid http, h
 
 QString FeedDownloadResult::failureStatus() const
 {
+    // An empty address has nothing to name; brackets around nothing read as a fault.
+    if (address.trimmed().isEmpty())
+        return QStringLiteral("Download failed: ") + reason;
     return QStringLiteral("Download failed: ") + reason + QStringLiteral(" (") + address + QLatin1Char(')');
 }
 

@@ -237,6 +237,11 @@ private Q_SLOTS:
         QVERIFY(!result.ok);
         QCOMPARE(result.reason, reason);
         QCOMPARE(result.address, address);
+        const QString status = result.failureStatus();
+        if (address.trimmed().isEmpty())
+            QCOMPARE(status, QStringLiteral("Download failed: ") + reason);
+        else
+            QCOMPARE(status, QStringLiteral("Download failed: ") + reason + QStringLiteral(" (") + address + ')');
     }
 
     void fileAddresses()
