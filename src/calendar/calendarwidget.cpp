@@ -8,6 +8,7 @@
 #include "calendar/views/eventlist.h"
 #include "calendar/views/calendarstyle.h"
 #include "calendar/views/legend.h"
+#include "chrome/fonts.h"
 #include "calendar/views/piepanel.h"
 #include "calendar/views/textexport.h"
 #include "chrome/statusbar.h"
@@ -69,9 +70,7 @@ CalendarWidget::CalendarWidget(QWidget *parent)
     fillWidget(m_waiting, Qt::white);
     m_waitingCaption = plainLabel(m_waiting, QStringLiteral("Please wait populating events"));
     m_waitingCaption->setObjectName(QStringLiteral("LBL_CAPTION"));
-    QFont big(QStringLiteral("Arial"));
-    big.setPointSizeF(24);
-    m_waitingCaption->setFont(big);
+    m_waitingCaption->setFont(arialFont(24));
     m_waitingCaption->adjustSize();
 
     m_alerts = new AlertController([this]() -> const EventTable & { return m_model->table(); }, this);

@@ -1,5 +1,7 @@
 #include "chrome/statusbar.h"
 
+#include "chrome/fonts.h"
+
 #include "chrome/twips.h"
 #include "platform/gui/clipboard.h"
 
@@ -31,15 +33,6 @@ protected:
         p.drawLine(0, 0, width(), 0);
     }
 };
-
-QFont statusFont()
-{
-    QFont font;
-    // Tahoma where it exists; DejaVu Sans is its stand-in on Linux desktops.
-    font.setFamilies({QStringLiteral("Tahoma"), QStringLiteral("DejaVu Sans")});
-    font.setPointSizeF(8.25);
-    return font;
-}
 
 // Spaces only, as the copy has always trimmed; tabs inside a caption stay.
 QString trimSpaces(const QString &text)
@@ -74,7 +67,7 @@ StatusBar::StatusBar(const QString &storedCaption, const QColor &storedBackColor
     // Status texts can carry a zone caption or a download error: never markup.
     m_label->setTextFormat(Qt::PlainText);
     m_label->setAutoFillBackground(false);
-    m_label->setFont(statusFont());
+    m_label->setFont(tahomaFont());
     QPalette labelPalette = m_label->palette();
     labelPalette.setColor(QPalette::WindowText, Qt::black);
     m_label->setPalette(labelPalette);

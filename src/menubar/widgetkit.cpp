@@ -9,13 +9,6 @@
 
 namespace tidemark {
 
-QFont tahomaFont(double points)
-{
-    QFont f = arialFont(points);
-    f.setFamily(QStringLiteral("Tahoma"));
-    return f;
-}
-
 QString menuCaption(QString text)
 {
     return text.replace(QLatin1Char('&'), QLatin1String("&&"));

@@ -1,7 +1,7 @@
 // Small pieces the menu bar and the About, donation and credits windows share.
 #pragma once
 
-#include <QFont>
+#include "chrome/fonts.h"
 #include <QString>
 
 class QEvent;
@@ -11,8 +11,6 @@ class QPushButton;
 
 namespace tidemark {
 
-// Tahoma at a size in points (DejaVu Sans here), the font of the text boxes.
-QFont tahomaFont(double points);
 
 // A caption for a menu item: Qt takes "&" as an access key, so a caption
 // that holds one is doubled to show it.

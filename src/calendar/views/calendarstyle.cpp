@@ -1,18 +1,13 @@
 #include "calendar/views/calendarstyle.h"
 
+#include "chrome/fonts.h"
+
 #include <QLabel>
 #include <QWidget>
 
 namespace tidemark {
 
-QFont calendarFont(bool bold)
-{
-    QFont font(QStringLiteral("Arial"));
-    font.setPointSizeF(8.25);
-    font.setBold(bold);
-    font.setStyleHint(QFont::SansSerif);
-    return font;
-}
+QFont calendarFont(bool bold) { return arialFont(8.25, bold); }
 
 void fillWidget(QWidget *widget, const QColor &fill, const QColor &text)
 {

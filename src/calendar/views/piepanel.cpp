@@ -1,5 +1,7 @@
 #include "calendar/views/piepanel.h"
 
+#include "chrome/fonts.h"
+
 #include "calendar/views/piechart.h"
 #include "chrome/twips.h"
 
@@ -15,16 +17,6 @@ namespace {
 const QColor kPanelGrey(0xE0, 0xE0, 0xE0);
 const QColor kOrange(0xFF, 0x80, 0x00);
 const QColor kCountGreen(0x00, 0x80, 0x00);
-
-QFont arial(bool bold)
-{
-    QFont font;
-    // Arial where it exists; Liberation Sans is its metric twin on Linux.
-    font.setFamilies({QStringLiteral("Arial"), QStringLiteral("Liberation Sans")});
-    font.setPointSizeF(8.25);
-    font.setBold(bold);
-    return font;
-}
 
 void fill(QWidget *widget, const QColor &colour)
 {
@@ -50,7 +42,7 @@ QLabel *makeLabel(QWidget *parent, const QString &name, const QString &text, con
     auto *label = new QLabel(parent);
     label->setObjectName(name);
     label->setTextFormat(Qt::PlainText);
-    label->setFont(arial(bold));
+    label->setFont(arialFont(8.25, bold));
     label->setAlignment(align);
     QPalette pal = label->palette();
     pal.setColor(QPalette::WindowText, textColour);
