@@ -110,8 +110,14 @@ bool ExportTextEvents(const QList<ExportRow> &rows, const QString &selectedCount
         return false;
     }
     // Always a document: the path never goes through the address guess of
-    // OpenWithShell, whatever the selection made of the name.
-    Desktop::openPath(out.path);
+    // OpenWithShell, whatever the selection made of the name. A desktop with
+    // no program for text files would otherwise leave the user guessing where
+    // the list went.
+    if (!Desktop::openPath(out.path))
+        MessageBoxes::show({identity::applicationTitle(),
+                            QStringLiteral("The event list was saved to\n%1\n\nNo program is set up to open it.")
+                                .arg(QDir::toNativeSeparators(out.path)),
+                            MessageIcon::Information, MessageButtons::Ok, dialogParent});
     return true;
 }
 

@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTest>
 
 using namespace tidemark;
@@ -84,6 +85,23 @@ private Q_SLOTS:
         // Nothing of the temporary file is left beside it.
         QCOMPARE(QDir(program.folder() + QStringLiteral("/Calendar")).entryList(QDir::Files | QDir::Hidden),
                  QStringList{QStringLiteral("11-12-2025-United States of America.txt")});
+    }
+
+    void savedFileWithoutAViewerIsTold()
+    {
+        test::TempProgramFolder program;
+        test::DesktopRecorder desktop;
+        desktop.openResult = false; // no program for text files on this desktop
+        test::MessageRecorder boxes;
+
+        QVERIFY(ExportTextEvents(kWeek, QStringLiteral("All Event"), QStringLiteral("Forex News")));
+
+        const QString path = program.folder() + QStringLiteral("/Calendar/11-12-2025-All Event.txt");
+        QVERIFY(QFileInfo::exists(path));
+        QCOMPARE(desktop.opened, QList<QUrl>{QUrl::fromLocalFile(path)});
+        QCOMPARE(boxes.shown.size(), 1);
+        QCOMPARE(boxes.shown.first().icon, MessageIcon::Information);
+        QVERIFY2(boxes.shown.first().text.contains(path), qPrintable(boxes.shown.first().text));
     }
 
     void unwritableFolderIsToldAndNothingOpens()
