@@ -1,19 +1,18 @@
 // The calendar's work after a download and while scrolling, offscreen:
 // AIOCalandar (nine filters and the all-events view, each rebuilding the
 // list) plus one paint of the rows in view; and one page of scrolling.
+#include "calendar/calendarfixture.h"
 #include "calendar/calendarmodel.h"
 #include "calendar/views/eventlist.h"
-#include "calendar/views/calendarfixture.h"
-#include "chrome/twips.h"
+#include "ui/twips.h"
 
 #include <QApplication>
 #include <QFile>
-#include <QProcess>
 #include <QImage>
 #include <QPainter>
+#include <QProcess>
 #include <QScrollBar>
 #include <benchmark/benchmark.h>
-
 #include <cstdio>
 #include <memory>
 
@@ -23,14 +22,16 @@ namespace {
 
 QByteArray weekFor(int events)
 {
-    return events == 0 ? test::readTestData(QStringLiteral("ff-week-2023-12-10.xml")) : test::syntheticWeek(events);
+    return events == 0 ? test::readTestData(QStringLiteral("ff-week-2023-12-10.xml"))
+                       : test::syntheticWeek(events);
 }
 
 struct Calendar
 {
     CalendarModel model;
     std::unique_ptr<EventList> list;
-    QImage target{tw(EventList::kPanelWidth), tw(EventList::kPanelHeight), QImage::Format_ARGB32_Premultiplied};
+    QImage target{tw(EventList::kPanelWidth), tw(EventList::kPanelHeight),
+                  QImage::Format_ARGB32_Premultiplied};
 
     explicit Calendar(const QByteArray &xml)
     {
@@ -72,7 +73,8 @@ void BM_DownloadShown(benchmark::State &state)
     const QByteArray xml = weekFor(int(state.range(0)));
     CalendarModel model;
     EventList list(&model);
-    QImage target(tw(EventList::kPanelWidth), tw(EventList::kPanelHeight), QImage::Format_ARGB32_Premultiplied);
+    QImage target(tw(EventList::kPanelWidth), tw(EventList::kPanelHeight),
+                  QImage::Format_ARGB32_Premultiplied);
     for (auto _ : state) {
         test::deliverFeed(model, xml);
         list.render(&target);

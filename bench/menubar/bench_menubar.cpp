@@ -1,9 +1,9 @@
 // The clock tick runs every second for the life of the main window; its share
 // of a core should stay far below a millisecond per tick.
-#include "menubar/clockformat.h"
 #include "menubar/uptime.h"
 #include "platform/boottime.h"
 #include "platform/clock.h"
+#include "text/clockformat.h"
 
 #include <benchmark/benchmark.h>
 

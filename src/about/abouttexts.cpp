@@ -1,9 +1,9 @@
 #include "about/abouttexts.h"
 
 #include "about/links.h"
-#include "app/identity.h"
-#include "menubar/clockformat.h"
+#include "identity/identity.h"
 #include "platform/programpaths.h"
+#include "text/clockformat.h"
 
 namespace tidemark {
 

@@ -2,12 +2,12 @@
 
 #include "about/links.h"
 #include "about/windowplacement.h"
-#include "chrome/fonts.h"
-#include "chrome/singlewindow.h"
-#include "chrome/twips.h"
-#include "chrome/windowicons.h"
-#include "menubar/widgetkit.h"
 #include "platform/clock.h"
+#include "ui/fonts.h"
+#include "ui/singlewindow.h"
+#include "ui/twips.h"
+#include "ui/widgetkit.h"
+#include "ui/windowicons.h"
 
 #include <QCursor>
 #include <QKeyEvent>

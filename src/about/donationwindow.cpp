@@ -3,11 +3,11 @@
 #include "about/abouttexts.h"
 #include "about/links.h"
 #include "about/windowplacement.h"
-#include "chrome/fonts.h"
-#include "chrome/singlewindow.h"
-#include "chrome/twips.h"
-#include "chrome/windowicons.h"
-#include "menubar/widgetkit.h"
+#include "ui/fonts.h"
+#include "ui/singlewindow.h"
+#include "ui/twips.h"
+#include "ui/widgetkit.h"
+#include "ui/windowicons.h"
 
 #include <QKeyEvent>
 #include <QLabel>

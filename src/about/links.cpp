@@ -1,6 +1,6 @@
 #include "about/links.h"
 
-#include "buildconfig.h"
+#include "identity/buildconfig.h"
 #include "platform/desktop.h"
 
 namespace tidemark {

@@ -1,6 +1,6 @@
 #include "about/windowplacement.h"
 
-#include "chrome/twips.h"
+#include "ui/twips.h"
 
 #include <QGuiApplication>
 #include <QScreen>

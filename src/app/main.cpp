@@ -2,10 +2,8 @@
 // start mode that the command line chooses.
 #include "about/aboutwindow.h"
 #include "about/creditswindow.h"
-#include "app/settings.h"
 #include "app/startmode.h"
 #include "chrome/mainwindow.h"
-#include "chrome/resources.h"
 #include "menubar/programshortcuts.h"
 #include "platform/commoncontrols.h"
 #include "platform/gui/qtdesktop.h"
@@ -13,6 +11,8 @@
 #include "platform/instancelock.h"
 #include "platform/programpaths.h"
 #include "platform/shortcuts.h"
+#include "settings/settings.h"
+#include "ui/resources.h"
 
 #include <QApplication>
 #include <memory>

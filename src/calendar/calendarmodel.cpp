@@ -1,11 +1,11 @@
 #include "calendar/calendarmodel.h"
 
-#include "app/settings.h"
+#include "calendar/eventdetails.h"
 #include "calendar/feed/feeddownloader.h"
 #include "calendar/feed/feedparser.h"
 #include "calendar/time/zonetable.h"
-#include "calendar/views/eventdetails.h"
 #include "platform/clock.h"
+#include "settings/settings.h"
 
 #include <utility>
 
@@ -15,24 +15,29 @@ namespace {
 
 QString counterText(int position, int count)
 {
-    return QStringLiteral("Events Title : ") + QString::number(position) + QLatin1Char('/')
-        + QString::number(count);
+    return QStringLiteral("Events Title : ") + QString::number(position) + QLatin1Char('/') +
+           QString::number(count);
 }
 
-QString selectedPrefix() { return QStringLiteral(" Selected by Country : "); }
-QString impactPrefix() { return QStringLiteral(" Total impact for this week : "); }
-QString allEvent() { return QStringLiteral("All Event"); }
+QString selectedPrefix()
+{
+    return QStringLiteral(" Selected by Country : ");
+}
+QString impactPrefix()
+{
+    return QStringLiteral(" Total impact for this week : ");
+}
+QString allEvent()
+{
+    return QStringLiteral("All Event");
+}
 
 } // namespace
 
 class CalendarModel::Batch
 {
 public:
-    explicit Batch(CalendarModel &model)
-        : m_model(model)
-    {
-        ++m_model.m_batchDepth;
-    }
+    explicit Batch(CalendarModel &model) : m_model(model) { ++m_model.m_batchDepth; }
     ~Batch()
     {
         if (--m_model.m_batchDepth == 0)
@@ -46,16 +51,18 @@ private:
 };
 
 CalendarModel::CalendarModel(QObject *parent)
-    : QObject(parent)
-    , m_downloader(new FeedDownloader(this))
-    , m_addresses([](int newsType) { return feedAddressFor(appSettings(), newsType); })
+    : QObject(parent), m_downloader(new FeedDownloader(this)),
+      m_addresses([](int newsType) { return feedAddressFor(appSettings(), newsType); })
 {
     connect(m_downloader, &FeedDownloader::finished, this, &CalendarModel::OnFeedDownloaded);
 }
 
 CalendarModel::~CalendarModel() = default;
 
-void CalendarModel::setAddressFunction(AddressFunction addresses) { m_addresses = std::move(addresses); }
+void CalendarModel::setAddressFunction(AddressFunction addresses)
+{
+    m_addresses = std::move(addresses);
+}
 
 QStringList CalendarModel::newsTypeCaptions()
 {
@@ -71,7 +78,10 @@ QStringList CalendarModel::zoneListCaptions()
     return captions;
 }
 
-QString CalendarModel::waitingRowTitle() { return QStringLiteral("===== Please wait downloading calendar Data ====="); }
+QString CalendarModel::waitingRowTitle()
+{
+    return QStringLiteral("===== Please wait downloading calendar Data =====");
+}
 
 QString CalendarModel::newsTypeCaption() const
 {
@@ -145,8 +155,8 @@ void CalendarModel::CalendarStart()
     SelectNewsType(0);
     CountImpacts();
     const TimeZoneRow *zone = timeZoneRow(m_zoneRow);
-    setStatus(QStringLiteral("Proccess Data on TimeZone : ")
-              + (zone ? QString::fromLatin1(zone->listCaption) : QString()));
+    setStatus(QStringLiteral("Proccess Data on TimeZone : ") +
+              (zone ? QString::fromLatin1(zone->listCaption) : QString()));
 }
 
 void CalendarModel::SelectNewsType(int row)
@@ -218,7 +228,8 @@ void CalendarModel::ChangeTZ(int SetTZ)
 void CalendarModel::saveZone()
 {
     QString error;
-    if (!WriteIniValue(settingsSection(), QStringLiteral("GMT"), QString::number(m_zoneRow), settingsFilePath(), &error))
+    if (!WriteIniValue(settingsSection(), QStringLiteral("GMT"), QString::number(m_zoneRow),
+                       settingsFilePath(), &error))
         setStatus(QStringLiteral("Time zone not saved: ") + error);
 }
 
@@ -392,7 +403,10 @@ void CalendarModel::SelectEventByRow(int k)
     mark(Current);
 }
 
-void CalendarModel::SelectFilteredDate(int k) { SelectEventByRow(k); }
+void CalendarModel::SelectFilteredDate(int k)
+{
+    SelectEventByRow(k);
+}
 
 void CalendarModel::SelectShownRow(int i)
 {

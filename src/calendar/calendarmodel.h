@@ -2,9 +2,9 @@
 // applied zone, the download, and everything the views show of them.
 #pragma once
 
+#include "calendar/currencytable.h"
+#include "calendar/eventrow.h"
 #include "calendar/feed/eventtable.h"
-#include "calendar/views/currencytable.h"
-#include "calendar/views/eventrow.h"
 
 #include <QDateTime>
 #include <QList>
@@ -147,8 +147,8 @@ public:
     // Event behind row i, -1 for the waiting line or no row.
     int eventAtRow(int i) const;
 
-    QString timeCaption() const { return m_timeCaption; }         // LBL_TIME
-    QString selectedCaption() const { return m_selectedCaption; } // LBL_SELECTED
+    QString timeCaption() const { return m_timeCaption; }                   // LBL_TIME
+    QString selectedCaption() const { return m_selectedCaption; }           // LBL_SELECTED
     QString impactCountryCaption() const { return m_impactCountryCaption; } // LBL_IMPACTCOUNTRY
     QString status() const { return m_status; }
 

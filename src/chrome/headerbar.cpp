@@ -1,8 +1,8 @@
 #include "chrome/headerbar.h"
 
-#include "app/identity.h"
-#include "chrome/fonts.h"
-#include "chrome/twips.h"
+#include "identity/identity.h"
+#include "ui/fonts.h"
+#include "ui/twips.h"
 
 #include <QLabel>
 #include <QMouseEvent>

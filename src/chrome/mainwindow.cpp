@@ -2,16 +2,16 @@
 
 #include "about/aboutwindow.h"
 #include "about/donationwindow.h"
-#include "app/identity.h"
-#include "app/settings.h"
-#include "calendar/calendarwidget.h"
-#include "chrome/fonts.h"
+#include "calendar/views/calendarwidget.h"
 #include "chrome/headerbar.h"
-#include "chrome/twips.h"
-#include "chrome/windowicons.h"
+#include "identity/identity.h"
 #include "menubar/appmenubar.h"
 #include "platform/messageboxes.h"
 #include "platform/windowchannel.h"
+#include "settings/settings.h"
+#include "ui/fonts.h"
+#include "ui/twips.h"
+#include "ui/windowicons.h"
 
 #include <QCloseEvent>
 #include <QFrame>

@@ -1,6 +1,6 @@
 #include "menubar/productfamily.h"
 
-#include "app/identity.h"
+#include "identity/identity.h"
 
 #include <QList>
 #include <QPair>

@@ -1,6 +1,6 @@
 #include "menubar/programshortcuts.h"
 
-#include "app/identity.h"
+#include "identity/identity.h"
 #include "menubar/productfamily.h"
 #include "platform/programpaths.h"
 

@@ -1,6 +1,6 @@
 #include "platform/messageboxes.h"
 
-#include "app/identity.h"
+#include "identity/identity.h"
 
 namespace tidemark {
 
@@ -32,6 +32,9 @@ MessageAnswer MessageBoxes::plain(const QString &text, QWidget *parent)
     return show({QString(), text, MessageIcon::None, MessageButtons::Ok, parent});
 }
 
-void MessageBoxes::setHandler(Handler h) { handler() = std::move(h); }
+void MessageBoxes::setHandler(Handler h)
+{
+    handler() = std::move(h);
+}
 
 } // namespace tidemark

@@ -1,6 +1,6 @@
 #include "updater/updaterservers.h"
 
-#include "buildconfig.h"
+#include "identity/buildconfig.h"
 #include "platform/messageboxes.h"
 #include "platform/signature.h"
 
@@ -19,7 +19,8 @@ QString https(const char *host, const QString &path)
 const QList<UpdaterServer> &updaterServers()
 {
     static const QList<UpdaterServer> servers{
-        {QStringLiteral("Default MyCorvane Server"), https(build::downloadHost, QStringLiteral("/FETCHUPD.EXE"))},
+        {QStringLiteral("Default MyCorvane Server"),
+         https(build::downloadHost, QStringLiteral("/FETCHUPD.EXE"))},
         {QStringLiteral("Secondary MyCorvane Server"),
          https(build::mainWebHost, QStringLiteral("/download/FETCHUPD.EXE"))},
         {QStringLiteral("Archived MyCorvane Server"),
@@ -28,11 +29,20 @@ const QList<UpdaterServer> &updaterServers()
     return servers;
 }
 
-QString fallbackUpdaterUrl() { return updaterServers().at(1).url; }
+QString fallbackUpdaterUrl()
+{
+    return updaterServers().at(1).url;
+}
 
-QString UpdaterServerUrl() { return g_serverUrl; }
+QString UpdaterServerUrl()
+{
+    return g_serverUrl;
+}
 
-void SetUpdaterServerUrl(const QString &url) { g_serverUrl = url; }
+void SetUpdaterServerUrl(const QString &url)
+{
+    g_serverUrl = url;
+}
 
 bool chooseUpdaterServer(int index)
 {
@@ -49,7 +59,10 @@ QString linkPageUrl()
     return https(build::mainWebHost, QStringLiteral("/l/") + QString::fromUtf8(build::productSlug));
 }
 
-QString downloadBaseUrl() { return https(build::mainWebHost, QStringLiteral("/download/")); }
+QString downloadBaseUrl()
+{
+    return https(build::mainWebHost, QStringLiteral("/download/"));
+}
 
 QByteArray updaterPublicKey()
 {
@@ -58,6 +71,9 @@ QByteArray updaterPublicKey()
     return signature::publicKeyFromHex(QString::fromLatin1(build::updaterPublicKeyHex));
 }
 
-void setUpdaterPublicKeyOverride(std::optional<QByteArray> rawKey) { g_keyOverride = std::move(rawKey); }
+void setUpdaterPublicKeyOverride(std::optional<QByteArray> rawKey)
+{
+    g_keyOverride = std::move(rawKey);
+}
 
 } // namespace tidemark

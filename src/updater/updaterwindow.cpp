@@ -1,11 +1,11 @@
 #include "updater/updaterwindow.h"
 
-#include "app/identity.h"
-#include "chrome/resources.h"
-#include "chrome/twips.h"
-#include "chrome/windowicons.h"
+#include "identity/identity.h"
 #include "platform/desktop.h"
 #include "platform/programexit.h"
+#include "ui/resources.h"
+#include "ui/twips.h"
+#include "ui/windowicons.h"
 #include "updater/downloadcontrol.h"
 #include "updater/updatefiles.h"
 #include "updater/updaterservers.h"
@@ -20,8 +20,8 @@
 namespace tidemark {
 
 UpdaterWindow::UpdaterWindow(QWidget *parent)
-    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                          | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
 {
     initResources();
     setObjectName(QStringLiteral("DL_UPDATER"));
@@ -51,9 +51,10 @@ UpdaterWindow::UpdaterWindow(QWidget *parent)
     m_download = new DownloadControl(this);
     m_download->setObjectName(QStringLiteral("CTL_DOWNUPDATE1"));
     connect(m_download, &DownloadControl::DownloadProgress, this, &UpdaterWindow::showStatus);
-    connect(m_download, &DownloadControl::DownloadError, this, [this](const QString &, const QString &reason) {
-        showStatus(QStringLiteral("Sorry server returned error..\n") + reason);
-    });
+    connect(m_download, &DownloadControl::DownloadError, this,
+            [this](const QString &, const QString &reason) {
+                showStatus(QStringLiteral("Sorry server returned error..\n") + reason);
+            });
     connect(m_download, &DownloadControl::DownloadComplete, this,
             [this](qint32, const QString &) { showStatus(QStringLiteral("Completed..")); });
 
@@ -77,7 +78,8 @@ void UpdaterWindow::Load()
             ProgramExit::now();
             return;
         }
-        showStatus(QStringLiteral("The updater %1 could not be started.").arg(QDir::toNativeSeparators(updater)));
+        showStatus(
+            QStringLiteral("The updater %1 could not be started.").arg(QDir::toNativeSeparators(updater)));
         return;
     }
     if (UpdaterServerUrl().isEmpty())
@@ -103,8 +105,9 @@ void UpdaterWindow::showStatus(const QString &text)
     m_label->setText(lines.join(QLatin1Char('\n')));
     QString tip;
     if (cut) // markup in a tooltip is only ever ours: the text itself is escaped
-        tip = QStringLiteral("<qt>") + text.toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("<br>"))
-            + QStringLiteral("</qt>");
+        tip = QStringLiteral("<qt>") +
+              text.toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("<br>")) +
+              QStringLiteral("</qt>");
     m_label->setToolTip(tip);
     m_label->adjustSize();
 }

@@ -1,9 +1,9 @@
 #include "about/aboutwindow.h"
 #include "about/links.h"
-#include "chrome/resources.h"
 #include "platform/admincheck.h"
 #include "support/recorders.h"
 #include "support/tempprogram.h"
+#include "ui/resources.h"
 #include "updater/updaterservers.h"
 #include "visiblewindow.h"
 

@@ -1,9 +1,9 @@
 #include "about/creditswindow.h"
 #include "about/donationwindow.h"
 #include "about/links.h"
-#include "chrome/resources.h"
 #include "platform/clock.h"
 #include "support/recorders.h"
+#include "ui/resources.h"
 
 #include <QAction>
 #include <QLabel>

@@ -1,5 +1,4 @@
 tidemark_add_test(NAME tst_startmode SOURCES tests/app/tst_startmode.cpp)
-tidemark_add_test(NAME tst_settings SOURCES tests/app/tst_settings.cpp)
 tidemark_add_test(NAME tst_startup SOURCES tests/app/tst_startup.cpp)
 target_compile_definitions(tst_startup PRIVATE TIDEMARK_PROGRAM="$<TARGET_FILE:tidemark-events>")
 add_dependencies(tst_startup tidemark-events)

@@ -1,14 +1,13 @@
 // The calendar model without widgets: the view rebuild after a download, the
 // currency filter and counts, the current event and its details, the zone.
 #include "calendar/calendarmodel.h"
-
-#include "app/settings.h"
+#include "calendar/eventdetails.h"
 #include "calendar/feed/feedparser.h"
 #include "calendar/time/zonetable.h"
-#include "calendar/views/eventdetails.h"
+#include "calendarfixture.h"
 #include "platform/clock.h"
+#include "settings/settings.h"
 #include "support/tempprogram.h"
-#include "views/calendarfixture.h"
 
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -47,8 +46,9 @@ QList<int> allRows(int n)
     return rows;
 }
 
-FixtureEvent fixture(const QString &title, const QString &country, const QString &impact = QStringLiteral("High"),
-                   const QString &time = QStringLiteral("8:30am"))
+FixtureEvent fixture(const QString &title, const QString &country,
+                     const QString &impact = QStringLiteral("High"),
+                     const QString &time = QStringLiteral("8:30am"))
 {
     FixtureEvent e;
     e.title = title;
@@ -117,12 +117,13 @@ private Q_SLOTS:
     void currencyFilter()
     {
         CalendarModel model;
-        deliverFeed(model, feedXml({fixture(QStringLiteral("A"), QStringLiteral("USD")),
-                                    fixture(QStringLiteral("B"), QStringLiteral("usd")),
-                                    fixture(QStringLiteral("C"), QStringLiteral("USDX"), QStringLiteral("Low")),
-                                    fixture(QStringLiteral("D"), QStringLiteral("ALL")),
-                                    fixture(QStringLiteral("E"), QStringLiteral("EUR")),
-                                    fixture(QStringLiteral("F"), QStringLiteral("USD"), QStringLiteral("Medium"))}));
+        deliverFeed(model,
+                    feedXml({fixture(QStringLiteral("A"), QStringLiteral("USD")),
+                             fixture(QStringLiteral("B"), QStringLiteral("usd")),
+                             fixture(QStringLiteral("C"), QStringLiteral("USDX"), QStringLiteral("Low")),
+                             fixture(QStringLiteral("D"), QStringLiteral("ALL")),
+                             fixture(QStringLiteral("E"), QStringLiteral("EUR")),
+                             fixture(QStringLiteral("F"), QStringLiteral("USD"), QStringLiteral("Medium"))}));
         QCOMPARE(model.CurrencyCount()[currencyIndex(QStringLiteral("USD"))], 3);
         QCOMPARE(model.CurrencyCount()[currencyIndex(QStringLiteral("EUR"))], 1);
 
@@ -140,7 +141,8 @@ private Q_SLOTS:
             QCOMPARE(model.filteredPosition(), 0);
             QCOMPARE(model.counterCaption(), QStringLiteral("Events Title : 1/3"));
             QCOMPARE(model.SelectedCountry(), QStringLiteral("United States of America"));
-            QCOMPARE(model.selectedCaption(), QStringLiteral(" Selected by Country : United States of America"));
+            QCOMPARE(model.selectedCaption(),
+                     QStringLiteral(" Selected by Country : United States of America"));
             QCOMPARE(model.impactCountryCaption(),
                      QStringLiteral(" Total impact for this week : United States of America"));
             QCOMPARE(model.pickerView(), int(CalendarModel::CurrencyView));
@@ -221,8 +223,9 @@ private Q_SLOTS:
         CalendarModel model;
         QList<FixtureEvent> events;
         for (int i = 0; i < 8; ++i)
-            events << fixture(QStringLiteral("Title %1").arg(i), i % 2 ? QStringLiteral("CAD") : QStringLiteral("NZD"),
-                            QStringLiteral("Low"), QStringLiteral("%1:15am").arg(i + 1));
+            events << fixture(QStringLiteral("Title %1").arg(i),
+                              i % 2 ? QStringLiteral("CAD") : QStringLiteral("NZD"), QStringLiteral("Low"),
+                              QStringLiteral("%1:15am").arg(i + 1));
         deliverFeed(model, feedXml(events));
         QSignalSpy current(&model, &CalendarModel::currentEventChanged);
 
@@ -230,7 +233,8 @@ private Q_SLOTS:
         QCOMPARE(model.currentEvent(), 4);
         QCOMPARE(current.count(), 1); // one notification for one choice
         QVERIFY(model.details().startsWith(QStringLiteral("Title 4\r\nCountry : NZD")));
-        QVERIFY(model.details().contains(QStringLiteral("Convert Date/Time : ") + model.table().converted.at(4)));
+        QVERIFY(
+            model.details().contains(QStringLiteral("Convert Date/Time : ") + model.table().converted.at(4)));
 
         const QString counterBefore = model.counterCaption();
         model.SelectEventByDate(6);
@@ -278,30 +282,39 @@ private Q_SLOTS:
         QTest::addColumn<QString>("record");
         QTest::addColumn<QString>("converted");
         QTest::addColumn<QString>("details");
-        QTest::newRow("every field") << "CPI : Month Over Month</title><country>USD</country><date>01-05-2025 "
-                                        "8:30am</time><impact>High</impact><forecast>0.2%</forecast><previous>"
-                                        "0.1%</previous><url>https://example.invalid/cpi</url>"
-                                     << "1/5/2025 4:30:00 PM"
-                                     << "CPI : Month Over Month\r\nCountry : USD\r\nOriginal Date/Time : "
-                                        "01-05-2025 8:30am\r\nConvert Date/Time : 1/5/2025 4:30:00 PM\r\nImpact : "
-                                        "High\r\nForecast : 0.2%\r\nPrevious : 0.1%\r\nURL Link : "
-                                        "https://example.invalid/cpi";
+        QTest::newRow("every field")
+            << "CPI : Month Over Month</title><country>USD</country><date>01-05-2025 "
+               "8:30am</time><impact>High</impact><forecast>0.2%</forecast><previous>"
+               "0.1%</previous><url>https://example.invalid/cpi</url>"
+            << "1/5/2025 4:30:00 PM"
+            << "CPI : Month Over Month\r\nCountry : USD\r\nOriginal Date/Time : "
+               "01-05-2025 8:30am\r\nConvert Date/Time : 1/5/2025 4:30:00 PM\r\nImpact : "
+               "High\r\nForecast : 0.2%\r\nPrevious : 0.1%\r\nURL Link : "
+               "https://example.invalid/cpi";
         QTest::newRow("labels only for the tags present")
-            << "Bank Holiday</title><country>JPY</country><date>01-06-2025 All Day</time><impact>Holiday</impact>"
+            << "Bank Holiday</title><country>JPY</country><date>01-06-2025 All "
+               "Day</time><impact>Holiday</impact>"
             << "1/6/2025 All Day"
-            << "Bank Holiday\r\nCountry : JPY\r\nOriginal Date/Time : 01-06-2025 All Day\r\nConvert Date/Time : "
+            << "Bank Holiday\r\nCountry : JPY\r\nOriginal Date/Time : 01-06-2025 All Day\r\nConvert "
+               "Date/Time : "
                "1/6/2025 All Day\r\nImpact : Holiday";
-        QTest::newRow("empty forecast keeps its label") << "X</title><forecast></forecast><url>u</url>" << ""
+        QTest::newRow("empty forecast keeps its label") << "X</title><forecast></forecast><url>u</url>"
+                                                        << ""
                                                         << "X\r\nForecast : \r\nURL Link : u";
         QTest::newRow("breaks and tabs in the title go first")
-            << "  Retail\r\n\tSales\n</title><country>AUD</country>" << ""
+            << "  Retail\r\n\tSales\n</title><country>AUD</country>"
+            << ""
             << "RetailSales\r\nCountry : AUD";
         QTest::newRow("converted time not yet known")
-            << "X</title><date>01-05-2025 8:30am</time><impact>Low</impact>" << ""
+            << "X</title><date>01-05-2025 8:30am</time><impact>Low</impact>"
+            << ""
             << "X\r\nOriginal Date/Time : 01-05-2025 8:30am\r\nConvert Date/Time : \r\nImpact : Low";
-        QTest::newRow("vertical tab becomes a line feed") << QStringLiteral("A\x0B") + "B</title>" << ""
+        QTest::newRow("vertical tab becomes a line feed") << QStringLiteral("A\x0B") + "B</title>"
+                                                          << ""
                                                           << "A\nB";
-        QTest::newRow("no tags at all") << "plain\ttext\r\n" << "" << "plaintext";
+        QTest::newRow("no tags at all") << "plain\ttext\r\n"
+                                        << ""
+                                        << "plaintext";
     }
     void formatEventDetails()
     {
@@ -315,14 +328,14 @@ private Q_SLOTS:
     // as past only once its whole GMT day has gone.
     void rowsAndStrikes()
     {
-        QList<FixtureEvent> events = {fixture(QStringLiteral("Early"), QStringLiteral("EUR"), QStringLiteral("Low"),
-                                            QStringLiteral("8:00am")),
+        QList<FixtureEvent> events = {fixture(QStringLiteral("Early"), QStringLiteral("EUR"),
+                                              QStringLiteral("Low"), QStringLiteral("8:00am")),
                                       fixture(QStringLiteral("On the second"), QStringLiteral("EUR"),
-                                            QStringLiteral("Low"), QStringLiteral("9:00am")),
+                                              QStringLiteral("Low"), QStringLiteral("9:00am")),
                                       fixture(QStringLiteral("S&P Index"), QStringLiteral("EUR"),
-                                            QStringLiteral("Low"), QStringLiteral("All Day")),
-                                      fixture(QStringLiteral("Late"), QStringLiteral("EUR"), QStringLiteral(""),
-                                            QStringLiteral("10:00am"))};
+                                              QStringLiteral("Low"), QStringLiteral("All Day")),
+                                      fixture(QStringLiteral("Late"), QStringLiteral("EUR"),
+                                              QStringLiteral(""), QStringLiteral("10:00am"))};
         Clock::setFixed(QDateTime(QDate(2025, 1, 5), QTime(9, 0), Qt::UTC));
         TempProgramFolder program;
         CalendarModel model;
@@ -353,8 +366,8 @@ private Q_SLOTS:
         TempProgramFolder program;
         CalendarModel model;
         deliverFeed(model, feedXml({fixture(QStringLiteral("A"), QStringLiteral("NZD")),
-                                    fixture(QStringLiteral("B"), QStringLiteral("USD"), QStringLiteral("High"),
-                                          QStringLiteral("11:00pm"))}));
+                                    fixture(QStringLiteral("B"), QStringLiteral("USD"),
+                                            QStringLiteral("High"), QStringLiteral("11:00pm"))}));
         QCOMPARE(model.timeCaption(), QStringLiteral(" Calendar Weekly Events "));
         QCOMPARE(model.table().converted.at(0), ConvertToZone(QStringLiteral("01-05-2025 8:30am"), 0).text);
         model.FlagClicked(QStringLiteral("USD"));
@@ -379,7 +392,8 @@ private Q_SLOTS:
                  QStringLiteral("22"));
 
         model.ChangeTZ(13);
-        QCOMPARE(model.timeCaption(), QStringLiteral(" Calendar Weekly Events  (GMT -1 hour) Azores,Cape Verde Islands"));
+        QCOMPARE(model.timeCaption(),
+                 QStringLiteral(" Calendar Weekly Events  (GMT -1 hour) Azores,Cape Verde Islands"));
 
         // Rows outside -1 to 31 change nothing and save nothing.
         for (int row : {32, -2, 300}) {

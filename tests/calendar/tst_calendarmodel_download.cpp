@@ -2,11 +2,10 @@
 // is left with (the table, the waiting overlay, the status text) for a good
 // week and for every way a download can fail.
 #include "calendar/calendarmodel.h"
-
 #include "calendar/feed/feeddownloader.h"
+#include "calendarfixture.h"
 #include "support/httpserver.h"
 #include "support/tempprogram.h"
-#include "views/calendarfixture.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -20,7 +19,10 @@ namespace {
 const QString kStarted = QStringLiteral("Please wait,Download and processing data file");
 const QString kCompleted = QStringLiteral("Processing feed data completed.");
 
-QByteArray realWeek() { return readTestData(QStringLiteral("ff-week-2024-08-18.xml")); }
+QByteArray realWeek()
+{
+    return readTestData(QStringLiteral("ff-week-2024-08-18.xml"));
+}
 
 HttpResponse answer(int status, const QByteArray &reason, const QByteArray &body)
 {
@@ -79,9 +81,10 @@ private Q_SLOTS:
     {
         QFETCH(bool, overFile);
         m_server->setResponse(QStringLiteral("/forex.xml"), answer(200, "OK", ::realWeek()));
-        m_addresses[0] = overFile ? QUrl::fromLocalFile(QStringLiteral(TIDEMARK_TEST_DATA_DIR "/ff-week-2024-08-18.xml"))
-                                        .toString()
-                                  : m_server->url(QStringLiteral("/forex.xml")).toString();
+        m_addresses[0] =
+            overFile ? QUrl::fromLocalFile(QStringLiteral(TIDEMARK_TEST_DATA_DIR "/ff-week-2024-08-18.xml"))
+                           .toString()
+                     : m_server->url(QStringLiteral("/forex.xml")).toString();
 
         QSignalSpy status(m_model, &CalendarModel::statusChanged);
         QSignalSpy raised(m_model, &CalendarModel::GetEventSyncFF);
@@ -143,7 +146,8 @@ private Q_SLOTS:
         HttpResponse stalled = answer(200, "OK", ::realWeek());
         stalled.stallAfterBytes = 4000;
         QTest::newRow("stalls") << stalled << 0 << "no data received";
-        QTest::newRow("oversized") << answer(200, "OK", ::realWeek()) << 10000 << "answer larger than 10000 bytes";
+        QTest::newRow("oversized") << answer(200, "OK", ::realWeek()) << 10000
+                                   << "answer larger than 10000 bytes";
     }
     void failures()
     {
@@ -182,7 +186,8 @@ private Q_SLOTS:
     void refusedAndMalformedAddresses_data()
     {
         QTest::addColumn<QString>("address");
-        QTest::newRow("refused") << QStringLiteral("http://127.0.0.1:%1/week.xml").arg(LoopbackHttpServer::closedPort());
+        QTest::newRow("refused")
+            << QStringLiteral("http://127.0.0.1:%1/week.xml").arg(LoopbackHttpServer::closedPort());
         QTest::newRow("empty") << QString();
         QTest::newRow("malformed") << QStringLiteral("http//:week");
         QTest::newRow("reserved host") << QStringLiteral("https://feeds.tidemark.invalid/week.xml");
@@ -195,7 +200,8 @@ private Q_SLOTS:
         QVERIFY(load(2, 5000)); // never an endless wait
         QVERIFY(!m_model->isWaiting());
         QCOMPARE(m_model->rowCount(), 0);
-        QVERIFY2(m_model->status().startsWith(QStringLiteral("Download failed: ")), qPrintable(m_model->status()));
+        QVERIFY2(m_model->status().startsWith(QStringLiteral("Download failed: ")),
+                 qPrintable(m_model->status()));
     }
 
     // A page that is not a feed, answered with 200.
@@ -208,7 +214,8 @@ private Q_SLOTS:
         QCOMPARE(m_model->table().count(), 0);
         QCOMPARE(m_model->rowCount(), 0);
         QVERIFY(!m_model->isWaiting());
-        QCOMPARE(m_model->status(), QStringLiteral("No events were found in the feed (") + m_addresses[0] + ')');
+        QCOMPARE(m_model->status(),
+                 QStringLiteral("No events were found in the feed (") + m_addresses[0] + ')');
     }
 
     void slowButComplete()

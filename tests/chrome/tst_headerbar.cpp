@@ -1,7 +1,7 @@
 // The banner: its texts, where ArrangeHeaderBar puts things, and its clicks.
 #include "chrome/headerbar.h"
-#include "chrome/resources.h"
-#include "chrome/twips.h"
+#include "ui/resources.h"
+#include "ui/twips.h"
 
 #include <QLabel>
 #include <QSignalSpy>

@@ -1,17 +1,17 @@
 // The main window as a user meets it: a settings file, a loopback feed, the
 // buttons, the server panel and the hand-over from an older copy's window.
-#include "app/settings.h"
 #include "calendar/calendarmodel.h"
-#include "calendar/calendarwidget.h"
+#include "calendar/views/calendarwidget.h"
 #include "chrome/headerbar.h"
 #include "chrome/mainwindow.h"
-#include "chrome/resources.h"
-#include "chrome/twips.h"
 #include "platform/clock.h"
 #include "platform/windowchannel.h"
+#include "settings/settings.h"
 #include "support/httpserver.h"
 #include "support/recorders.h"
 #include "support/tempprogram.h"
+#include "ui/resources.h"
+#include "ui/twips.h"
 
 #include <QFile>
 #include <QFileInfo>

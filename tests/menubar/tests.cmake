@@ -1,4 +1,3 @@
 tidemark_add_test(NAME tst_uptime SOURCES tests/menubar/tst_uptime.cpp ENV TZ=Europe/Berlin)
-tidemark_add_test(NAME tst_clockformat SOURCES tests/menubar/tst_clockformat.cpp)
 tidemark_add_test(NAME tst_programshortcuts SOURCES tests/menubar/tst_programshortcuts.cpp)
 tidemark_add_test(NAME tst_appmenubar SOURCES tests/menubar/tst_appmenubar.cpp LIBS tidemark_gui)

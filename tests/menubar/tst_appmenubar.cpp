@@ -1,10 +1,10 @@
 #include "../about/visiblewindow.h"
-#include "chrome/resources.h"
 #include "menubar/appmenubar.h"
 #include "platform/clock.h"
 #include "platform/shortcuts.h"
 #include "support/recorders.h"
 #include "support/tempprogram.h"
+#include "ui/resources.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,5 +1,5 @@
 #include "../platform/desktopfilecheck.h"
-#include "app/identity.h"
+#include "identity/identity.h"
 #include "menubar/productfamily.h"
 #include "menubar/programshortcuts.h"
 #include "support/tempprogram.h"

@@ -2,3 +2,4 @@ tidemark_add_test(NAME tst_instancelock SOURCES tests/platform/tst_instancelock.
 tidemark_add_test(NAME tst_signature SOURCES tests/platform/tst_signature.cpp LIBS tidemark_core OpenSSL::Crypto)
 tidemark_add_test(NAME tst_shortcuts SOURCES tests/platform/tst_shortcuts.cpp)
 tidemark_add_test(NAME tst_boottime SOURCES tests/platform/tst_boottime.cpp ENV TZ=Europe/Berlin)
+tidemark_add_test(NAME tst_windowchannel SOURCES tests/platform/tst_windowchannel.cpp LIBS tidemark_core)

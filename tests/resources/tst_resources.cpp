@@ -1,5 +1,5 @@
 // The compiled-in pictures: each present at the size the windows lay out for.
-#include "chrome/resources.h"
+#include "ui/resources.h"
 
 #include <QImage>
 #include <QtTest>

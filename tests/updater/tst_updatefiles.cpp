@@ -1,4 +1,4 @@
-#include "buildconfig.h"
+#include "identity/buildconfig.h"
 #include "platform/programpaths.h"
 #include "support/recorders.h"
 #include "support/tempprogram.h"

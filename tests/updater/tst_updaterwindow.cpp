@@ -1,15 +1,15 @@
-#include "chrome/resources.h"
 #include "platform/programexit.h"
 #include "platform/programpaths.h"
 #include "support/httpserver.h"
 #include "support/recorders.h"
 #include "support/tempprogram.h"
+#include "ui/resources.h"
 #include "updater/downloadcontrol.h"
 #include "updater/updatefiles.h"
 #include "updater/updateflow.h"
 #include "updater/updaterservers.h"
-#include "updater/updaterwindow.h"
 #include "updater/updatertesting.h"
+#include "updater/updaterwindow.h"
 
 #include <QApplication>
 #include <QDir>

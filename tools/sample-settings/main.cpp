@@ -1,10 +1,9 @@
 // tidemark-sample-settings SAMPLES_DIR OUT_DIR INI_PATH: writes the sample
 // weeks, moved to the present week, into OUT_DIR and a settings file whose
 // four feed addresses point at them. An existing settings file is left alone.
-#include "sampleweek.h"
-
-#include "app/settings.h"
 #include "platform/clock.h"
+#include "sampleweek.h"
+#include "settings/settings.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -12,7 +11,6 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QUrl>
-
 #include <cstdio>
 
 using namespace tidemark;
@@ -21,7 +19,8 @@ namespace {
 
 void print(FILE *to, const QString &line)
 {
-    const QByteArray bytes = (QStringLiteral("tidemark-sample-settings: ") + line + QLatin1Char('\n')).toUtf8();
+    const QByteArray bytes =
+        (QStringLiteral("tidemark-sample-settings: ") + line + QLatin1Char('\n')).toUtf8();
     std::fwrite(bytes.constData(), 1, size_t(bytes.size()), to);
 }
 
@@ -49,7 +48,8 @@ int main(int argc, char *argv[])
         args.remove(nowAt, 2);
     }
     if (args.size() != 3) {
-        print(stderr, QStringLiteral("usage: tidemark-sample-settings [--now ISO-8601] SAMPLES_DIR OUT_DIR INI_PATH"));
+        print(stderr, QStringLiteral(
+                          "usage: tidemark-sample-settings [--now ISO-8601] SAMPLES_DIR OUT_DIR INI_PATH"));
         return 2;
     }
     const QString samplesDir = args.at(0);
@@ -87,7 +87,7 @@ int main(int argc, char *argv[])
     QString error;
     if (!WriteIniValues(settingsSection(), values, iniPath, &error))
         return fail(error);
-    print(stdout, QStringLiteral("wrote ") + iniPath + QStringLiteral(" with the sample weeks of ") + outDir
-                      + QStringLiteral(" (the week of ") + today.toString(Qt::ISODate) + QLatin1Char(')'));
+    print(stdout, QStringLiteral("wrote ") + iniPath + QStringLiteral(" with the sample weeks of ") + outDir +
+                      QStringLiteral(" (the week of ") + today.toString(Qt::ISODate) + QLatin1Char(')'));
     return 0;
 }

@@ -1,13 +1,16 @@
 #include "calendar/views/calendarstyle.h"
 
-#include "chrome/fonts.h"
+#include "ui/fonts.h"
 
 #include <QLabel>
 #include <QWidget>
 
 namespace tidemark {
 
-QFont calendarFont(bool bold) { return arialFont(8.25, bold); }
+QFont calendarFont(bool bold)
+{
+    return arialFont(8.25, bold);
+}
 
 void fillWidget(QWidget *widget, const QColor &fill, const QColor &text)
 {

@@ -3,7 +3,7 @@
 #include "calendar/calendarmodel.h"
 #include "calendar/feed/feedparser.h"
 #include "calendar/views/calendarstyle.h"
-#include "chrome/twips.h"
+#include "ui/twips.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -57,9 +57,7 @@ void setCurrent(QComboBox *picker, int index)
 
 } // namespace
 
-DetailsPanel::DetailsPanel(CalendarModel *model, QWidget *parent)
-    : QWidget(parent)
-    , m_model(model)
+DetailsPanel::DetailsPanel(CalendarModel *model, QWidget *parent) : QWidget(parent), m_model(model)
 {
     setObjectName(QStringLiteral("PIC_EVENTS"));
     fillWidget(this, Qt::white);
@@ -99,7 +97,8 @@ DetailsPanel::DetailsPanel(CalendarModel *model, QWidget *parent)
     connect(m_dates, &QComboBox::activated, m_model, &CalendarModel::SelectEventByDate);
     connect(m_filteredTitles, &QComboBox::activated, m_model, &CalendarModel::SelectEventByRow);
     connect(m_filteredDates, &QComboBox::activated, m_model, &CalendarModel::SelectFilteredDate);
-    connect(m_close, &QPushButton::clicked, m_model, [this] { m_model->NewsTypeShown(CalendarModel::ListPanel); });
+    connect(m_close, &QPushButton::clicked, m_model,
+            [this] { m_model->NewsTypeShown(CalendarModel::ListPanel); });
 
     connect(m_model, &CalendarModel::pickersChanged, this, &DetailsPanel::fillPickers);
     connect(m_model, &CalendarModel::filteredPickersChanged, this, &DetailsPanel::fillFilteredPickers);

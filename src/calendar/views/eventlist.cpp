@@ -3,8 +3,8 @@
 #include "calendar/calendarmodel.h"
 #include "calendar/views/calendarstyle.h"
 #include "calendar/views/eventrowpainter.h"
-#include "chrome/twips.h"
 #include "platform/gui/clipboard.h"
+#include "ui/twips.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -13,7 +13,6 @@
 #include <QScrollBar>
 #include <QStyleOptionFocusRect>
 #include <QStylePainter>
-
 #include <algorithm>
 
 namespace tidemark {
@@ -23,9 +22,7 @@ namespace tidemark {
 class EventRowsView : public QWidget
 {
 public:
-    explicit EventRowsView(EventList *list)
-        : QWidget(list)
-        , m_list(list)
+    explicit EventRowsView(EventList *list) : QWidget(list), m_list(list)
     {
         setObjectName(QStringLiteral("PIC_SCROLL"));
         setFocusPolicy(Qt::StrongFocus);
@@ -135,9 +132,7 @@ void EventRowsView::keyPressEvent(QKeyEvent *event)
     event->accept();
 }
 
-EventList::EventList(CalendarModel *model, QWidget *parent)
-    : QWidget(parent)
-    , m_model(model)
+EventList::EventList(CalendarModel *model, QWidget *parent) : QWidget(parent), m_model(model)
 {
     setObjectName(QStringLiteral("PIC_NEWS"));
     fillWidget(this, Qt::white);
@@ -192,7 +187,10 @@ int EventList::scrollOffsetTwips() const
     return std::min(m_scrollBar->value() * kScrollUnit, maxOffset);
 }
 
-int EventList::rowTopTwips(int row) const { return kTopBand + kRowPitch * row - scrollOffsetTwips(); }
+int EventList::rowTopTwips(int row) const
+{
+    return kTopBand + kRowPitch * row - scrollOffsetTwips();
+}
 
 int EventList::rowAt(const QPoint &point) const
 {

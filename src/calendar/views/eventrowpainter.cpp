@@ -1,7 +1,7 @@
 #include "calendar/views/eventrowpainter.h"
 
 #include "calendar/views/calendarstyle.h"
-#include "chrome/twips.h"
+#include "ui/twips.h"
 
 #include <QColor>
 #include <QPainter>

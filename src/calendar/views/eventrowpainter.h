@@ -1,7 +1,7 @@
 // Draws one event row (N_EVENTS): the coloured strip and its three texts.
 #pragma once
 
-#include "calendar/views/eventrow.h"
+#include "calendar/eventrow.h"
 
 class QPainter;
 class QRect;

@@ -2,7 +2,7 @@
 
 #include "calendar/calendarmodel.h"
 #include "calendar/views/calendarstyle.h"
-#include "chrome/twips.h"
+#include "ui/twips.h"
 
 #include <QLabel>
 
@@ -21,13 +21,14 @@ QLabel *makeCountBox(QWidget *parent, const char *name, double x, const char *ca
     return box;
 }
 
-void colourBox(QLabel *box, quint32 fill, const QColor &text) { fillWidget(box, QColor::fromRgb(fill), text); }
+void colourBox(QLabel *box, quint32 fill, const QColor &text)
+{
+    fillWidget(box, QColor::fromRgb(fill), text);
+}
 
 } // namespace
 
-ImpactLegend::ImpactLegend(CalendarModel *model, QWidget *parent)
-    : QWidget(parent)
-    , m_model(model)
+ImpactLegend::ImpactLegend(CalendarModel *model, QWidget *parent) : QWidget(parent), m_model(model)
 {
     setObjectName(QStringLiteral("PIC_LEGEND"));
     fillWidget(this, Qt::white);

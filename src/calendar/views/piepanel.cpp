@@ -1,9 +1,8 @@
 #include "calendar/views/piepanel.h"
 
-#include "chrome/fonts.h"
-
 #include "calendar/views/piechart.h"
-#include "chrome/twips.h"
+#include "ui/fonts.h"
+#include "ui/twips.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -62,8 +61,7 @@ QLabel *makeHeader(QWidget *parent, const char *name, const QString &text, const
 
 } // namespace
 
-PiePicture::PiePicture(QWidget *parent)
-    : QWidget(parent)
+PiePicture::PiePicture(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("PIE_PIC"));
 }
@@ -106,8 +104,7 @@ void PiePicture::fitImage() const
     m_image = grown;
 }
 
-PiePanel::PiePanel(QWidget *parent)
-    : QWidget(parent)
+PiePanel::PiePanel(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("BOX_BIGPIE"));
     resize(tw(8055), tw(8295));
@@ -118,7 +115,8 @@ PiePanel::PiePanel(QWidget *parent)
     const QColor buttonText = system.color(QPalette::ButtonText);
 
     m_pieArea = makeBox(this, QStringLiteral("BOX_PIE"), twRect(0, 0, 8055, 7560), Qt::white);
-    m_title = makeHeader(m_pieArea, "LBL_TITLE", QStringLiteral(" Pie Chart - Events Cluster"), twRect(0, 0, 8055, 255));
+    m_title = makeHeader(m_pieArea, "LBL_TITLE", QStringLiteral(" Pie Chart - Events Cluster"),
+                         twRect(0, 0, 8055, 255));
 
     m_picture = new PiePicture(m_pieArea);
     m_picture->setGeometry(twRect(2345, 360, 5610, 7560));
@@ -132,11 +130,12 @@ PiePanel::PiePanel(QWidget *parent)
     // The rows sit inside the border, as on a bordered picture box.
     m_legendClient = new QWidget(m_legend);
     m_legendClient->setGeometry(m_legend->contentsRect());
-    makeHeader(m_legendClient, "LBL_LEGENDPIE", QStringLiteral(" Chart  - by Events"), twRect(0, 0, 2175, 255));
+    makeHeader(m_legendClient, "LBL_LEGENDPIE", QStringLiteral(" Chart  - by Events"),
+               twRect(0, 0, 2175, 255));
 
     m_indicator = makeBox(this, QStringLiteral("PIC_INDICATOR"), twRect(0, 7560, 8055, 735), kPanelGrey);
-    m_impactCountry = makeHeader(m_indicator, "LBL_IMPACTCOUNTRY", QStringLiteral(" Total impact for this week"),
-                                 twRect(0, 0, 8055, 210));
+    m_impactCountry = makeHeader(m_indicator, "LBL_IMPACTCOUNTRY",
+                                 QStringLiteral(" Total impact for this week"), twRect(0, 0, 8055, 210));
 
     struct ImpactBox
     {
@@ -159,8 +158,9 @@ PiePanel::PiePanel(QWidget *parent)
                                   twRect(b.x, 360, b.width, 210), true, b.text, Qt::AlignCenter);
         fill(count, b.fill);
         m_impactBoxes[i] = count;
-        QLabel *caption = makeLabel(m_indicator, QLatin1String(b.name) + QStringLiteral("_CAPTION"),
-                                    QLatin1String(b.caption), twRect(b.captionX, 360, 0, 210), false, buttonText);
+        QLabel *caption =
+            makeLabel(m_indicator, QLatin1String(b.name) + QStringLiteral("_CAPTION"),
+                      QLatin1String(b.caption), twRect(b.captionX, 360, 0, 210), false, buttonText);
         caption->adjustSize();
         caption->resize(caption->width(), tw(210));
     }
@@ -176,14 +176,15 @@ void PiePanel::CalandarLoadAIOPie()
         LegendRow &row = m_rows[static_cast<std::size_t>(k)];
         const QString index = QString::number(k);
         if (!row.box) {
-            row.box = makeBox(m_legendClient, QStringLiteral("BOX_LGND") + index, twRect(0, 0, 2655, 255), Qt::white);
+            row.box = makeBox(m_legendClient, QStringLiteral("BOX_LGND") + index, twRect(0, 0, 2655, 255),
+                              Qt::white);
             row.dot = new QFrame(row.box);
             row.dot->setObjectName(QStringLiteral("DOT_CLS") + index);
             row.dot->setFrameStyle(QFrame::Box | QFrame::Plain);
             row.dot->setLineWidth(1);
             row.dot->setGeometry(twRect(120, 0, 210, 210));
-            row.code = makeLabel(row.box, QStringLiteral("CUUR_NAME") + index, QString(), twRect(360, 0, 495, 255),
-                                 false, Qt::black);
+            row.code = makeLabel(row.box, QStringLiteral("CUUR_NAME") + index, QString(),
+                                 twRect(360, 0, 495, 255), false, Qt::black);
             row.count = makeLabel(row.box, QStringLiteral("F_INDEX") + index, QStringLiteral("XXX"),
                                   twRect(855, 0, 1800, 255), false, kCountGreen);
         }
@@ -241,7 +242,10 @@ void PiePanel::setImpactCounts(int high, int medium, int low, int holiday, int u
         m_impactBoxes[i]->setText(QString::number(counts[i]));
 }
 
-void PiePanel::setImpactCountryCaption(const QString &caption) { m_impactCountry->setText(caption); }
+void PiePanel::setImpactCountryCaption(const QString &caption)
+{
+    m_impactCountry->setText(caption);
+}
 
 void PiePanel::ResizeLayout()
 {

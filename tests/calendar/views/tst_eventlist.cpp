@@ -1,11 +1,10 @@
 // The drawn event list: its scroll arithmetic for short and very long weeks,
 // the waiting line, and the row painter's strike.
-#include "calendar/views/eventlist.h"
-
+#include "../calendarfixture.h"
 #include "calendar/calendarmodel.h"
+#include "calendar/views/eventlist.h"
 #include "calendar/views/eventrowpainter.h"
-#include "chrome/twips.h"
-#include "calendarfixture.h"
+#include "ui/twips.h"
 
 #include <QImage>
 #include <QPainter>
@@ -28,7 +27,7 @@ private Q_SLOTS:
         QTest::addColumn<int>("maximum");
         QTest::newRow("empty") << 0 << 0;
         QTest::newRow("one") << 1 << 0;
-        QTest::newRow("a panel full") << 16 << 0;   // last row ends at 4335
+        QTest::newRow("a panel full") << 16 << 0; // last row ends at 4335
         QTest::newRow("one more than fits") << 17 << 1;
         QTest::newRow("a real week") << 108 << 75;
         QTest::newRow("past the old fixed range") << 400 << 314;
@@ -103,8 +102,8 @@ private Q_SLOTS:
         QCOMPARE(plain.pixel(plain.width() - 2, 2), qRgb(0xFF, 0xFF, 0x80)); // the strip fills the row
         const int timeX = tw(5160);
         QCOMPARE(plain.copy(0, 0, timeX, plain.height()), crossed.copy(0, 0, timeX, crossed.height()));
-        QVERIFY(plain.copy(timeX, 0, plain.width() - timeX, plain.height())
-                != crossed.copy(timeX, 0, crossed.width() - timeX, crossed.height()));
+        QVERIFY(plain.copy(timeX, 0, plain.width() - timeX, plain.height()) !=
+                crossed.copy(timeX, 0, crossed.width() - timeX, crossed.height()));
         // Text is drawn where the labels sit: dark pixels right of x 120 and 600 twips.
         auto darkIn = [&plain](int from, int to) {
             for (int x = from; x < to; ++x)
@@ -121,7 +120,8 @@ private Q_SLOTS:
     void copyLine()
     {
         N_EVENTS row;
-        QCOMPARE(CopyEventRowText(row), QStringLiteral("XXX    XXX,XXXX,XXXX    XXXXXXXXXXXXXXXXXXXXXXXXXXX"));
+        QCOMPARE(CopyEventRowText(row),
+                 QStringLiteral("XXX    XXX,XXXX,XXXX    XXXXXXXXXXXXXXXXXXXXXXXXXXX"));
         row.StrCountryName.clear();
         row.StrEventsTimeDate.clear();
         row.StrEventsTitle = QStringLiteral("S&P 500");

@@ -1,7 +1,6 @@
 #include "calendar/views/piechart.h"
 #include "calendar/views/piepanel.h"
-
-#include "chrome/twips.h"
+#include "ui/twips.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -20,8 +19,7 @@ constexpr double kTurn = 6.283185307179586;
 const std::array<QRgb, 9> kSectorColours = {0x808080, 0x0000FF, 0x00FF00, 0x00FFFF, 0xFF0000,
                                             0xFF00FF, 0xFFFF00, 0xFFFFFF, 0x000080};
 
-template <typename T>
-T *child(QWidget &parent, const QString &name)
+template <typename T> T *child(QWidget &parent, const QString &name)
 {
     T *found = parent.findChild<T *>(name);
     if (!found)
@@ -73,8 +71,9 @@ private Q_SLOTS:
         // Rounding can only close the pie, never overshoot it.
         QCOMPARE(a.back(), float(6.283185308));
 
-        const std::array<float, 9> eurOnly = {PieValue(10), PieValue(0), PieValue(0), PieValue(0), PieValue(0),
-                                              PieValue(0),  PieValue(0), PieValue(0), PieValue(0)};
+        const std::array<float, 9> eurOnly = {PieValue(10), PieValue(0), PieValue(0),
+                                              PieValue(0),  PieValue(0), PieValue(0),
+                                              PieValue(0),  PieValue(0), PieValue(0)};
         const std::vector<float> b = PieBoundaryAngles(eurOnly);
         QVERIFY(std::abs((b[1] - b[0]) * 360 / kTurn - 333.333) < 0.01);
         QVERIFY(std::abs((b[2] - b[1]) * 360 / kTurn - 3.333) < 0.01);
@@ -90,7 +89,8 @@ private Q_SLOTS:
         QTest::newRow("no events: nine 40-degree sectors") << Counts{} << 0.6;
         // The week of 8 February 2026.
         QTest::newRow("real week") << Counts{11, 7, 3, 2, 16, 9, 3, 33, 5} << 0.6;
-        QTest::newRow("one currency: thin sectors for the others") << Counts{10, 0, 0, 0, 0, 0, 0, 0, 0} << 0.9;
+        QTest::newRow("one currency: thin sectors for the others")
+            << Counts{10, 0, 0, 0, 0, 0, 0, 0, 0} << 0.9;
     }
     void sectorsInOrderAndColour()
     {
@@ -154,13 +154,16 @@ private Q_SLOTS:
         panel->move(40, 50);
         panel->ResizeLayout();
         QCOMPARE(panel->geometry(), QRect(0, 0, tw(8055), tw(8295)));
-        QCOMPARE(child<QWidget>(*panel, QStringLiteral("BOX_PIE"))->geometry(), QRect(0, 0, tw(8055), tw(7560)));
+        QCOMPARE(child<QWidget>(*panel, QStringLiteral("BOX_PIE"))->geometry(),
+                 QRect(0, 0, tw(8055), tw(7560)));
         QCOMPARE(child<QWidget>(*panel, QStringLiteral("LBL_TITLE"))->width(), panel->width());
         QCOMPARE(panel->picture()->objectName(), QStringLiteral("PIE_PIC"));
-        QCOMPARE(panel->picture()->geometry(), QRect(tw(2145) + tw(200), tw(360), tw(8055) - tw(2145) - tw(300), tw(7560)));
+        QCOMPARE(panel->picture()->geometry(),
+                 QRect(tw(2145) + tw(200), tw(360), tw(8055) - tw(2145) - tw(300), tw(7560)));
         QCOMPARE(child<QWidget>(*panel, QStringLiteral("PIC_LEGENDPIE"))->geometry(),
                  QRect(tw(100), tw(7560) / 3, tw(2145), tw(2745)));
-        QCOMPARE(child<QWidget>(*panel, QStringLiteral("PIC_INDICATOR"))->geometry(), twRect(0, 7560, 8055, 735));
+        QCOMPARE(child<QWidget>(*panel, QStringLiteral("PIC_INDICATOR"))->geometry(),
+                 twRect(0, 7560, 8055, 735));
 
         // The picture keeps its drawing until the layout runs again.
         panel->Calc4Pie(Counts{});

@@ -1,0 +1,307 @@
+#include "calendar/views/calendarwidget.h"
+
+#include "calendar/alerts.h"
+#include "calendar/calendarmodel.h"
+#include "calendar/currencytable.h"
+#include "calendar/textexport.h"
+#include "calendar/time/localzonereport.h"
+#include "calendar/views/calendarstyle.h"
+#include "calendar/views/detailspanel.h"
+#include "calendar/views/eventlist.h"
+#include "calendar/views/legend.h"
+#include "calendar/views/piepanel.h"
+#include "platform/messageboxes.h"
+#include "ui/fonts.h"
+#include "ui/statusbar.h"
+#include "ui/twips.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPixmap>
+#include <QSignalBlocker>
+
+namespace tidemark {
+
+namespace {
+
+QLabel *namedHeader(QWidget *parent, const char *name, double y)
+{
+    QLabel *label = orangeHeader(parent, QString());
+    label->setObjectName(QLatin1String(name));
+    label->setGeometry(twRect(0, y, CalendarWidget::kWidth, 255));
+    return label;
+}
+
+// Pie order (EUR, AUD, CAD, CHF, GBP, JPY, NZD, USD, CNY) as positions of CurrencyTable.
+constexpr std::array<int, kCurrencyCount> kPieOrder = {4, 0, 1, 2, 5, 6, 7, 8, 3};
+
+} // namespace
+
+CalendarWidget::CalendarWidget(QWidget *parent) : QWidget(parent), m_model(new CalendarModel(this))
+{
+    setObjectName(QStringLiteral("USER_CALENDAR"));
+    setFont(calendarFont());
+    fillWidget(this, Qt::white);
+    setFixedSize(tw(kWidth), tw(kHeight));
+
+    buildTopBand();
+
+    const int mainTop = kTopBandHeight;
+    m_time = namedHeader(this, "LBL_TIME", mainTop);
+    m_legend = new ImpactLegend(m_model, this);
+    m_legend->move(tw(240), tw(mainTop + 360));
+    m_list = new EventList(m_model, this);
+    m_list->setGeometry(twRect(240, mainTop + 960, 7335, 4575));
+    m_details = new DetailsPanel(m_model, this);
+    m_details->setGeometry(twRect(240, mainTop + 960, 7335, 4575));
+
+    m_statusBar = StatusBar::createForCalendar(this);
+    m_statusBar->setGeometry(twRect(0, kTopBandHeight + kMainAreaHeight, kWidth, kStatusBarHeight));
+
+    m_pie = new PiePanel(this);
+    m_pie->hide();
+
+    m_waiting = new QWidget(this);
+    m_waiting->setObjectName(QStringLiteral("PIC_POP"));
+    fillWidget(m_waiting, Qt::white);
+    m_waitingCaption = plainLabel(m_waiting, QStringLiteral("Please wait populating events"));
+    m_waitingCaption->setObjectName(QStringLiteral("LBL_CAPTION"));
+    m_waitingCaption->setFont(arialFont(24));
+    m_waitingCaption->adjustSize();
+
+    m_alerts = new AlertController([this]() -> const EventTable & { return m_model->table(); }, this);
+    m_alerts->setDialogParent(this);
+
+    connect(m_list, &EventList::rowChosen, m_model, &CalendarModel::SelectShownRow);
+    connect(m_model, &CalendarModel::GetEventSyncFF, this, &CalendarWidget::GetEventSyncFF);
+    connect(m_model, &CalendarModel::statusChanged, m_statusBar, &StatusBar::setSubCaption);
+    connect(m_model, &CalendarModel::zoneChanged, this, &CalendarWidget::showZone);
+    connect(m_model, &CalendarModel::newsTypeChanged, this, &CalendarWidget::showNewsType);
+    connect(m_model, &CalendarModel::captionsChanged, this, &CalendarWidget::showCaptions);
+    connect(m_model, &CalendarModel::countsChanged, this, [this] {
+        const ImpactCounts c = m_model->impactCounts();
+        if (c.counted)
+            m_pie->setImpactCounts(c.high, c.medium, c.low, c.holiday, c.unknown);
+    });
+    connect(m_model, &CalendarModel::panelChanged, this, &CalendarWidget::showPanels);
+    connect(m_model, &CalendarModel::waitingChanged, this, &CalendarWidget::showWaiting);
+    connect(m_model, &CalendarModel::allEventsShown, m_alerts, &AlertController::CheckEventAlert);
+
+    showCaptions();
+    showPanels();
+    ResizeObjControl();
+    showWaiting(m_model->isWaiting());
+}
+
+CalendarWidget::~CalendarWidget() = default;
+
+void CalendarWidget::buildTopBand()
+{
+    m_selected = namedHeader(this, "LBL_SELECTED", 0);
+
+    m_zones = new QComboBox(this);
+    m_zones->setObjectName(QStringLiteral("CMB_TIMEZONE"));
+    m_zones->setEditable(false);
+    m_zones->setGeometry(twRect(240, 360, 5415, 330));
+    // The user's pick, also of the row already shown, applies and saves it.
+    connect(m_zones, &QComboBox::activated, this, [this](int row) { m_model->ChangeTZ(row); });
+
+    m_newsTypes = new QComboBox(this);
+    m_newsTypes->setObjectName(QStringLiteral("CMB_NEWSTYPE"));
+    m_newsTypes->setEditable(false);
+    m_newsTypes->addItems(CalendarModel::newsTypeCaptions());
+    m_newsTypes->setCurrentIndex(-1);
+    m_newsTypes->setGeometry(twRect(5760, 360, 1575, 330));
+    connect(m_newsTypes, &QComboBox::currentIndexChanged, this, [this](int row) {
+        if (row >= 0 && row != m_model->newsType())
+            m_model->SelectNewsType(row);
+    });
+
+    buildFlagStrip();
+
+    m_gmt = plainLabel(this, QStringLiteral("Show Local GMT"));
+    m_gmt->setObjectName(QStringLiteral("LBL_GMT"));
+    m_gmt->move(tw(240), tw(1650));
+    m_gmt->setCursor(Qt::PointingHandCursor);
+    m_gmt->installEventFilter(this);
+
+    m_alertBox = new QCheckBox(QStringLiteral("Show Alert"), this);
+    m_alertBox->setObjectName(QStringLiteral("CHK_ALERT"));
+    m_alertBox->setGeometry(twRect(6360, 1650, 1215, 255));
+    m_alertBox->setAutoFillBackground(true);
+    connect(m_alertBox, &QCheckBox::clicked, this, [this](bool on) { m_alerts->setAlertOn(on); });
+}
+
+void CalendarWidget::buildFlagStrip()
+{
+    auto addFlag = [this](const CurrencyEntry &entry) {
+        QLabel *caption = plainLabel(this, QLatin1String(entry.code), true);
+        caption->setAlignment(Qt::AlignCenter);
+        caption->setGeometry(twRect(entry.flagX, 840, 690, 210));
+        fillWidget(caption, QColor::fromRgb(0xE0E0E0), Qt::black);
+
+        auto *flag = new QLabel(this);
+        flag->setObjectName(QLatin1String(entry.flagName));
+        flag->setProperty("currencyCode", QLatin1String(entry.code));
+        flag->setFrameShape(QFrame::Box);
+        flag->setLineWidth(1);
+        flag->setAlignment(Qt::AlignCenter);
+        flag->setGeometry(twRect(entry.flagX, 1080, 690, 480));
+        flag->setCursor(Qt::PointingHandCursor);
+        flag->installEventFilter(this);
+        m_flags << flag;
+    };
+    for (const CurrencyEntry &entry : CurrencyTable)
+        addFlag(entry);
+    addFlag(kAllEventsFlag);
+}
+
+void CalendarWidget::CallImageFlagC()
+{
+    for (QLabel *flag : std::as_const(m_flags)) {
+        const QString code = flag->property("currencyCode").toString();
+        const int c = currencyIndex(code);
+        const char *path = c >= 0 ? CurrencyTable[c].flagPicture : kAllEventsFlag.flagPicture;
+        const QPixmap picture(QString::fromLatin1(path));
+        // Without the picture the flag keeps its caption above it and stays clickable.
+        if (!picture.isNull())
+            flag->setPixmap(picture);
+    }
+}
+
+bool CalendarWidget::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::MouseButtonRelease) {
+        auto *mouse = static_cast<QMouseEvent *>(event);
+        auto *widget = qobject_cast<QWidget *>(watched);
+        if (mouse->button() == Qt::LeftButton && widget &&
+            widget->rect().contains(mouse->position().toPoint())) {
+            if (watched == m_gmt) {
+                showLocalZoneReport();
+                return true;
+            }
+            const QString code = watched->property("currencyCode").toString();
+            if (!code.isEmpty()) {
+                m_model->FlagClicked(code);
+                return true;
+            }
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void CalendarWidget::showLocalZoneReport()
+{
+    MessageRequest request;
+    request.title = localZoneReportTitle();
+    request.text = LocalZoneReport();
+    request.parent = this;
+    MessageBoxes::show(request);
+}
+
+void CalendarWidget::ResizeObjControl()
+{
+    m_pie->ResizeLayout();
+    m_waiting->setGeometry(0, 0, width(), height() - tw(kStatusBarHeight));
+    m_waitingCaption->adjustSize();
+    m_waitingCaption->move(width() / 10, height() / 2 - m_waitingCaption->height());
+}
+
+void CalendarWidget::CalendarStart()
+{
+    {
+        const QSignalBlocker block(m_zones);
+        m_zones->clear();
+        m_zones->addItems(CalendarModel::zoneListCaptions());
+        m_zones->setCurrentIndex(m_model->zoneRow());
+    }
+    CallImageFlagC();
+    m_legend->SetLegendColours();
+    m_model->CalendarStart();
+    m_gmt->setText(LocalZoneText(3));
+    m_gmt->adjustSize();
+}
+
+void CalendarWidget::ChangeTZ(int SetTZ)
+{
+    m_model->ChangeTZ(SetTZ);
+}
+
+void CalendarWidget::CalandarLoadAIOPie()
+{
+    m_pie->CalandarLoadAIOPie();
+}
+
+void CalendarWidget::ShowPieOrNot(bool OptionVal)
+{
+    m_pie->ShowPieOrNot(OptionVal);
+    if (OptionVal)
+        m_pie->raise();
+    m_waiting->raise();
+}
+
+void CalendarWidget::NewsTypeShown(int IsModern)
+{
+    m_model->NewsTypeShown(IsModern);
+}
+
+void CalendarWidget::Calc4Pie()
+{
+    PiePanel::CurrencyCounts counts{};
+    for (int k = 0; k < kCurrencyCount; ++k)
+        counts[k] = m_model->CurrencyCount()[kPieOrder[k]];
+    m_pie->Calc4Pie(counts);
+}
+
+void CalendarWidget::ExportTextEvents()
+{
+    const EventTable &table = m_model->table();
+    QList<ExportRow> rows;
+    const QList<int> &map = m_model->rowMap();
+    rows.reserve(map.size());
+    for (int i = 0; i < map.size(); ++i) {
+        const int e = m_model->eventAtRow(i);
+        if (e < 0)
+            continue;
+        rows << ExportRow{table.converted.value(e), table.countries.value(e), table.impacts.value(e),
+                          table.titles.value(e)};
+    }
+    tidemark::ExportTextEvents(rows, m_model->SelectedCountry(), m_model->newsTypeCaption(), this);
+}
+
+void CalendarWidget::showZone(int row)
+{
+    const QSignalBlocker block(m_zones);
+    m_zones->setCurrentIndex(row < m_zones->count() ? row : -1);
+}
+
+void CalendarWidget::showNewsType(int row)
+{
+    const QSignalBlocker block(m_newsTypes);
+    m_newsTypes->setCurrentIndex(row < m_newsTypes->count() ? row : -1);
+}
+
+void CalendarWidget::showCaptions()
+{
+    m_selected->setText(m_model->selectedCaption());
+    m_time->setText(m_model->timeCaption());
+    m_pie->setImpactCountryCaption(m_model->impactCountryCaption());
+}
+
+void CalendarWidget::showPanels()
+{
+    const bool list = m_model->panelInFront() == CalendarModel::ListPanel;
+    m_list->setVisible(list);
+    m_details->setVisible(!list);
+}
+
+void CalendarWidget::showWaiting(bool waiting)
+{
+    m_waiting->setVisible(waiting);
+    if (waiting)
+        m_waiting->raise();
+}
+
+} // namespace tidemark

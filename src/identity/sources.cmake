@@ -1,0 +1,3 @@
+list(APPEND TIDEMARK_CORE_SOURCES
+    src/identity/identity.h
+)

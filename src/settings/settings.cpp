@@ -1,0 +1,147 @@
+#include "settings/settings.h"
+
+#include "identity/buildconfig.h"
+#include "platform/inifile.h"
+#include "platform/programpaths.h"
+
+#include <cmath>
+
+namespace tidemark {
+
+namespace {
+
+struct KeyInfo
+{
+    const char *name;
+    QString AppSettings::*field;
+    const char *query; // of the default feed address; nullptr for GMT
+};
+
+// In the order LoadAppSettings reads them and a new file lists them.
+const KeyInfo kKeys[] = {
+    {"FFXML", &AppSettings::FFXML, "forex"},  {"EEXML", &AppSettings::EEXML, "energy"},
+    {"MMXML", &AppSettings::MMXML, "metals"}, {"CCXML", &AppSettings::CCXML, "crypto"},
+    {"GMT", &AppSettings::GMT, nullptr},
+};
+constexpr int kFeedKeys = 4;
+constexpr int kDefaultZoneRow = 26;
+
+} // namespace
+
+AppSettings &appSettings()
+{
+    static AppSettings settings;
+    return settings;
+}
+
+QString ReadIniValue(const QString &section, const QString &key, const QString &file)
+{
+    return inifile::readValue(file, section, key);
+}
+
+bool WriteIniValue(const QString &section, const QString &key, const QString &value, const QString &file,
+                   QString *error)
+{
+    return inifile::writeValues(file, section, {{key, value}}, error);
+}
+
+bool WriteIniValues(const QString &section, const QList<QPair<QString, QString>> &values, const QString &file,
+                    QString *error)
+{
+    return inifile::writeValues(file, section, values, error);
+}
+
+QString settingsFilePath()
+{
+    return ProgramPaths::settingsPath();
+}
+
+QList<QString> settingsKeys()
+{
+    QList<QString> keys;
+    for (const KeyInfo &k : kKeys)
+        keys.append(QLatin1String(k.name));
+    return keys;
+}
+
+QString defaultFeedAddress(int newsType)
+{
+    if (newsType < 0 || newsType >= kFeedKeys)
+        return {};
+    return QStringLiteral("https://") + QLatin1String(build::feedHost) +
+           QStringLiteral("/quarry/tallybook/index.php?t=") + QLatin1String(kKeys[newsType].query);
+}
+
+QString defaultSettingValue(const QString &key)
+{
+    for (int i = 0; i < kFeedKeys; ++i) {
+        if (key.compare(QLatin1String(kKeys[i].name), Qt::CaseInsensitive) == 0)
+            return defaultFeedAddress(i);
+    }
+    if (key.compare(QLatin1String("GMT"), Qt::CaseInsensitive) == 0)
+        return QString::number(kDefaultZoneRow);
+    return {};
+}
+
+QString feedAddressFor(const AppSettings &settings, int newsType)
+{
+    if (newsType < 0 || newsType >= kFeedKeys)
+        return {};
+    return settings.*(kKeys[newsType].field);
+}
+
+void LoadAppSettings()
+{
+    AppSettings &settings = appSettings();
+    settings.IniPath = settingsFilePath();
+    for (const KeyInfo &k : kKeys) {
+        const QString key = QLatin1String(k.name);
+        QString value = ReadIniValue(settingsSection(), key, settings.IniPath);
+        if (value.isEmpty()) {
+            // Keep what the file yields, never the default itself: a file that
+            // cannot be written leaves the setting empty.
+            WriteIniValue(settingsSection(), key, defaultSettingValue(key), settings.IniPath);
+            value = ReadIniValue(settingsSection(), key, settings.IniPath);
+        }
+        settings.*(k.field) = value;
+    }
+}
+
+int zoneRowFromSetting(const QString &gmt, bool *ok)
+{
+    if (ok)
+        *ok = true;
+    if (gmt.isEmpty())
+        return 0;
+    auto refuse = [ok] {
+        if (ok)
+            *ok = false;
+        return kDefaultZoneRow;
+    };
+    qsizetype at = 0;
+    while (at < gmt.size() && (gmt.at(at) == QLatin1Char(' ') || gmt.at(at) == QLatin1Char('\t')))
+        ++at;
+    QString number;
+    if (at < gmt.size() && (gmt.at(at) == QLatin1Char('-') || gmt.at(at) == QLatin1Char('+')))
+        number += gmt.at(at++);
+    qsizetype digits = 0;
+    auto takeDigits = [&] {
+        while (at < gmt.size() && gmt.at(at) >= QLatin1Char('0') && gmt.at(at) <= QLatin1Char('9')) {
+            number += gmt.at(at++);
+            ++digits;
+        }
+    };
+    takeDigits();
+    if (at < gmt.size() && gmt.at(at) == QLatin1Char('.')) {
+        number += gmt.at(at++);
+        takeDigits();
+    }
+    if (digits == 0)
+        return refuse();
+    const double value = std::nearbyint(number.toDouble());
+    if (!(value >= 0 && value <= 31))
+        return refuse();
+    return int(value);
+}
+
+} // namespace tidemark

@@ -1,0 +1,3 @@
+list(APPEND TIDEMARK_CORE_SOURCES
+    src/settings/settings.h src/settings/settings.cpp
+)

@@ -1,0 +1,27 @@
+// Small pieces the menu bar and the About, donation and credits windows share.
+#pragma once
+
+#include "ui/fonts.h"
+
+#include <QString>
+
+class QEvent;
+class QKeyEvent;
+class QObject;
+class QPushButton;
+
+namespace tidemark {
+
+// A caption for a menu item: Qt takes "&" as an access key, so a caption
+// that holds one is doubled to show it.
+QString menuCaption(QString text);
+
+// True for a release of the left button inside the watched widget: a click
+// on a picture or a label.
+bool isLeftClick(QObject *watched, QEvent *event);
+
+// Enter and Return press the window's default button, as they would in a
+// dialog; true when the key was taken.
+bool pressDefaultButton(QKeyEvent *event, QPushButton *button);
+
+} // namespace tidemark

@@ -1,0 +1,349 @@
+// The calendar control as the user sees and drives it, offscreen: texts,
+// colours, which panel and pickers show, flags, rows, keys and copying.
+#include "../calendarfixture.h"
+#include "calendar/calendarmodel.h"
+#include "calendar/time/localzonereport.h"
+#include "calendar/views/calendarwidget.h"
+#include "calendar/views/eventlist.h"
+#include "platform/clock.h"
+#include "settings/settings.h"
+#include "support/recorders.h"
+#include "support/tempprogram.h"
+#include "ui/resources.h"
+#include "ui/statusbar.h"
+#include "ui/twips.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTest>
+#include <QUrl>
+
+using namespace tidemark;
+using namespace tidemark::test;
+
+namespace {
+
+FixtureEvent fixture(const QString &title, const QString &country, const QString &impact, const QString &time)
+{
+    FixtureEvent e;
+    e.title = title;
+    e.country = country;
+    e.impact = impact;
+    e.time = time;
+    e.forecast = QStringLiteral("1.5%");
+    return e;
+}
+
+// Seven events on Sunday 2025-01-05 (GMT); the clock stands at 12:00 GMT.
+QList<FixtureEvent> week()
+{
+    return {fixture(QStringLiteral("S&P Global PMI"), QStringLiteral("EUR"), QStringLiteral("High"),
+                    QStringLiteral("8:30am")),
+            fixture(QStringLiteral("CPI m/m"), QStringLiteral("USD"), QStringLiteral("Medium"),
+                    QStringLiteral("9:00am")),
+            fixture(QStringLiteral("Retail Sales"), QStringLiteral("GBP"), QStringLiteral("Low"),
+                    QStringLiteral("1:00pm")),
+            fixture(QStringLiteral("Bank Holiday"), QStringLiteral("JPY"), QStringLiteral("Holiday"),
+                    QStringLiteral("All Day")),
+            fixture(QStringLiteral("Speech"), QStringLiteral("USD"), QString(), QStringLiteral("3:00pm")),
+            fixture(QStringLiteral("Auction"), QStringLiteral("USD"), QStringLiteral("Odd"),
+                    QStringLiteral("4:00pm")),
+            fixture(QStringLiteral("GDP q/q"), QStringLiteral("USD"), QStringLiteral("High"),
+                    QStringLiteral("5:00pm"))};
+}
+
+template <typename T> T *child(QWidget *parent, const char *name)
+{
+    T *found = parent->findChild<T *>(QLatin1String(name));
+    if (!found)
+        qWarning("no child %s", name);
+    return found;
+}
+
+} // namespace
+
+class TestCalendarWidget : public QObject
+{
+    Q_OBJECT
+
+    TempProgramFolder *m_program = nullptr;
+    CalendarWidget *m_calendar = nullptr;
+    QString m_feedPath;
+
+    QWidget *rows() const { return child<QWidget>(m_calendar, "PIC_SCROLL"); }
+    EventList *list() const { return child<EventList>(m_calendar, "PIC_NEWS"); }
+    QString text(const char *name) const { return child<QLabel>(m_calendar, name)->text(); }
+    bool shown(const char *name) const { return child<QWidget>(m_calendar, name)->isVisible(); }
+
+    // Starts the calendar on a week and waits until it is shown.
+    void start(const QByteArray &xml)
+    {
+        m_feedPath = m_program->writeFile(QStringLiteral("week.xml"), xml);
+        m_calendar->model()->setAddressFunction(
+            [path = m_feedPath](int) { return QUrl::fromLocalFile(path).toString(); });
+        QSignalSpy loaded(m_calendar->model(), &CalendarModel::feedShown);
+        m_calendar->ResizeObjControl();
+        m_calendar->CalendarStart();
+        m_calendar->ChangeTZ(14);
+        QVERIFY(loaded.wait(5000));
+    }
+
+    QPoint rowPoint(int row) const { return QPoint(tw(3000), tw(list()->rowTopTwips(row) + 120)); }
+
+    void clickRow(int row)
+    {
+        QTest::mouseClick(rows(), Qt::LeftButton, {}, rowPoint(row));
+        QTest::qWait(QApplication::doubleClickInterval() + 150);
+    }
+
+private Q_SLOTS:
+    void initTestCase() { initResources(); }
+
+    void init()
+    {
+        Clock::setFixed(QDateTime(QDate(2025, 1, 5), QTime(12, 0), Qt::UTC));
+        m_program = new TempProgramFolder;
+        m_calendar = new CalendarWidget;
+        m_calendar->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_calendar));
+    }
+    void cleanup()
+    {
+        delete m_calendar;
+        delete m_program;
+        Clock::setFixed(QDateTime());
+    }
+
+    void startAndLoad()
+    {
+        QCOMPARE(m_calendar->objectName(), QStringLiteral("USER_CALENDAR"));
+        QCOMPARE(m_calendar->size(), QSize(tw(7920), tw(8295)));
+        QCOMPARE(text("CL_HIGH"), QStringLiteral("XX"));
+        QCOMPARE(text("LBL_TIME"), QStringLiteral(" Calendar Weekly Events "));
+        QCOMPARE(text("LBL_GMT"), QStringLiteral("Show Local GMT"));
+        QVERIFY(shown("PIC_POP"));
+        QCOMPARE(text("LBL_CAPTION"), QStringLiteral("Please wait populating events"));
+        QCOMPARE(child<QWidget>(m_calendar, "PIC_POP")->geometry(), QRect(0, 0, tw(7920), tw(7680)));
+
+        int raised = 0;
+        connect(m_calendar, &CalendarWidget::GetEventSyncFF, this, [&raised](QString &text) {
+            raised += text.contains(QStringLiteral("<weeklyevents>")) ? 1 : 100;
+        });
+        start(feedXml(week()));
+        QCOMPARE(raised, 1);
+        QVERIFY(!shown("PIC_POP"));
+        QVERIFY(shown("PIC_NEWS"));
+        QVERIFY(!shown("PIC_EVENTS"));
+        QCOMPARE(child<QComboBox>(m_calendar, "CMB_NEWSTYPE")->currentText(), QStringLiteral("Forex News"));
+        auto *zones = child<QComboBox>(m_calendar, "CMB_TIMEZONE");
+        QCOMPARE(zones->count(), 32);
+        QCOMPARE(zones->currentIndex(), 14);
+        QCOMPARE(text("LBL_GMT"), LocalZoneText(3));
+        QCOMPARE(text("LBL_SELECTED"), QStringLiteral(" Selected by Country : All Event"));
+        QCOMPARE(
+            text("LBL_TIME"),
+            QStringLiteral(" Calendar Weekly Events  (GMT 0) Western Europe Time,London,Lisbon,Casablanca"));
+        QCOMPARE(text("CL_HIGH"), QStringLiteral("2"));
+        QCOMPARE(text("CL_MEDIUM"), QStringLiteral("1"));
+        QCOMPARE(text("CL_LOW"), QStringLiteral("1"));
+        QCOMPARE(text("CL_HOLIDAY"), QStringLiteral("1"));
+        QCOMPARE(text("CL_NULL"), QStringLiteral("1"));
+        QCOMPARE(child<StatusBar>(m_calendar, "CTLSTATUSBAR")->subCaption(),
+                 QStringLiteral("  Processing feed data completed."));
+    }
+
+    // Strips in their impact colours, dark rules between them.
+    void rowColours()
+    {
+        start(feedXml(week()));
+        const QImage image = rows()->grab().toImage();
+        const quint32 expected[] = {0xF52126, 0xFF8000, 0xFFFF80, 0xE0E0E0, 0xFFC0FF, 0xFFFFFF, 0xF52126};
+        const int x = image.width() - 4; // right of every text
+        for (int i = 0; i < 7; ++i) {
+            const int top = tw(list()->rowTopTwips(i));
+            QCOMPARE(image.pixel(x, top + 8) & 0xFFFFFF, expected[i]);
+            QCOMPARE(image.pixel(x, top + tw(255)) & 0xFFFFFF, 0x404040u); // the rule under the row
+        }
+        QCOMPARE(image.pixel(x, 0) & 0xFFFFFF, 0x404040u); // the band above row 0
+        // Below the last row the panel's white shows.
+        QCOMPARE(image.pixel(x, tw(list()->contentHeightTwips()) + 4) & 0xFFFFFF, 0xFFFFFFu);
+        QCOMPARE(m_calendar->model()->row(0).SetStrike, true);
+        QCOMPARE(m_calendar->model()->row(3).SetStrike, false);
+    }
+
+    void flagsNarrowTheList()
+    {
+        start(feedXml(week()));
+        QTest::mouseClick(child<QWidget>(m_calendar, "FlagUSD"), Qt::LeftButton);
+        QCOMPARE(text("LBL_SELECTED"), QStringLiteral(" Selected by Country : United States of America"));
+        QCOMPARE(m_calendar->model()->rowCount(), 4);
+        QCOMPARE(text("CL_HIGH"), QStringLiteral("1"));
+        QCOMPARE(text("CL_NULL"), QStringLiteral("1"));
+        QCOMPARE(list()->scrollBar()->value(), 0);
+
+        QTest::mouseClick(child<QWidget>(m_calendar, "FlagALL"), Qt::LeftButton);
+        QCOMPARE(text("LBL_SELECTED"), QStringLiteral(" Selected by Country : All Event"));
+        QCOMPARE(m_calendar->model()->rowCount(), 7);
+        QCOMPARE(text("CL_HIGH"), QStringLiteral("2"));
+    }
+
+    // A click chooses its row once the double-click time has passed.
+    void rowClickShowsDetails()
+    {
+        start(feedXml(week()));
+        QTest::mouseClick(rows(), Qt::LeftButton, {}, rowPoint(2));
+        QVERIFY(shown("PIC_NEWS")); // not yet: a second click may follow
+        QTest::qWait(QApplication::doubleClickInterval() + 150);
+        QVERIFY(shown("PIC_EVENTS"));
+        QVERIFY(!shown("PIC_NEWS"));
+        QVERIFY(shown("CMB_NEWSINDEX"));
+        QVERIFY(shown("CMB_DATE"));
+        QVERIFY(!shown("CMB_FILTERCOUNTRY"));
+        QCOMPARE(child<QComboBox>(m_calendar, "CMB_NEWSINDEX")->currentText(),
+                 QStringLiteral("Retail Sales"));
+        QCOMPARE(child<QComboBox>(m_calendar, "CMB_DATE")->currentIndex(), 2);
+        const QString details = child<QPlainTextEdit>(m_calendar, "NEWS_DATA")->toPlainText();
+        QVERIFY2(details.startsWith(
+                     QStringLiteral("Retail Sales\nCountry : GBP\nOriginal Date/Time : 01-05-2025 1:00pm")),
+                 qPrintable(details));
+
+        // The pickers choose too, and keep each other in step.
+        Q_EMIT child<QComboBox>(m_calendar, "CMB_NEWSINDEX")->activated(0);
+        QCOMPARE(child<QComboBox>(m_calendar, "CMB_DATE")->currentIndex(), 0);
+        QVERIFY(child<QPlainTextEdit>(m_calendar, "NEWS_DATA")
+                    ->toPlainText()
+                    .startsWith(QStringLiteral("S&P Global PMI\n")));
+        QCOMPARE(child<QComboBox>(m_calendar, "CMB_NEWSINDEX")->currentText(),
+                 QStringLiteral("S&P Global PMI"));
+
+        QTest::mouseClick(child<QPushButton>(m_calendar, "CMD_CLOSEEVENT"), Qt::LeftButton);
+        QVERIFY(shown("PIC_NEWS"));
+        QVERIFY(!shown("PIC_EVENTS"));
+        QCOMPARE(m_calendar->model()->currentEvent(), 0);
+
+        // In a currency view the row's event becomes current and the list stays.
+        QTest::mouseClick(child<QWidget>(m_calendar, "FlagUSD"), Qt::LeftButton);
+        clickRow(2);
+        QVERIFY(shown("PIC_NEWS"));
+        QCOMPARE(m_calendar->model()->currentEvent(), 5);
+        m_calendar->NewsTypeShown(0);
+        QVERIFY(shown("CMB_FILTERCOUNTRY"));
+        QVERIFY(shown("CMB_FILDATE"));
+        QVERIFY(!shown("CMB_NEWSINDEX"));
+        QCOMPARE(child<QComboBox>(m_calendar, "CMB_FILTERCOUNTRY")->currentText(), QStringLiteral("Auction"));
+        QCOMPARE(text("EVENT_COUNTER"), QStringLiteral("Events Title : 3/4"));
+    }
+
+    // A double-click copies the row's line and changes nothing else.
+    void doubleClickCopies()
+    {
+        start(feedXml(week()));
+        QApplication::clipboard()->setText(QStringLiteral("before"));
+        QTest::mouseDClick(rows(), Qt::LeftButton, {}, rowPoint(0));
+        QTest::qWait(QApplication::doubleClickInterval() + 150);
+        QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("EUR    ") +
+                                                        m_calendar->model()->table().converted.at(0) +
+                                                        QStringLiteral("    S&P Global PMI"));
+        QVERIFY(shown("PIC_NEWS"));
+        QVERIFY(!shown("PIC_EVENTS"));
+    }
+
+    // Keys move a highlight; only Enter or Space chooses.
+    void keys()
+    {
+        start(syntheticWeek(400));
+        rows()->setFocus();
+        QTest::keyClick(rows(), Qt::Key_Down);
+        QTest::keyClick(rows(), Qt::Key_Down);
+        QTest::keyClick(rows(), Qt::Key_Down);
+        QCOMPARE(list()->highlightedRow(), 2);
+        QVERIFY(shown("PIC_NEWS"));
+        QTest::keyClick(rows(), Qt::Key_End);
+        QCOMPARE(list()->highlightedRow(), 399);
+        QCOMPARE(list()->scrollBar()->value(), list()->scrollBar()->maximum());
+        QTest::keyClick(rows(), Qt::Key_PageUp);
+        QVERIFY(list()->highlightedRow() < 399);
+        QVERIFY(list()->highlightedRow() > 380);
+        QTest::keyClick(rows(), Qt::Key_Home);
+        QCOMPARE(list()->highlightedRow(), 0);
+        QCOMPARE(list()->scrollBar()->value(), 0);
+        QTest::keyClick(rows(), Qt::Key_Down);
+        QTest::keyClick(rows(), Qt::Key_Return);
+        QVERIFY(shown("PIC_EVENTS"));
+        QCOMPARE(m_calendar->model()->currentEvent(), 1);
+    }
+
+    void zonePickIsAppliedAndSaved()
+    {
+        start(feedXml(week()));
+        auto *zones = child<QComboBox>(m_calendar, "CMB_TIMEZONE");
+        zones->setCurrentIndex(5);
+        Q_EMIT zones->activated(5);
+        QCOMPARE(text("LBL_TIME"),
+                 QStringLiteral(" Calendar Weekly Events  (GMT -7) Mountain Time (US and Canada)"));
+        QCOMPARE(ReadIniValue(QStringLiteral("QEV"), QStringLiteral("GMT"), m_program->settingsPath()),
+                 QStringLiteral("5"));
+        QCOMPARE(m_calendar->model()->row(0).StrEventsTimeDate, QStringLiteral("1/5/2025 1:30:00 AM"));
+    }
+
+    void localZoneReport()
+    {
+        MessageRecorder messages;
+        start(feedXml(week()));
+        QTest::mouseClick(child<QLabel>(m_calendar, "LBL_GMT"), Qt::LeftButton);
+        QCOMPARE(messages.shown.size(), 1);
+        QCOMPARE(messages.shown.at(0).title, QStringLiteral("Time Zone Info"));
+        QVERIFY(messages.shown.at(0).text.startsWith(QStringLiteral("Time Zone: ")));
+        QVERIFY(messages.shown.at(0).text.endsWith(QStringLiteral("\r\n")));
+    }
+
+    // Ticking "Show Alert" checks at once, and every download checks again.
+    void alerts()
+    {
+        MessageRecorder messages;
+        start(feedXml(week()));
+        QCOMPARE(messages.shown.size(), 0);
+        auto *box = child<QCheckBox>(m_calendar, "CHK_ALERT");
+        QCOMPARE(box->text(), QStringLiteral("Show Alert"));
+        QTest::mouseClick(box, Qt::LeftButton);
+        QCOMPARE(messages.shown.size(), 1);
+        QVERIFY(messages.lastText().startsWith(QStringLiteral("Event Title : Retail Sales\r\n")));
+
+        // Choosing a news type covers the calendar until its week is shown.
+        QSignalSpy loaded(m_calendar->model(), &CalendarModel::feedShown);
+        child<QComboBox>(m_calendar, "CMB_NEWSTYPE")->setCurrentIndex(1);
+        QVERIFY(shown("PIC_POP"));
+        QCOMPARE(m_calendar->model()->newsTypeCaption(), QStringLiteral("Energy News"));
+        QVERIFY(loaded.wait(5000));
+        QVERIFY(!shown("PIC_POP"));
+        QCOMPARE(messages.shown.size(), 2);
+    }
+
+    // The export writes the rows as shown and hands the file to the desktop.
+    void exportShownRows()
+    {
+        DesktopRecorder desktop;
+        start(feedXml(week()));
+        QTest::mouseClick(child<QWidget>(m_calendar, "FlagUSD"), Qt::LeftButton);
+        m_calendar->ExportTextEvents();
+        const QString name = QStringLiteral("05-01-2025-United States of America.txt");
+        QCOMPARE(desktop.opened.size(), 1);
+        QVERIFY2(desktop.opened.at(0).toLocalFile().endsWith(QStringLiteral("/Calendar/") + name),
+                 qPrintable(desktop.opened.at(0).toString()));
+        const QList<QByteArray> lines = m_program->readFile(QStringLiteral("Calendar/") + name).split('\n');
+        QCOMPARE(lines.size(), 4 + 4 + 1); // header, four rows, the end after the last CR LF
+        QVERIFY(lines.at(0).startsWith("Tidemark Events Version 1.0.634 : Forex News"));
+        QVERIFY(lines.at(4).endsWith("\t\tUSD\t\tMedium\t\tCPI : Month Over Month\r"));
+    }
+};
+
+QTEST_MAIN(TestCalendarWidget)
+#include "tst_calendarwidget.moc"

@@ -1,0 +1,1 @@
+tidemark_add_test(NAME tst_settings SOURCES tests/settings/tst_settings.cpp)

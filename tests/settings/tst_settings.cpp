@@ -1,0 +1,224 @@
+#include "identity/buildconfig.h"
+#include "platform/inifile.h"
+#include "platform/programpaths.h"
+#include "settings/settings.h"
+#include "support/tempprogram.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTest>
+
+using namespace tidemark;
+
+namespace {
+
+QByteArray feed(const char *type)
+{
+    return QByteArray("https://") + build::feedHost + "/quarry/tallybook/index.php?t=" + type;
+}
+
+QByteArray defaultsFile()
+{
+    return "[QEV]\r\nFFXML=" + feed("forex") + "\r\nEEXML=" + feed("energy") + "\r\nMMXML=" + feed("metals") +
+           "\r\nCCXML=" + feed("crypto") + "\r\nGMT=26\r\n";
+}
+
+void resetSettings()
+{
+    appSettings() = AppSettings();
+}
+
+} // namespace
+
+class TestSettings : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init() { resetSettings(); }
+
+    void defaultsCreatedInOrder()
+    {
+        test::TempProgramFolder program;
+        LoadAppSettings();
+        const AppSettings &s = appSettings();
+        QCOMPARE(s.IniPath, program.settingsPath());
+        QCOMPARE(program.readFile(QStringLiteral("tidemark-events.ini")), defaultsFile());
+        QCOMPARE(s.FFXML, QString::fromLatin1(feed("forex")));
+        QCOMPARE(s.CCXML, QString::fromLatin1(feed("crypto")));
+        QCOMPARE(s.GMT, QStringLiteral("26"));
+        QCOMPARE(feedAddressFor(s, 2), QString::fromLatin1(feed("metals")));
+        QCOMPARE(feedAddressFor(s, 4), QString());
+        QCOMPARE(defaultFeedAddress(-1), QString());
+        // A second start changes nothing.
+        LoadAppSettings();
+        QCOMPARE(program.readFile(QStringLiteral("tidemark-events.ini")), defaultsFile());
+    }
+
+    // Saved values are kept, empty ones get their default, and every line
+    // that is not rewritten stays byte for byte (line ends and all).
+    void existingFileKept()
+    {
+        test::TempProgramFolder program;
+        program.writeFile(
+            QStringLiteral("tidemark-events.ini"),
+            "; notes \xE9\r\n[Other]\nx = 1\n\n[qev]\r\n  ffxml = \"http://example.test/feed\"  \r\n"
+            "CCXML=\r\ngmt=5\r\n\r\n[Tail]\rlast");
+        LoadAppSettings();
+        const AppSettings &s = appSettings();
+        QCOMPARE(s.FFXML, QStringLiteral("http://example.test/feed"));
+        QCOMPARE(s.CCXML, QString::fromLatin1(feed("crypto")));
+        QCOMPARE(s.GMT, QStringLiteral("5"));
+        QCOMPARE(program.readFile(QStringLiteral("tidemark-events.ini")),
+                 "; notes \xE9\r\n[Other]\nx = 1\n\n[qev]\r\n  ffxml = \"http://example.test/feed\"  \r\n"
+                 "CCXML=" +
+                     feed("crypto") + "\r\ngmt=5\r\nEEXML=" + feed("energy") + "\r\nMMXML=" + feed("metals") +
+                     "\r\n\r\n[Tail]\rlast");
+    }
+
+    void readingRules_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("expected");
+        QTest::addColumn<bool>("found");
+        QTest::newRow("blanks") << QByteArray("[QEV]\nGMT= \t 7 \t\n") << "7" << true;
+        QTest::newRow("double quotes") << QByteArray("[QEV]\nGMT=  \" 7 \"  \n") << " 7 " << true;
+        QTest::newRow("single quotes") << QByteArray("[QEV]\nGMT='7'\n") << "7" << true;
+        QTest::newRow("one quote only") << QByteArray("[QEV]\nGMT=\"7\n") << "\"7" << true;
+        QTest::newRow("mixed quotes") << QByteArray("[QEV]\nGMT=\"7'\n") << "\"7'" << true;
+        QTest::newRow("empty quotes") << QByteArray("[QEV]\nGMT=\"\"\n") << "" << true;
+        QTest::newRow("names without case") << QByteArray("[ qEv ]\r\n gmt =8\r\n") << "8" << true;
+        QTest::newRow("equals sign in value") << QByteArray("[QEV]\nGMT=a=b\n") << "a=b" << true;
+        QTest::newRow("first section wins") << QByteArray("[QEV]\nGMT=1\n[QEV]\nGMT=2\n") << "1" << true;
+        QTest::newRow("first key wins") << QByteArray("[QEV]\nGMT=1\nGMT=2\n") << "1" << true;
+        QTest::newRow("comment") << QByteArray("[QEV]\n;GMT=1\n") << "" << false;
+        QTest::newRow("other section") << QByteArray("[QEVX]\nGMT=1\n") << "" << false;
+        QTest::newRow("before any section") << QByteArray("GMT=1\n[QEV]\n") << "" << false;
+        QTest::newRow("old Mac line ends") << QByteArray("[QEV]\rA=1\rGMT=3\r") << "3" << true;
+        QTest::newRow("no line end at all") << QByteArray("[QEV]\nGMT=4") << "4" << true;
+        QTest::newRow("empty value") << QByteArray("[QEV]\nGMT=\n") << "" << true;
+        QTest::newRow("empty file") << QByteArray() << "" << false;
+        QTest::newRow("UTF-8 value") << QByteArray("[QEV]\nGMT=Caf\xC3\xA9\n") << QStringLiteral(u"Caf\u00E9")
+                                     << true;
+    }
+    void readingRules()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, expected);
+        QFETCH(bool, found);
+        bool isThere = !found;
+        QCOMPARE(inifile::valueIn(content, QStringLiteral("QEV"), QStringLiteral("GMT"), &isThere), expected);
+        QCOMPARE(isThere, found);
+    }
+
+    void longValueReadWhole()
+    {
+        test::TempProgramFolder program;
+        const QString value = QStringLiteral("https://example.test/") + QString(279, QLatin1Char('a'));
+        QCOMPARE(value.size(), 300);
+        QVERIFY(WriteIniValue(QStringLiteral("QEV"), QStringLiteral("FFXML"), value, program.settingsPath()));
+        LoadAppSettings();
+        QCOMPARE(appSettings().FFXML, value);
+    }
+
+    void severalKeysInOneWrite()
+    {
+        test::TempProgramFolder program;
+        const QString path = program.settingsPath();
+        QVERIFY(WriteIniValues(
+            QStringLiteral("QEV"),
+            {{QStringLiteral("FFXML"), QStringLiteral("a")}, {QStringLiteral("EEXML"), QStringLiteral("b")}},
+            path));
+        QCOMPARE(program.readFile(QStringLiteral("tidemark-events.ini")),
+                 QByteArray("[QEV]\r\nFFXML=a\r\nEEXML=b\r\n"));
+        // A value that would split its line is refused, and the file stays.
+        QString error;
+        QVERIFY(!WriteIniValues(QStringLiteral("QEV"),
+                                {{QStringLiteral("FFXML"), QStringLiteral("c")},
+                                 {QStringLiteral("EEXML"), QStringLiteral("x\r\nGMT=1")}},
+                                path, &error));
+        QVERIFY2(error.contains(QStringLiteral("line break")), qPrintable(error));
+        QCOMPARE(program.readFile(QStringLiteral("tidemark-events.ini")),
+                 QByteArray("[QEV]\r\nFFXML=a\r\nEEXML=b\r\n"));
+        QCOMPARE(ReadIniValue(QStringLiteral("qev"), QStringLiteral("eexml"), path), QStringLiteral("b"));
+        // Nothing is left beside the file.
+        QCOMPARE(QDir(program.folder()).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{"tidemark-events.ini"});
+    }
+
+    // Program folder not writable (an installed program): the settings live
+    // in the per-user data folder, which is created when missing.
+    void installedProgramUsesTheDataFolder()
+    {
+        test::TempProgramFolder program;
+        const QString data = program.dataFolder() + QStringLiteral("/deeper/tidemark-events");
+        ProgramPaths::setProgramFolderOverride(program.unusablePath(), QStringLiteral("tidemark-events"));
+        ProgramPaths::setUserDataFolderOverride(data);
+        LoadAppSettings();
+        QCOMPARE(appSettings().IniPath, data + QStringLiteral("/tidemark-events.ini"));
+        QCOMPARE(appSettings().GMT, QStringLiteral("26"));
+        QFile f(appSettings().IniPath);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), defaultsFile());
+    }
+
+    void unwritableLeavesFieldsEmpty()
+    {
+        test::TempProgramFolder program;
+        program.makeUnwritable();
+        LoadAppSettings();
+        const AppSettings &s = appSettings();
+        QVERIFY(!s.IniPath.isEmpty());
+        QVERIFY(s.FFXML.isEmpty() && s.EEXML.isEmpty() && s.MMXML.isEmpty() && s.CCXML.isEmpty() &&
+                s.GMT.isEmpty());
+        QVERIFY(!QFileInfo::exists(s.IniPath));
+        QString error;
+        QVERIFY(!WriteIniValue(QStringLiteral("QEV"), QStringLiteral("GMT"), QStringLiteral("3"), s.IniPath,
+                               &error));
+        QVERIFY2(error.startsWith(QStringLiteral("cannot create the folder ")), qPrintable(error));
+        QCOMPARE(zoneRowFromSetting(s.GMT), 0);
+    }
+
+    // A settings path that cannot be read (here a folder) is never replaced.
+    void unreadableFileIsNotOverwritten()
+    {
+        test::TempProgramFolder program;
+        QVERIFY(QDir().mkpath(program.settingsPath()));
+        LoadAppSettings();
+        QVERIFY(appSettings().FFXML.isEmpty());
+        QVERIFY(QFileInfo(program.settingsPath()).isDir());
+    }
+
+    void zoneRow_data()
+    {
+        QTest::addColumn<QString>("gmt");
+        QTest::addColumn<int>("row");
+        QTest::addColumn<bool>("ok");
+        QTest::newRow("empty") << "" << 0 << true;
+        QTest::newRow("5") << "5" << 5 << true;
+        QTest::newRow("blanks and sign") << "  +7" << 7 << true;
+        QTest::newRow("leading number") << "26abc" << 26 << true;
+        QTest::newRow("fraction rounds half to even, up") << "5.5" << 6 << true;
+        QTest::newRow("fraction rounds half to even, down") << "4.5" << 4 << true;
+        QTest::newRow("last row") << "31" << 31 << true;
+        QTest::newRow("zero") << "0" << 0 << true;
+        QTest::newRow("past the last row") << "32" << 26 << false;
+        QTest::newRow("minus one") << "-1" << 26 << false;
+        QTest::newRow("huge") << "99999999999999999999999" << 26 << false;
+        QTest::newRow("words") << "Beijing" << 26 << false;
+        QTest::newRow("a dot") << "." << 26 << false;
+        QTest::newRow("blank") << " " << 26 << false;
+    }
+    void zoneRow()
+    {
+        QFETCH(QString, gmt);
+        QFETCH(int, row);
+        QFETCH(bool, ok);
+        bool isOk = !ok;
+        QCOMPARE(zoneRowFromSetting(gmt, &isOk), row);
+        QCOMPARE(isOk, ok);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSettings)
+#include "tst_settings.moc"

@@ -1,0 +1,1 @@
+tidemark_add_test(NAME tst_clockformat SOURCES tests/text/tst_clockformat.cpp)

@@ -1,0 +1,73 @@
+// Windows take their icons from a named group, their top-most owner too.
+#include "ui/resources.h"
+#include "ui/windowicons.h"
+
+#include <QWidget>
+#include <QtTest>
+
+using namespace tidemark;
+
+namespace {
+QList<QSize> sizesOf(const QWidget &window)
+{
+    return window.windowIcon().availableSizes();
+}
+const QList<QSize> kGroupSizes = {{16, 16}, {24, 24}, {32, 32}, {48, 48}};
+} // namespace
+
+class TestWindowIcons : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase() { initResources(); }
+
+    void iconImagesAtTheDesktopsSizes()
+    {
+        QCOMPARE(LoadIconImage(QStringLiteral("SETICO"), true).size(), QSize(16, 16));
+        QCOMPARE(LoadIconImage(QStringLiteral("ZAUTHOR"), false).size(), QSize(32, 32));
+        QVERIFY(LoadIconImage(QStringLiteral("NOSUCH"), false).isNull());
+    }
+
+    void ownerChain()
+    {
+        QWidget top;
+        QWidget middle(&top, Qt::Window);
+        QWidget window(&middle, Qt::Window);
+        QWidget child(&window);
+        QCOMPARE(GetTopOwner(&window), &top);
+        QCOMPARE(GetTopOwner(&child), &top);
+        QCOMPARE(GetTopOwner(&top), &top);
+        QCOMPARE(GetTopOwner(nullptr), nullptr);
+    }
+
+    void windowAndTopOwnerTakeTheGroup()
+    {
+        QWidget owner;
+        QWidget window(&owner, Qt::Window);
+        SetWindowIcons(&window, QStringLiteral("ZDONATE"), false);
+        QCOMPARE(sizesOf(window), kGroupSizes);
+        QVERIFY(sizesOf(owner) != kGroupSizes);
+
+        SetWindowIcons(&window, QStringLiteral("ZMYCRVN"), true);
+        QCOMPARE(sizesOf(owner), kGroupSizes);
+        QCOMPARE(owner.windowIcon().pixmap(32).toImage(), window.windowIcon().pixmap(32).toImage());
+        QCOMPARE(window.windowIcon().pixmap(32).toImage(),
+                 QImage(QStringLiteral(":/icons/ZMYCRVN/32.png"))
+                     .convertToFormat(window.windowIcon().pixmap(32).toImage().format()));
+    }
+
+    void unknownGroupLeavesEveryIconAlone()
+    {
+        QWidget owner;
+        QWidget window(&owner, Qt::Window);
+        SetWindowIcons(&window, QStringLiteral("SETICO"), true);
+        const QImage before = window.windowIcon().pixmap(32).toImage();
+        SetWindowIcons(&window, QStringLiteral("NOSUCH"), true);
+        SetWindowIcons(&window, QString(), true);
+        QCOMPARE(window.windowIcon().pixmap(32).toImage(), before);
+        QCOMPARE(owner.windowIcon().pixmap(32).toImage(), before);
+    }
+};
+
+QTEST_MAIN(TestWindowIcons)
+#include "tst_windowicons.moc"
