@@ -5,6 +5,8 @@ list(APPEND TIDEMARK_CORE_SOURCES
     src/calendar/feed/normalizer.h src/calendar/feed/normalizer.cpp
     src/calendar/feed/feeddownloader.h src/calendar/feed/feeddownloader.cpp
     src/calendar/time/zonetable.h src/calendar/time/zonetable.cpp
+    src/calendar/time/zoneoffsets.h src/calendar/time/zoneoffsets.cpp
+    src/calendar/time/namedzones.h src/calendar/time/namedzones.cpp
     src/calendar/time/localzonereport.h src/calendar/time/localzonereport.cpp
 )
 

@@ -8,6 +8,7 @@
 #include "menubar/appmenubar.h"
 #include "platform/messageboxes.h"
 #include "platform/windowchannel.h"
+#include "settings/oursettings.h"
 #include "settings/settings.h"
 #include "ui/fonts.h"
 #include "ui/twips.h"
@@ -102,7 +103,10 @@ MainWindow::MainWindow(QWidget *parent)
     SetWindowIcons(this, QStringLiteral("SETICO"), true);
     m_calendar->ResizeObjControl();
     m_calendar->CalendarStart();
-    m_calendar->ChangeTZ(zoneRowFromSetting(appSettings().GMT));
+    // A named zone of our own section comes first; the "GMT" row is what an
+    // older build reads, and where an unknown named zone falls back.
+    m_calendar->RestoreZone(OurSettings(settingsFilePath()).text(keys::Zone),
+                            zoneRowFromSetting(appSettings().GMT));
     m_calendar->CalandarLoadAIOPie();
     CloseOtherInstance();
 }

@@ -3,6 +3,7 @@
 #include "identity/buildconfig.h"
 #include "platform/inifile.h"
 #include "platform/programpaths.h"
+#include "settings/oursettings.h"
 
 #include <cmath>
 
@@ -94,6 +95,12 @@ void LoadAppSettings()
 {
     AppSettings &settings = appSettings();
     settings.IniPath = settingsFilePath();
+    // A file that holds no zone yet, as at a first start, shows the
+    // computer's own clock; "GMT" still gets its default for older builds.
+    const OurSettings ours(settings.IniPath);
+    const bool zoneChosen =
+        !ReadIniValue(settingsSection(), QStringLiteral("GMT"), settings.IniPath).isEmpty() ||
+        ours.contains(keys::Zone);
     for (const KeyInfo &k : kKeys) {
         const QString key = QLatin1String(k.name);
         QString value = ReadIniValue(settingsSection(), key, settings.IniPath);
@@ -105,6 +112,8 @@ void LoadAppSettings()
         }
         settings.*(k.field) = value;
     }
+    if (!zoneChosen)
+        ours.set(keys::Zone, QLatin1String(keys::ZoneLocal));
 }
 
 int zoneRowFromSetting(const QString &gmt, bool *ok)

@@ -40,19 +40,23 @@ private Q_SLOTS:
 
         // The five keys, in order, in section QEV, with the defaults.
         QByteArray ini;
-        QTRY_VERIFY_WITH_TIMEOUT((ini = [&] {
-                                      QFile f(settingsFile());
-                                      return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-                                  }())
-                                     .contains("GMT="),
+        QTRY_VERIFY_WITH_TIMEOUT((ini =
+                                      [&] {
+                                          QFile f(settingsFile());
+                                          return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+                                      }())
+                                     .contains("ZONE="),
                                  15000);
         const QList<QByteArray> lines = ini.trimmed().split('\n');
-        QCOMPARE(lines.size(), 6);
+        QCOMPARE(lines.size(), 8);
         QCOMPARE(lines.at(0).trimmed(), QByteArray("[QEV]"));
         const QByteArray keys[] = {"FFXML=", "EEXML=", "MMXML=", "CCXML=", "GMT="};
         for (int i = 0; i < 5; ++i)
             QVERIFY2(lines.at(i + 1).startsWith(keys[i]), lines.at(i + 1).constData());
         QCOMPARE(lines.at(5).trimmed(), QByteArray("GMT=26"));
+        // A first start shows the computer's own clock; older builds read row 26.
+        QCOMPARE(lines.at(6).trimmed(), QByteArray("[Tidemark]"));
+        QCOMPARE(lines.at(7).trimmed(), QByteArray("ZONE=local"));
         QVERIFY(lines.at(1).contains("/quarry/tallybook/index.php?t=forex"));
 
         // A second start, whatever its command line, ends at once and
