@@ -451,7 +451,7 @@ private Q_SLOTS:
         QCOMPARE(model.zoneListIndex(), 33);
         QCOMPARE(model.zoneRow(), -1);
         QCOMPARE(model.zoneOffsetMinutes(), -240);
-        const QString caption = QStringLiteral("(GMT -4 now) New York, follows local clock rules");
+        const QString caption = QStringLiteral("(GMT -4 now) New York (local clock rules)");
         QCOMPARE(model.timeCaption(), QStringLiteral(" Calendar Weekly Events  ") + caption);
         QVERIFY(model.exportCaption().endsWith(QStringLiteral(" : ") + caption));
         model.SelectEventByTitle(1);
@@ -497,12 +497,11 @@ private Q_SLOTS:
         QTest::addColumn<QString>("notice");
         QTest::newRow("named zone read back")
             << QByteArray("[QEV]\r\nGMT=5\r\n[Tidemark]\r\nZONE=Asia/Kolkata\r\n") << 44
-            << "(GMT +5:30 now) Mumbai, follows local clock rules"
+            << "(GMT +5:30 now) Mumbai (local clock rules)"
             << "";
-        QTest::newRow("the computer's zone")
-            << QByteArray("[QEV]\r\nGMT=5\r\n[Tidemark]\r\nZONE=local\r\n") << 32
-            << "(GMT 0 now) This computer's time zone (UTC), follows local clock rules"
-            << "";
+        QTest::newRow("the computer's zone") << QByteArray("[QEV]\r\nGMT=5\r\n[Tidemark]\r\nZONE=local\r\n")
+                                             << 32 << "(GMT 0 now) This computer's time zone (UTC rules)"
+                                             << "";
         QTest::newRow("GMT alone") << QByteArray("[QEV]\r\nGMT=5\r\n") << 5
                                    << "(GMT -7) Mountain Time (US and Canada)"
                                    << "";
@@ -513,7 +512,7 @@ private Q_SLOTS:
                "Mountain Time (US,Canada)";
         QTest::newRow("a zone the list lacks gets an entry")
             << QByteArray("[QEV]\r\nGMT=5\r\n[Tidemark]\r\nZONE=America/Argentina/Buenos_Aires\r\n") << 51
-            << "(GMT -3 now) Buenos Aires, follows local clock rules"
+            << "(GMT -3 now) Buenos Aires (local clock rules)"
             << "";
     }
     void restoreZone()

@@ -173,9 +173,9 @@ private Q_SLOTS:
         const CalendarModel *model = window.calendar()->model();
         QCOMPARE(model->zone().name(), QStringLiteral("Asia/Tokyo"));
         QCOMPARE(window.findChild<QComboBox *>(QStringLiteral("CMB_TIMEZONE"))->currentText(),
-                 QStringLiteral("(GMT +9 now) Tokyo, follows local clock rules"));
+                 QStringLiteral("(GMT +9 now) Tokyo (local clock rules)"));
         QCOMPARE(window.findChild<QLabel *>(QStringLiteral("LBL_TIME"))->text(),
-                 QStringLiteral(" Calendar Weekly Events  (GMT +9 now) Tokyo, follows local clock rules"));
+                 QStringLiteral(" Calendar Weekly Events  (GMT +9 now) Tokyo (local clock rules)"));
     }
 
     void buttonsBringTheirPanelForward()

@@ -123,11 +123,11 @@ QString ZoneChoice::listCaption(const QDateTime &now) const
         return QString::fromLatin1(r->listCaption);
     if (!isNamed())
         return {};
-    QString where = place();
-    if (isLocal())
-        where += QStringLiteral(" (") + computersZoneName(now) + QLatin1Char(')');
-    return QStringLiteral("(") + gmtOffsetText(offsets().minutesAt(now)) + QStringLiteral(" now) ") + where +
-           QStringLiteral(", follows local clock rules");
+    // Short enough for the list's box and the header above the events.
+    const QString rules =
+        isLocal() ? computersZoneName(now) + QStringLiteral(" rules") : QStringLiteral("local clock rules");
+    return QStringLiteral("(") + gmtOffsetText(offsets().minutesAt(now)) + QStringLiteral(" now) ") +
+           place() + QStringLiteral(" (") + rules + QLatin1Char(')');
 }
 
 QString ZoneChoice::headerCaption(const QDateTime &now) const

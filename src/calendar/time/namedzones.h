@@ -55,7 +55,8 @@ public:
     // "New York", "This computer's time zone"; a row's header caption.
     QString place() const;
     // A row's list caption; a named zone's place with its offset at now and
-    // its clock rules: "(GMT -4 now) New York, follows local clock rules".
+    // its clock rules: "(GMT -4 now) New York (local clock rules)", "(GMT 0
+    // now) This computer's time zone (Europe/London rules)".
     QString listCaption(const QDateTime &now) const;
     // What the header and the zone-dependent texts name: a row's header
     // caption; a named zone's list caption.

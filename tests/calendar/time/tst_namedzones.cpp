@@ -197,15 +197,15 @@ private Q_SLOTS:
         QVERIFY2(winter.at(32).startsWith(QStringLiteral("(GMT ")), qPrintable(winter.at(32)));
         QVERIFY2(winter.at(32).contains(QStringLiteral(" now) This computer's time zone (")),
                  qPrintable(winter.at(32)));
-        QCOMPARE(winter.at(33), QStringLiteral("(GMT -5 now) New York, follows local clock rules"));
-        QCOMPARE(summer.at(33), QStringLiteral("(GMT -4 now) New York, follows local clock rules"));
-        QCOMPARE(winter.at(36), QStringLiteral("(GMT -3 now) S\u00e3o Paulo, follows local clock rules"));
-        QCOMPARE(winter.at(37), QStringLiteral("(GMT 0 now) London, follows local clock rules"));
-        QCOMPARE(summer.at(37), QStringLiteral("(GMT +1 now) London, follows local clock rules"));
-        QCOMPARE(summer.at(44), QStringLiteral("(GMT +5:30 now) Mumbai, follows local clock rules"));
-        QCOMPARE(winter.at(49), QStringLiteral("(GMT +11 now) Sydney, follows local clock rules"));
-        QCOMPARE(summer.at(49), QStringLiteral("(GMT +10 now) Sydney, follows local clock rules"));
-        QCOMPARE(winter.at(50), QStringLiteral("(GMT +13 now) Auckland, follows local clock rules"));
+        QCOMPARE(winter.at(33), QStringLiteral("(GMT -5 now) New York (local clock rules)"));
+        QCOMPARE(summer.at(33), QStringLiteral("(GMT -4 now) New York (local clock rules)"));
+        QCOMPARE(winter.at(36), QStringLiteral("(GMT -3 now) S\u00e3o Paulo (local clock rules)"));
+        QCOMPARE(winter.at(37), QStringLiteral("(GMT 0 now) London (local clock rules)"));
+        QCOMPARE(summer.at(37), QStringLiteral("(GMT +1 now) London (local clock rules)"));
+        QCOMPARE(summer.at(44), QStringLiteral("(GMT +5:30 now) Mumbai (local clock rules)"));
+        QCOMPARE(winter.at(49), QStringLiteral("(GMT +11 now) Sydney (local clock rules)"));
+        QCOMPARE(summer.at(49), QStringLiteral("(GMT +10 now) Sydney (local clock rules)"));
+        QCOMPARE(winter.at(50), QStringLiteral("(GMT +13 now) Auckland (local clock rules)"));
 
         // Every entry is what picking it applies and saves.
         const QStringList centres = {
@@ -266,18 +266,15 @@ private Q_SLOTS:
         QTest::addColumn<QString>("winter");
         QTest::addColumn<QString>("summer");
         QTest::addColumn<QString>("caption");
-        QTest::newRow("New York")
-            << QByteArray("America/New_York") << "1/15/2025 7:30:00 AM"
-            << "7/15/2025 8:30:00 AM"
-            << "(GMT -5 now) This computer's time zone (America/New_York), follows local clock rules";
-        QTest::newRow("Kolkata")
-            << QByteArray("Asia/Kolkata") << "1/15/2025 6:00:00 PM"
-            << "7/15/2025 6:00:00 PM"
-            << "(GMT +5:30 now) This computer's time zone (Asia/Kolkata), follows local clock rules";
-        QTest::newRow("Sydney")
-            << QByteArray("Australia/Sydney") << "1/15/2025 11:30:00 PM"
-            << "7/15/2025 10:30:00 PM"
-            << "(GMT +11 now) This computer's time zone (Australia/Sydney), follows local clock rules";
+        QTest::newRow("New York") << QByteArray("America/New_York") << "1/15/2025 7:30:00 AM"
+                                  << "7/15/2025 8:30:00 AM"
+                                  << "(GMT -5 now) This computer's time zone (America/New_York rules)";
+        QTest::newRow("Kolkata") << QByteArray("Asia/Kolkata") << "1/15/2025 6:00:00 PM"
+                                 << "7/15/2025 6:00:00 PM"
+                                 << "(GMT +5:30 now) This computer's time zone (Asia/Kolkata rules)";
+        QTest::newRow("Sydney") << QByteArray("Australia/Sydney") << "1/15/2025 11:30:00 PM"
+                                << "7/15/2025 10:30:00 PM"
+                                << "(GMT +11 now) This computer's time zone (Australia/Sydney rules)";
         QTest::newRow("POSIX rule") << QByteArray("<+0330>-3:30") << "1/15/2025 4:00:00 PM"
                                     << "7/15/2025 4:00:00 PM"
                                     << "";

@@ -330,7 +330,7 @@ private Q_SLOTS:
         QTRY_VERIFY(!view->window()->isVisible());
 
         const QString caption =
-            QStringLiteral("(") + offsetNow + QStringLiteral(" now) New York, follows local clock rules");
+            QStringLiteral("(") + offsetNow + QStringLiteral(" now) New York (local clock rules)");
         QCOMPARE(zones->currentText(), caption);
         QCOMPARE(text("LBL_TIME"), QStringLiteral(" Calendar Weekly Events  ") + caption);
         CalendarModel *model = m_calendar->model();
