@@ -32,6 +32,10 @@ QString allEvent()
 {
     return QStringLiteral("All Event");
 }
+QString unknownZoneText(const QString &name)
+{
+    return QStringLiteral("Time zone \"") + name + QStringLiteral("\" is not known on this computer");
+}
 
 } // namespace
 
@@ -175,6 +179,7 @@ void CalendarModel::SelectNewsType(int row)
     m_filteredImpacts.clear();
     m_current = -1;
     m_filteredPosition = -1;
+    formatDetails();
     m_downloadPending = true;
     rebuildRows();
     mark(Pickers | FilteredPickers | Current);
@@ -237,7 +242,7 @@ bool CalendarModel::ChangeZone(const QString &name)
 {
     const ZoneChoice choice = ZoneChoice::named(name);
     if (!choice.isValid()) {
-        setStatus(QStringLiteral("Time zone \"") + name + QStringLiteral("\" is not known on this computer"));
+        setStatus(unknownZoneText(name));
         return false;
     }
     Batch batch(*this);
@@ -261,8 +266,7 @@ void CalendarModel::SelectZoneListEntry(int i)
     // A centre the zone database lacks: the list goes back to the zone applied.
     Batch batch(*this);
     if (const NamedZone *zone = namedZone(i - kTimeZoneRows))
-        setStatus(QStringLiteral("Time zone \"") + QLatin1String(zone->name) +
-                  QStringLiteral("\" is not known on this computer"));
+        setStatus(unknownZoneText(QLatin1String(zone->name)));
     mark(ZoneChange);
 }
 
@@ -288,8 +292,7 @@ void CalendarModel::RestoreZone(const QString &savedName, int gmtRow)
     mark(ZoneChange);
     ApplyZone();
     saveZone(KeepSavedName);
-    m_zoneNotice = QStringLiteral("Time zone \"") + name +
-                   QStringLiteral("\" is not known on this computer; times are shown in ") +
+    m_zoneNotice = unknownZoneText(name) + QStringLiteral("; times are shown in ") +
                    zoneListEntry(gmtRow).listCaption(Clock::now());
     setStatus(m_zoneNotice);
 }
@@ -499,9 +502,12 @@ void CalendarModel::selectEvent(int e)
 
 void CalendarModel::formatDetails()
 {
-    // With no event chosen the box keeps what it showed.
-    if (m_current < 0 || m_current >= m_table.records.size())
+    // With no current event (a failed or empty download, a download under
+    // way) the box describes none: an earlier week's event no longer exists.
+    if (m_current < 0 || m_current >= m_table.records.size()) {
+        m_details.clear();
         return;
+    }
     m_details = FormatEventDetails(m_table.records.at(m_current), detailsTime(m_current));
 }
 
