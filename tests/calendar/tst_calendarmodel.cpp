@@ -351,10 +351,8 @@ private Q_SLOTS:
         QCOMPARE(model.row(3).BackColor, 0xFFC0FFu);
         QCOMPARE(model.row(0).StrEventsTimeDate, model.table().converted.at(0));
 
-        // Time passes: nothing changes until the list is refreshed.
+        // The clock moves on: the strikes follow it at once.
         Clock::setFixed(QDateTime(QDate(2025, 1, 6), QTime(0, 0, 1), Qt::UTC));
-        QCOMPARE(model.row(1).SetStrike, false);
-        model.ChangeTZ(26);
         QCOMPARE(model.row(1).SetStrike, true);
         QCOMPARE(model.row(2).SetStrike, true);
         QCOMPARE(model.row(3).SetStrike, true);
