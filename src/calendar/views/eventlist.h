@@ -19,9 +19,9 @@ class EventList : public QWidget
 public:
     // Twips of the list's arithmetic.
     static constexpr int kRowHeight = 255;
-    static constexpr int kRowPitch = 270;     // a row and the 15-twip rule under it
-    static constexpr int kTopBand = 30;       // dark band above row 0
-    static constexpr int kScrollUnit = 330;   // one scroll-bar value
+    static constexpr int kRowPitch = 270;   // a row and the 15-twip rule under it
+    static constexpr int kTopBand = 30;     // dark band above row 0
+    static constexpr int kScrollUnit = 330; // one scroll-bar value
     static constexpr int kPanelWidth = 7335;
     static constexpr int kPanelHeight = 4575;
     static constexpr int kScrollBarWidth = 255;
@@ -55,6 +55,7 @@ private:
     friend class EventRowsView;
     void layoutChildren();
     void rebuild();
+    void replaceRows();
     void refresh();
     void updateScrollRange();
     void pressRow(int row);
