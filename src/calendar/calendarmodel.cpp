@@ -57,6 +57,11 @@ QString whenText(const QDateTime &instant)
     return QLocale::c().toString(instant.toLocalTime(), QStringLiteral("dd MMM yyyy HH:mm"));
 }
 
+QString copyText(const QDateTime &fetched)
+{
+    return QStringLiteral("Showing the copy of ") + whenText(fetched);
+}
+
 QString clockText(const QDateTime &instant)
 {
     const QDateTime local = instant.toLocalTime();
@@ -219,6 +224,11 @@ void CalendarModel::CalendarStart()
     const TimeZoneRow *zone = timeZoneRow(m_zoneRow);
     setStatus(QStringLiteral("Proccess Data on TimeZone : ") +
               (zone ? QString::fromLatin1(zone->listCaption) : QString()));
+    // A copy on screen says how old it is, whatever the first status was.
+    if (m_copyShown && m_downloader->deferredUntil().isValid())
+        onDeferred(m_downloader->deferredUntil());
+    else if (m_copyShown && m_downloader->isPending())
+        setStatus(copyText(m_copyFetched) + QStringLiteral(" while the latest is downloaded"));
 }
 
 void CalendarModel::SelectNewsType(int row)
@@ -296,8 +306,7 @@ bool CalendarModel::showSavedCopy(const QString &address)
     m_copyFetched = copy.fetched;
     m_copyEtag = copy.etag;
     m_copyLastModified = copy.lastModified;
-    setStatus(QStringLiteral("Showing the copy of ") + whenText(copy.fetched) +
-              QStringLiteral(" while the latest is downloaded"));
+    setStatus(copyText(copy.fetched) + QStringLiteral(" while the latest is downloaded"));
     mark(FeedShown);
     return true;
 }
@@ -463,13 +472,16 @@ void CalendarModel::onDeferred(const QDateTime &runsAt)
 {
     const QUrl url(m_requestedAddress.trimmed(), QUrl::TolerantMode);
     const RequestLimiter *limiter = m_downloader->limiter();
-    if (limiter && limiter->heldOffUntil(url).isValid())
-        setStatus(QStringLiteral("The feed server asked us to wait: the download runs at ") +
-                  clockText(runsAt));
-    else
-        setStatus(
-            QStringLiteral("The feed server allows two downloads in five minutes: the download runs at ") +
-            clockText(runsAt));
+    QString text =
+        limiter && limiter->heldOffUntil(url).isValid()
+            ? QStringLiteral("The feed server asked us to wait: the download runs at ")
+            : QStringLiteral("The feed server allows two downloads in five minutes: the download runs at ");
+    text += clockText(runsAt);
+    if (m_copyShown) {
+        text[0] = text.at(0).toLower();
+        text = copyText(m_copyFetched) + QStringLiteral("; ") + text;
+    }
+    setStatus(text);
 }
 
 // ---- week, refresh and strikes ----

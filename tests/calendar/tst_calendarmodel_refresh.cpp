@@ -155,6 +155,24 @@ private Q_SLOTS:
         QVERIFY(model->isShowingGoodCopy());
     }
 
+    // A restart within the feed's limit: the copy shows, and the status
+    // bar says how old it is and when the download will run.
+    void restartWithinLimitSaysCopyAge()
+    {
+        {
+            auto first = newModel();
+            QVERIFY(shown(*first, [&] { first->SelectNewsType(0); }));
+            QVERIFY(shown(*first, [&] { first->RefreshNow(); }));
+        }
+        Clock::advance(60 * 1000);
+        auto model = newModel();
+        model->CalendarStart();
+        QCOMPARE(model->table().count(), 4);
+        QCOMPARE(model->status(),
+                 QStringLiteral("Showing the copy of 13 Dec 2026 09:00; the feed server allows "
+                                "two downloads in five minutes: the download runs at 09:05"));
+    }
+
     void badAnswerKeepsCopy_data()
     {
         QTest::addColumn<HttpResponse>("bad");
@@ -249,8 +267,8 @@ private Q_SLOTS:
         // The copy shows meanwhile.
         QCOMPARE(model->table().count(), 4);
         QCOMPARE(model->status(),
-                 QStringLiteral(
-                     "The feed server allows two downloads in five minutes: the download runs at 09:05"));
+                 QStringLiteral("Showing the copy of 13 Dec 2026 09:00; the feed server allows "
+                                "two downloads in five minutes: the download runs at 09:05"));
         QTest::qWait(100);
         QCOMPARE(m_server->requestCount(kThisWeek), 1);
         QVERIFY(shown(*model, [&] { Clock::setFixed(kStart.addSecs(300)); }));
