@@ -452,10 +452,11 @@ void CalendarModel::OnFeedDownloaded(const FeedDownloadResult &result)
 void CalendarModel::keepCopy(const FeedDownloadResult &result)
 {
     setWaiting(false);
-    QString why = result.ok ? QStringLiteral("Download failed: the answer holds no calendar events (") +
-                                  result.address + QLatin1Char(')')
-                            : result.failureStatus();
-    why += QStringLiteral("; showing the copy of ") + whenText(m_copyFetched);
+    // Without the address, which the copy shares: the copy's age must fit
+    // on the status bar.
+    QString why = QStringLiteral("Download failed: ") +
+                  (result.ok ? QStringLiteral("the answer holds no calendar events") : result.reason) +
+                  QStringLiteral("; showing the copy of ") + whenText(m_copyFetched);
     if (result.status == 429) {
         requestFeed();
         const QDateTime at = m_downloader->deferredUntil();

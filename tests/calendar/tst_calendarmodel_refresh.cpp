@@ -148,9 +148,9 @@ private Q_SLOTS:
         QCOMPARE(model->status(),
                  QStringLiteral("Showing the copy of 13 Dec 2026 09:00 while the latest is downloaded"));
         QVERIFY(done.wait(10000) || done.size() > 1);
-        QTRY_VERIFY(model->status().startsWith(QStringLiteral("Download failed: ")));
-        QVERIFY2(model->status().endsWith(QStringLiteral("; showing the copy of 13 Dec 2026 09:00")),
-                 qPrintable(model->status()));
+        QTRY_COMPARE(
+            model->status(),
+            QStringLiteral("Download failed: connection refused; showing the copy of 13 Dec 2026 09:00"));
         QCOMPARE(model->table().count(), 4);
         QVERIFY(model->isShowingGoodCopy());
     }
@@ -296,7 +296,7 @@ private Q_SLOTS:
         Clock::advance(5 * 60 * 1000);
         QVERIFY(shown(*model, [&] { model->RefreshNow(); }));
         QVERIFY2(model->status().startsWith(
-                     QStringLiteral("Download failed: server answered 429 Too Many Requests (")),
+                     QStringLiteral("Download failed: server answered 429 Too Many Requests; ")),
                  qPrintable(model->status()));
         QVERIFY2(model->status().endsWith(
                      QStringLiteral("; showing the copy of 13 Dec 2026 09:00; next try at ") + nextTry),
