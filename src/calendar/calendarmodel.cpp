@@ -471,17 +471,17 @@ void CalendarModel::keepCopy(const FeedDownloadResult &result)
 
 void CalendarModel::onDeferred(const QDateTime &runsAt)
 {
+    // The time first: the status bar may cut the end off.
     const QUrl url(m_requestedAddress.trimmed(), QUrl::TolerantMode);
     const RequestLimiter *limiter = m_downloader->limiter();
-    QString text =
-        limiter && limiter->heldOffUntil(url).isValid()
-            ? QStringLiteral("The feed server asked us to wait: the download runs at ")
-            : QStringLiteral("The feed server allows two downloads in five minutes: the download runs at ");
-    text += clockText(runsAt);
-    if (m_copyShown) {
-        text[0] = text.at(0).toLower();
+    QString text = QStringLiteral("the next download runs at ") + clockText(runsAt) +
+                   (limiter && limiter->heldOffUntil(url).isValid()
+                        ? QStringLiteral(", as the feed server asked")
+                        : QStringLiteral(" (the feed allows two in five minutes)"));
+    if (m_copyShown)
         text = copyText(m_copyFetched) + QStringLiteral("; ") + text;
-    }
+    else
+        text[0] = text.at(0).toUpper();
     setStatus(text);
 }
 

@@ -169,8 +169,8 @@ private Q_SLOTS:
         model->CalendarStart();
         QCOMPARE(model->table().count(), 4);
         QCOMPARE(model->status(),
-                 QStringLiteral("Showing the copy of 13 Dec 2026 09:00; the feed server allows "
-                                "two downloads in five minutes: the download runs at 09:05"));
+                 QStringLiteral("Showing the copy of 13 Dec 2026 09:00; the next download runs at 09:05 "
+                                "(the feed allows two in five minutes)"));
     }
 
     void badAnswerKeepsCopy_data()
@@ -267,8 +267,8 @@ private Q_SLOTS:
         // The copy shows meanwhile.
         QCOMPARE(model->table().count(), 4);
         QCOMPARE(model->status(),
-                 QStringLiteral("Showing the copy of 13 Dec 2026 09:00; the feed server allows "
-                                "two downloads in five minutes: the download runs at 09:05"));
+                 QStringLiteral("Showing the copy of 13 Dec 2026 09:00; the next download runs at 09:05 "
+                                "(the feed allows two in five minutes)"));
         QTest::qWait(100);
         QCOMPARE(m_server->requestCount(kThisWeek), 1);
         QVERIFY(shown(*model, [&] { Clock::setFixed(kStart.addSecs(300)); }));
