@@ -310,6 +310,10 @@ private Q_SLOTS:
         deliverFeed(model, feedXml({fixture(QStringLiteral("Old"), QStringLiteral("USD"))}));
         QVERIFY(model.details().startsWith(QStringLiteral("Old\r\n")));
         QSignalSpy current(&model, &CalendarModel::currentEventChanged);
+        // Another news type whose week comes empty. (A refresh of the week on
+        // screen that answers empty keeps the week: tst_calendarmodel_refresh.)
+        model.SelectNewsType(1);
+        model.downloader()->abandon();
         deliverFeed(model, feedXml({}));
         QCOMPARE(model.currentEvent(), -1);
         QCOMPARE(model.details(), QString());
