@@ -57,7 +57,7 @@ private Q_SLOTS:
         // A first start shows the computer's own clock; older builds read row 26.
         QCOMPARE(lines.at(6).trimmed(), QByteArray("[Tidemark]"));
         QCOMPARE(lines.at(7).trimmed(), QByteArray("ZONE=local"));
-        QVERIFY(lines.at(1).contains("/quarry/tallybook/index.php?t=forex"));
+        QVERIFY(lines.at(1).contains("ff_calendar_thisweek.xml"));
 
         // A second start, whatever its command line, ends at once and
         // silently while the first runs.

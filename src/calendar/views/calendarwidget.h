@@ -70,6 +70,7 @@ private:
     void CallImageFlagC();
     void showZone(int entry);
     void showNewsType(int row);
+    void showWeek();
     void showCaptions();
     void showPanels();
     void showWaiting(bool waiting);
@@ -83,6 +84,7 @@ private:
     QCheckBox *m_alertBox = nullptr;
     QList<QLabel *> m_flags;
     QLabel *m_time = nullptr;
+    QLabel *m_week = nullptr; // which week the list shows
     ImpactLegend *m_legend = nullptr;
     EventList *m_list = nullptr;
     DetailsPanel *m_details = nullptr;
