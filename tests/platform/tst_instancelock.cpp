@@ -5,6 +5,9 @@
 #include <QFile>
 #include <QSysInfo>
 #include <QTest>
+#include <pwd.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 using namespace tidemark;
 
@@ -48,6 +51,29 @@ private Q_SLOTS:
         f.write("999999\ntidemark-events\n" + QSysInfo::machineHostName().toUtf8() + "\n");
         f.close();
         QVERIFY(a.tryAcquire());
+    }
+
+    // A file that another user put at the lock's place, held by a live
+    // process, is not this user's lock and does not stop the start.
+    void fileOfAnotherUserNeverBlocks()
+    {
+        if (::geteuid() != 0)
+            QSKIP("giving a file to another user needs root");
+        const passwd *nobody = ::getpwnam("nobody");
+        if (!nobody)
+            QSKIP("needs the user nobody");
+        InstanceLock mine(QStringLiteral("/opt/d/tidemark-events"));
+        QFile planted(mine.lockPath());
+        QVERIFY(planted.open(QIODevice::WriteOnly));
+        planted.write(QByteArray::number(QCoreApplication::applicationPid()) + '\n' +
+                      QCoreApplication::applicationName().toUtf8() + '\n' +
+                      QSysInfo::machineHostName().toUtf8() + '\n');
+        planted.flush();
+        QVERIFY(::flock(planted.handle(), LOCK_EX | LOCK_NB) == 0);
+        QVERIFY(::fchown(planted.handle(), nobody->pw_uid, nobody->pw_gid) == 0);
+        QVERIFY(!mine.heldByAnother());
+        QVERIFY(mine.tryAcquire());
+        planted.remove();
     }
 };
 
