@@ -6,6 +6,7 @@
 #include "chrome/headerbar.h"
 #include "identity/identity.h"
 #include "menubar/appmenubar.h"
+#include "platform/gui/qtmessageboxes.h"
 #include "platform/messageboxes.h"
 #include "platform/windowchannel.h"
 #include "settings/settings.h"
@@ -13,6 +14,7 @@
 #include "ui/twips.h"
 #include "ui/windowicons.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QFrame>
 #include <QGuiApplication>
@@ -21,6 +23,8 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
+#include <QThread>
+#include <QTimer>
 
 namespace tidemark {
 
@@ -31,6 +35,7 @@ constexpr double kHeight = 9735;
 constexpr double kHeaderHeight = 735;
 constexpr double kMenuBandHeight = 720;
 constexpr double kContentTop = 1455;
+constexpr int kNestedLoopRecheckMs = 50;
 
 void fill(QWidget *widget, const QColor &background, const QColor &text = Qt::black)
 {
@@ -95,7 +100,7 @@ MainWindow::MainWindow(QWidget *parent)
 
     buildServerPanel();
 
-    connect(m_channel, &WindowChannel::closeRequested, this, &QWidget::close);
+    connect(m_channel, &WindowChannel::closeRequested, this, &MainWindow::closeOnRequest);
 
     // The load sequence; each step stands on its own.
     CenterFormOnScreen();
@@ -108,6 +113,36 @@ MainWindow::MainWindow(QWidget *parent)
 }
 
 MainWindow::~MainWindow() = default;
+
+MainWindow *MainWindow::showProgramWindow()
+{
+    auto *window = new MainWindow;
+    window->m_deleteWhenClosed = true;
+    // The program ends with its event loop; a window still waiting for its
+    // turn goes with the loop's last deletions.
+    connect(qApp, &QCoreApplication::aboutToQuit, window, &QObject::deleteLater);
+    window->show();
+    return window;
+}
+
+void MainWindow::closeOnRequest()
+{
+    // A newer copy asks; this one may be waiting in a box for an answer. The
+    // boxes end first, as if the user had closed them, then the window.
+    endOpenMessageBoxes();
+    close();
+}
+
+void MainWindow::deleteOutsideNestedLoops()
+{
+    // The first loop is the program's own; any deeper one belongs to a box
+    // that lives on the stack below and may be this window's child.
+    if (QThread::currentThread()->loopLevel() > 1) {
+        QTimer::singleShot(kNestedLoopRecheckMs, this, &MainWindow::deleteOutsideNestedLoops);
+        return;
+    }
+    deleteLater();
+}
 
 QString MainWindow::mainCaption()
 {
@@ -286,6 +321,8 @@ void MainWindow::closeEvent(QCloseEvent *event)
     if (event->isAccepted()) {
         m_closed = true;
         m_channel->stopListening();
+        if (m_deleteWhenClosed)
+            deleteOutsideNestedLoops();
     }
 }
 

@@ -25,6 +25,11 @@ public:
     explicit MainWindow(QWidget *parent = nullptr);
     ~MainWindow() override;
 
+    // The window of the normal start, shown. It deletes itself once closed,
+    // and only where no nested event loop (a message box's) runs any more,
+    // since such a box may hang on it.
+    static MainWindow *showProgramWindow();
+
     // The caption every main window carries once loaded.
     static QString mainCaption();
 
@@ -49,6 +54,8 @@ private:
     void CenterFormOnScreen();
     void CloseOtherInstance();
     void ChangeServer();
+    void closeOnRequest();
+    void deleteOutsideNestedLoops();
 
     HeaderBar *m_header = nullptr;
     QWidget *m_menuBand = nullptr;
@@ -59,6 +66,7 @@ private:
     WindowChannel *m_channel = nullptr;
     bool m_dragging = false;
     bool m_closed = false;
+    bool m_deleteWhenClosed = false;
 };
 
 } // namespace tidemark
