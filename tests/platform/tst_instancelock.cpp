@@ -2,8 +2,11 @@
 #include "platform/programpaths.h"
 #include "support/tempprogram.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSysInfo>
+#include <QTemporaryDir>
 #include <QTest>
 #include <pwd.h>
 #include <sys/file.h>
@@ -40,6 +43,24 @@ private Q_SLOTS:
     {
         InstanceLock a(QStringLiteral("/opt/a/tidemark-events"));
         QVERIFY(a.lockPath().startsWith(qEnvironmentVariable("XDG_RUNTIME_DIR")));
+    }
+
+    // A runtime folder handed down from another user (after su) is that
+    // user's: the lock goes to the temporary folder instead.
+    void runtimeFolderOfAnotherUserIsNotUsed()
+    {
+        if (::geteuid() != 0)
+            QSKIP("giving a folder to another user needs root");
+        const passwd *nobody = ::getpwnam("nobody");
+        if (!nobody)
+            QSKIP("needs the user nobody");
+        QTemporaryDir theirs;
+        QVERIFY(::chown(QFile::encodeName(theirs.path()).constData(), nobody->pw_uid, nobody->pw_gid) == 0);
+        const QByteArray ownRuntime = qgetenv("XDG_RUNTIME_DIR");
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(theirs.path()));
+        const InstanceLock lock(QStringLiteral("/opt/a/tidemark-events"));
+        qputenv("XDG_RUNTIME_DIR", ownRuntime);
+        QCOMPARE(QFileInfo(lock.lockPath()).path(), QDir::tempPath());
     }
 
     void staleLockOfDeadProcessIsTaken()
