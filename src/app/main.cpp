@@ -12,6 +12,7 @@
 #include "platform/programpaths.h"
 #include "platform/shortcuts.h"
 #include "settings/settings.h"
+#include "ui/firstframe.h"
 #include "ui/resources.h"
 
 #include <QApplication>
@@ -44,7 +45,9 @@ int StartNormal()
 {
     LoadCommonControls();
     LoadAppSettings();
-    MainWindow::showProgramWindow();
+    MainWindow *window = MainWindow::createProgramWindow();
+    probeFirstFrame(window);
+    window->show();
     return QApplication::exec();
 }
 

@@ -114,14 +114,13 @@ MainWindow::MainWindow(QWidget *parent)
 
 MainWindow::~MainWindow() = default;
 
-MainWindow *MainWindow::showProgramWindow()
+MainWindow *MainWindow::createProgramWindow()
 {
     auto *window = new MainWindow;
     window->m_deleteWhenClosed = true;
     // The program ends with its event loop; a window still waiting for its
     // turn goes with the loop's last deletions.
     connect(qApp, &QCoreApplication::aboutToQuit, window, &QObject::deleteLater);
-    window->show();
     return window;
 }
 

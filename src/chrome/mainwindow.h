@@ -25,10 +25,10 @@ public:
     explicit MainWindow(QWidget *parent = nullptr);
     ~MainWindow() override;
 
-    // The window of the normal start, shown. It deletes itself once closed,
-    // and only where no nested event loop (a message box's) runs any more,
-    // since such a box may hang on it.
-    static MainWindow *showProgramWindow();
+    // The window of the normal start, not yet shown. It deletes itself once
+    // closed, and only where no nested event loop (a message box's) runs any
+    // more, since such a box may hang on it.
+    static MainWindow *createProgramWindow();
 
     // The caption every main window carries once loaded.
     static QString mainCaption();

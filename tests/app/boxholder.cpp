@@ -34,7 +34,8 @@ int main(int argc, char *argv[])
     installQtMessageBoxes();
     LoadAppSettings();
 
-    MainWindow *window = MainWindow::showProgramWindow();
+    MainWindow *window = MainWindow::createProgramWindow();
+    window->show();
     QObject::connect(window, &QObject::destroyed, [] { say("window gone"); });
     QTimer::singleShot(0, window, [window] {
         // Runs inside the box's own event loop.

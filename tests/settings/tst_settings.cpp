@@ -96,6 +96,8 @@ private Q_SLOTS:
         QVERIFY(WriteIniValue(QStringLiteral("QEV"), QStringLiteral("GMT"), QStringLiteral("3"),
                               program.settingsPath()));
         QCOMPARE(program.readFile(QStringLiteral("tidemark-events.ini")), bom + "[QEV]\r\nGMT=3\r\n");
+        QCOMPARE(inifile::withoutKeys(bom + "[QEV]\r\nGMT=3\r\nX=1\r\n", QStringLiteral("QEV"), {"GMT"}),
+                 bom + "[QEV]\r\nX=1\r\n");
     }
 
     void readingRules_data()
