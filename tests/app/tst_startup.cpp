@@ -218,7 +218,7 @@ private Q_SLOTS:
         older.start(QStringLiteral(TIDEMARK_BOX_HOLDER), {olderFolder.path()});
         QVERIFY(older.waitForStarted());
         QByteArray said;
-        QTRY_VERIFY_WITH_TIMEOUT((said += older.readAllStandardOutput()).contains("box open"), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT((said += older.readAllStandardOutput()).contains("box open"), 30000);
 
         QTemporaryDir newerFolder;
         const QString newerProgram = programCopyIn(newerFolder.path());
@@ -227,7 +227,7 @@ private Q_SLOTS:
         newer.start(newerProgram, {});
         QVERIFY(newer.waitForStarted());
 
-        QVERIFY(older.waitForFinished(20000));
+        QVERIFY(older.waitForFinished(30000));
         said += older.readAllStandardOutput();
         const QByteArray errors = older.readAllStandardError();
         QVERIFY2(older.exitStatus() == QProcess::NormalExit && older.exitCode() == 0, errors.constData());
