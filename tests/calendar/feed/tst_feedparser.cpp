@@ -1,6 +1,7 @@
 #include "calendar/feed/feedparser.h"
 #include "calendar/feed/realweeks.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTest>
@@ -87,6 +88,34 @@ private Q_SLOTS:
             QVERIFY2(t.feedDateTimes[e].contains(QRegularExpression(QStringLiteral("^\\d\\d-\\d\\d-\\d{4} \\d{1,2}:\\d\\d[ap]m$"))),
                      qPrintable(t.feedDateTimes[e]));
         }
+    }
+
+    // Every column of every real week, to the character, as the parser gave
+    // it before events were cut at their own elements: a feed in the usual
+    // order must keep giving exactly this table.
+    void realWeeksUnchanged_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QByteArray>("digest");
+        QTest::newRow("2022-06-26") << QStringLiteral("ff-week-2022-06-26.xml") << QByteArray("596efe7c6ba437848a4e8e99ba29f417");
+        QTest::newRow("2023-10-22") << QStringLiteral("ff-week-2023-10-22.xml") << QByteArray("772f5114cd0f5c292617c2850498d3a4");
+        QTest::newRow("2023-12-10") << QStringLiteral("ff-week-2023-12-10.xml") << QByteArray("dabf028aeede54745f83aec1b1a8d59c");
+        QTest::newRow("2024-08-18") << QStringLiteral("ff-week-2024-08-18.xml") << QByteArray("c6abc474d6d3a13b9656fbdf09f6729e");
+        QTest::newRow("2025-06-08") << QStringLiteral("ff-week-2025-06-08.xml") << QByteArray("8bc9822ab5e82bdfa093e29eb969f0f2");
+        QTest::newRow("2026-02-08") << QStringLiteral("ff-week-2026-02-08.xml") << QByteArray("d74ea7cbe169b42895d553b915296056");
+    }
+    void realWeeksUnchanged()
+    {
+        QFETCH(QString, file);
+        QFETCH(QByteArray, digest);
+        const EventTable t = parse(BytesToText(test::readTestData(file)));
+        QCryptographicHash hash(QCryptographicHash::Sha256);
+        for (const QStringList *column : {&t.titles, &t.records, &t.feedDateTimes, &t.countries, &t.impacts}) {
+            for (const QString &entry : *column)
+                hash.addData((entry + QChar(0x1F)).toUtf8());
+            hash.addData(QByteArrayView("\x1E"));
+        }
+        QCOMPARE(hash.result().toHex().left(32), digest);
     }
 
     void fieldsOfOneWeek()
