@@ -191,7 +191,7 @@ void CalendarModel::OnFeedDownloaded(const FeedDownloadResult &result)
     m_feedText = result.ok ? BytesToText(result.bytes) : QString();
     Q_EMIT GetEventSyncFF(m_feedText);
 
-    ParseFeed(m_feedText, m_table, [this](const QString &text) { setStatus(text); });
+    const bool calendar = ParseFeed(m_feedText, m_table, [this](const QString &text) { setStatus(text); });
     m_rowMap.clear();
     m_rowMap.reserve(m_table.count());
     for (int e = 0; e < m_table.count(); ++e)
@@ -207,6 +207,9 @@ void CalendarModel::OnFeedDownloaded(const FeedDownloadResult &result)
 
     if (!result.ok)
         setStatus(result.failureStatus());
+    else if (!calendar)
+        setStatus(QStringLiteral("The answer is not a weekly calendar (") + result.address +
+                  QLatin1Char(')'));
     else if (m_table.isEmpty())
         setStatus(QStringLiteral("No events were found in the feed (") + result.address + QLatin1Char(')'));
     mark(FeedShown);
