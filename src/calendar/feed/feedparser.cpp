@@ -286,9 +286,10 @@ QList<QStringView> eventTexts(QStringView text)
     OpenTag tag = findOpenTag(text, u"event", from);
     while (tag.start >= 0) {
         const OpenTag next = findOpenTag(text, u"event", tag.end);
-        const qsizetype close = findOutsideCdata(text, u"</event>", tag.end);
-        qsizetype end = close;
-        if (end < 0 || (next.start >= 0 && next.start < end)) {
+        // The end tag is looked for before the next event only, so a text of
+        // unclosed events is still read in one pass.
+        qsizetype end = findOutsideCdata(text.first(next.start >= 0 ? next.start : text.size()), u"</event>", tag.end);
+        if (end < 0) {
             end = next.start;
             if (end < 0) {
                 end = findOutsideCdata(text, u"</weeklyevents>", tag.end);

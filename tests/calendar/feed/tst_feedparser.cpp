@@ -314,6 +314,15 @@ private Q_SLOTS:
         QCOMPARE(t.count(), 100000);
         verifyAligned(t);
         QCOMPARE(t.countries.last(), QStringLiteral("USD"));
+
+        // Events that never close are each cut where the next begins, in one
+        // pass rather than one scan of the rest of the text per event.
+        QString unclosed = QStringLiteral("<weeklyevents>");
+        for (int i = 0; i < 100000; ++i)
+            unclosed += QStringLiteral("<event><title>E</title><country>JPY</country>");
+        const EventTable open = parse(unclosed);
+        QCOMPARE(open.count(), 100000);
+        QCOMPARE(open.countries.last(), QStringLiteral("JPY"));
     }
 };
 
