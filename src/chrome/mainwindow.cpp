@@ -11,6 +11,7 @@
 #include "chrome/preferencesdialog.h"
 #include "identity/identity.h"
 #include "menubar/appmenubar.h"
+#include "platform/gui/qtmessageboxes.h"
 #include "platform/messageboxes.h"
 #include "platform/windowchannel.h"
 #include "settings/oursettings.h"
@@ -21,6 +22,7 @@
 #include "ui/windowicons.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QFrame>
 #include <QGuiApplication>
@@ -30,6 +32,8 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
+#include <QThread>
+#include <QTimer>
 
 namespace tidemark {
 
@@ -40,6 +44,7 @@ constexpr double kHeight = 9735;
 constexpr double kHeaderHeight = 735;
 constexpr double kMenuBandHeight = 720;
 constexpr double kContentTop = 1455;
+constexpr int kNestedLoopRecheckMs = 50;
 
 void fill(QWidget *widget, const QColor &background, const QColor &text = Qt::black)
 {
@@ -119,7 +124,7 @@ MainWindow::MainWindow(QWidget *parent)
     buildServerPanel();
     buildCalendarActions();
 
-    connect(m_channel, &WindowChannel::closeRequested, this, &QWidget::close);
+    connect(m_channel, &WindowChannel::closeRequested, this, &MainWindow::closeOnRequest);
 
     // The load sequence; each step stands on its own.
     CenterFormOnScreen();
@@ -194,6 +199,35 @@ void MainWindow::applyPreferences()
     model->setRefreshMinutes(savedRefreshMinutes());
     model->AddressesChanged();
     showWeekChoice();
+}
+
+MainWindow *MainWindow::createProgramWindow()
+{
+    auto *window = new MainWindow;
+    window->m_deleteWhenClosed = true;
+    // The program ends with its event loop; a window still waiting for its
+    // turn goes with the loop's last deletions.
+    connect(qApp, &QCoreApplication::aboutToQuit, window, &QObject::deleteLater);
+    return window;
+}
+
+void MainWindow::closeOnRequest()
+{
+    // A newer copy asks; this one may be waiting in a box for an answer. The
+    // boxes end first, as if the user had closed them, then the window.
+    endOpenMessageBoxes();
+    close();
+}
+
+void MainWindow::deleteOutsideNestedLoops()
+{
+    // The first loop is the program's own; any deeper one belongs to a box
+    // that lives on the stack below and may be this window's child.
+    if (QThread::currentThread()->loopLevel() > 1) {
+        QTimer::singleShot(kNestedLoopRecheckMs, this, &MainWindow::deleteOutsideNestedLoops);
+        return;
+    }
+    deleteLater();
 }
 
 QString MainWindow::mainCaption()
@@ -379,6 +413,8 @@ void MainWindow::closeEvent(QCloseEvent *event)
     if (event->isAccepted()) {
         m_closed = true;
         m_channel->stopListening();
+        if (m_deleteWhenClosed)
+            deleteOutsideNestedLoops();
     }
 }
 
