@@ -425,7 +425,7 @@ void CalendarModel::OnFeedDownloaded(const FeedDownloadResult &result)
     Q_EMIT GetEventSyncFF(text);
     EventTable table;
     QStringList statuses;
-    ParseFeed(text, table, [&statuses](const QString &status) { statuses << status; });
+    const bool calendar = ParseFeed(text, table, [&statuses](const QString &status) { statuses << status; });
 
     const bool good = result.ok && holdsEvents(result.bytes, table);
     if (m_copyShown && !good) {
@@ -450,6 +450,8 @@ void CalendarModel::OnFeedDownloaded(const FeedDownloadResult &result)
 
     if (!result.ok)
         setStatus(result.failureStatus());
+    else if (!calendar)
+        setStatus(QStringLiteral("The answer is not a weekly calendar (") + result.address + QLatin1Char(')'));
     else if (m_table.isEmpty())
         setStatus(QStringLiteral("No events were found in the feed (") + result.address + QLatin1Char(')'));
     else if (!m_zoneNotice.isEmpty())

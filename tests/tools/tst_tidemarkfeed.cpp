@@ -2,6 +2,7 @@
 #include "support/httpserver.h"
 #include "tools/toolrun.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -10,6 +11,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
+
+#include <sys/stat.h>
 
 using namespace tidemark;
 using test::runTool;
@@ -207,15 +210,46 @@ private Q_SLOTS:
         QCOMPARE(QString::fromUtf8(run.err), QStringLiteral("tidemark-feed: ") + data("no-such-week.xml") + QStringLiteral(": file not found\n"));
 
         QTemporaryDir dir;
-        const QString empty = dir.filePath(QStringLiteral("denied.html"));
-        QFile f(empty);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write("<html><body>Request Denied</body></html>");
-        f.close();
+        const auto write = [&dir](const QString &name, const QByteArray &bytes) {
+            const QString path = dir.filePath(name);
+            QFile f(path);
+            if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
+                qFatal("cannot write %s", qPrintable(path));
+            return path;
+        };
+        // An error page is no calendar, though it has a title.
+        const QString denied = write(QStringLiteral("denied.html"),
+                                     "<html><head><title>Request Denied</title></head><body>Request Denied</body></html>");
+        run = runTool(kTool, {"--format", "json", denied});
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY(run.out.isEmpty());
+        QCOMPARE(QString::fromUtf8(run.err), QStringLiteral("tidemark-feed: ") + denied + QStringLiteral(": not a weekly calendar\n"));
+        // A calendar with no events this week is only worth a warning.
+        const QString empty = write(QStringLiteral("empty.xml"), "<?xml version=\"1.0\"?>\n<weeklyevents>\n</weeklyevents>\n");
         run = runTool(kTool, {"--format", "json", empty});
         QCOMPARE(run.exitCode, 0);
         QCOMPARE(run.out, QByteArray("[]\n"));
         QCOMPARE(QString::fromUtf8(run.err), QStringLiteral("tidemark-feed: warning: no events found in ") + empty + '\n');
+    }
+
+    // A plain path is read only when it names a regular file, as a file
+    // address is: a device would be read until memory runs out, a pipe
+    // would hang.
+    void plainPathsAreRegularFilesOnly()
+    {
+        QTemporaryDir dir;
+        const QString pipe = dir.filePath(QStringLiteral("week.pipe"));
+        QVERIFY(::mkfifo(QFile::encodeName(pipe).constData(), 0600) == 0);
+        for (const QString &path : {QStringLiteral("/dev/zero"), pipe}) {
+            const ToolRun run = runTool(kTool, {path});
+            QCOMPARE(run.exitCode, 1);
+            QVERIFY(run.out.isEmpty());
+            QCOMPARE(QString::fromUtf8(run.err), QStringLiteral("tidemark-feed: ") + path + QStringLiteral(": not a regular file\n"));
+        }
+        const ToolRun folder = runTool(kTool, {dir.path()});
+        QCOMPARE(folder.exitCode, 1);
+        QCOMPARE(QString::fromUtf8(folder.err),
+                 QStringLiteral("tidemark-feed: ") + dir.path() + QStringLiteral(": the address names a folder, not a file\n"));
     }
 
     void usageErrors_data()
@@ -230,6 +264,9 @@ private Q_SLOTS:
         QTest::newRow("no file") << QStringList{};
         QTest::newRow("two files") << QStringList{"a", "b"};
         QTest::newRow("unknown option") << QStringList{"--colour", "f"};
+        QTest::newRow("timeout zero") << QStringList{"--timeout", "0", "f"};
+        QTest::newRow("timeout negative") << QStringList{"--timeout", "-3", "f"};
+        QTest::newRow("timeout not a number") << QStringList{"--timeout", "soon", "f"};
     }
     void usageErrors()
     {
@@ -238,6 +275,7 @@ private Q_SLOTS:
         QCOMPARE(run.exitCode, 2);
         QVERIFY(run.out.isEmpty());
         QVERIFY(run.err.contains("usage: tidemark-feed"));
+        QVERIFY(run.err.contains("[--timeout SECONDS]"));
     }
 
     void unknownZoneIsNamed()
@@ -280,6 +318,40 @@ private Q_SLOTS:
         run = runTool(kTool, {refused});
         QCOMPARE(run.exitCode, 1);
         QCOMPARE(QString::fromUtf8(run.err), QStringLiteral("tidemark-feed: ") + refused + QStringLiteral(": connection refused\n"));
+
+        // A redirect loop is a failure, not an empty week.
+        test::HttpResponse loop;
+        loop.status = 302;
+        loop.reason = "Found";
+        loop.headers.append(qMakePair(QByteArray("Location"), QByteArray("/loop")));
+        server.setResponse(QStringLiteral("/loop"), loop);
+        const QString looping = server.url(QStringLiteral("/loop")).toString();
+        run = runTool(kTool, {looping});
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY(run.out.isEmpty());
+        QCOMPARE(QString::fromUtf8(run.err), QStringLiteral("tidemark-feed: ") + looping + QStringLiteral(": too many redirects\n"));
+
+        // --timeout ends a transfer that trickles in for ever.
+        test::HttpResponse trickle = ok;
+        trickle.chunkSize = 1;
+        trickle.chunkDelayMs = 100;
+        server.setResponse(QStringLiteral("/trickle"), trickle);
+        const QString trickling = server.url(QStringLiteral("/trickle")).toString();
+        QElapsedTimer clock;
+        clock.start();
+        run = runTool(kTool, {"--timeout", "1", trickling});
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY(clock.elapsed() < 10000);
+        QCOMPARE(QString::fromUtf8(run.err),
+                 QStringLiteral("tidemark-feed: ") + trickling + QStringLiteral(": the transfer did not complete within 1 second\n"));
+        // A generous limit lets a slow but finite transfer through.
+        test::HttpResponse slow = ok;
+        slow.chunkSize = int(ok.body.size() / 4) + 1;
+        slow.chunkDelayMs = 100;
+        server.setResponse(QStringLiteral("/slow"), slow);
+        run = runTool(kTool, {"--timeout", "20", server.url(QStringLiteral("/slow")).toString()});
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(run.out, local.out);
     }
 };
 

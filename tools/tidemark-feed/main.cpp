@@ -8,9 +8,9 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
-#include <QFile>
-#include <QFileInfo>
 #include <QRegularExpression>
+
+#include <algorithm>
 #include <cstdio>
 
 using namespace tidemark;
@@ -27,37 +27,15 @@ int usageError(const QString &message)
 {
     printErr(message);
     printErr(QStringLiteral("usage: tidemark-feed [--zone ROW|NAME|local] [--currency CODE] [--now ISO-8601] "
-                            "[--format tsv|json] FILE"));
+                            "[--format tsv|json] [--timeout SECONDS] FILE"));
     return 2;
 }
 
-bool readLocalFile(const QString &path, QByteArray *bytes, QString *reason)
-{
-    const QFileInfo info(path);
-    if (!info.exists()) {
-        *reason = QStringLiteral("file not found");
-        return false;
-    }
-    if (info.isDir()) {
-        *reason = QStringLiteral("is a folder, not a file");
-        return false;
-    }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        *reason = QStringLiteral("cannot be read (") + file.errorString() + QLatin1Char(')');
-        return false;
-    }
-    *bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        *reason = QStringLiteral("cannot be read (") + file.errorString() + QLatin1Char(')');
-        return false;
-    }
-    return true;
-}
-
-bool download(const QString &address, QByteArray *bytes, QString *reason)
+bool download(const QString &address, int timeoutMsecs, QByteArray *bytes, QString *reason)
 {
     FeedDownloader downloader;
+    if (timeoutMsecs > 0)
+        downloader.setTotalTimeout(timeoutMsecs);
     FeedDownloadResult result;
     QObject::connect(&downloader, &FeedDownloader::finished, &downloader, [&](const FeedDownloadResult &r) {
         result = r;
@@ -90,7 +68,12 @@ int main(int argc, char *argv[])
                                        QStringLiteral("ISO-8601"));
     const QCommandLineOption formatOption(QStringLiteral("format"), QStringLiteral("tsv (default) or json"),
                                           QStringLiteral("FORMAT"));
-    parser.addOptions({zoneOption, currencyOption, nowOption, formatOption});
+    const QCommandLineOption timeoutOption(
+        QStringLiteral("timeout"),
+        QStringLiteral("give up a download that has not completed after this many "
+                       "seconds (default 120)"),
+        QStringLiteral("SECONDS"));
+    parser.addOptions({zoneOption, currencyOption, nowOption, formatOption, timeoutOption});
     const QCommandLineOption helpOption = parser.addHelpOption();
     parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("a feed file, or an http, https or file address"));
     if (!parser.parse(QCoreApplication::arguments()))
@@ -138,11 +121,25 @@ int main(int argc, char *argv[])
     else if (!format.isEmpty() && format != QLatin1String("tsv"))
         return usageError(QStringLiteral("--format takes tsv or json, not \"") + parser.value(formatOption) + QLatin1Char('"'));
 
+    int timeoutMsecs = 0;
+    if (parser.isSet(timeoutOption)) {
+        bool ok = false;
+        const double seconds = parser.value(timeoutOption).trimmed().toDouble(&ok);
+        // Up to a day; fractions of a second are kept.
+        if (!ok || !(seconds > 0) || seconds > 86400)
+            return usageError(QStringLiteral("--timeout takes a number of seconds above 0, not \"") +
+                              parser.value(timeoutOption) + QLatin1Char('"'));
+        timeoutMsecs = std::max(1, int(seconds * 1000));
+    }
+
     QByteArray bytes;
     QString reason;
     static const QRegularExpression addressPattern(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]*://"));
-    const bool ok = addressPattern.match(source).hasMatch() ? download(source, &bytes, &reason)
-                                                           : readLocalFile(source, &bytes, &reason);
+    // A plain path gets the checks of a file address: never a device or a
+    // pipe, never more than the downloader's limit.
+    const bool ok = addressPattern.match(source).hasMatch()
+                        ? download(source, timeoutMsecs, &bytes, &reason)
+                        : readFeedFile(source, FeedDownloader::kDefaultMaxBytes, &bytes, &reason);
     if (!ok) {
         printErr(source + QStringLiteral(": ") + reason);
         return 1;
@@ -150,7 +147,10 @@ int main(int argc, char *argv[])
 
     QString text = BytesToText(bytes);
     EventTable table;
-    ParseFeed(text, table);
+    if (!ParseFeed(text, table)) {
+        printErr(source + QStringLiteral(": not a weekly calendar"));
+        return 1;
+    }
     ConvertEventTimes(table, zone.offsets());
     int rows = 0;
     const QByteArray out = tools::feedListing(table, options, &rows).toUtf8();

@@ -28,7 +28,7 @@ struct EventInstant
 struct EventTable
 {
     QStringList titles;           // CMB_NEWSINDEX: text between <title> and </title>, "&" doubled
-    QStringList records;          // CMB_TITLE: the record text after <title> up to the next <title>
+    QStringList records;          // CMB_TITLE: the event's own text from after its <title> on
     QStringList feedDateTimes;    // CMB_DATE_TEMP: text between <date> and </time>
     QStringList countries;        // CMB_COUNTRY
     QStringList impacts;          // CMB_IMPACT
