@@ -2,7 +2,8 @@
 #                   [ENV VAR=value ...] [TIMEOUT seconds])
 # Every test runs headless, in a fixed locale and zone unless it sets its own,
 # with a HOME, XDG folders and a runtime folder of its own, so tests never see
-# the developer's desktop nor each other.
+# the developer's desktop nor each other. The session bus address leads
+# nowhere: a test that needs a bus starts its own.
 set(TIDEMARK_TEST_SUPPORT_DIR ${CMAKE_CURRENT_LIST_DIR}/../tests/support)
 file(GLOB TIDEMARK_TEST_SUPPORT_SOURCES CONFIGURE_DEPENDS
     ${TIDEMARK_TEST_SUPPORT_DIR}/*.cpp ${TIDEMARK_TEST_SUPPORT_DIR}/*.h)
@@ -29,5 +30,5 @@ function(tidemark_add_test)
     file(CHMOD ${home}/runtime DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
     set_tests_properties(${T_NAME} PROPERTIES
         TIMEOUT ${T_TIMEOUT}
-        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LANG=en_US.UTF-8;LC_ALL=en_US.UTF-8;LANGUAGE=en_US;TZ=UTC;HOME=${home};XDG_RUNTIME_DIR=${home}/runtime;TMPDIR=${home}/tmp;XDG_CONFIG_HOME=${home}/.config;XDG_DATA_HOME=${home}/.local/share;XDG_CACHE_HOME=${home}/.cache;XDG_DESKTOP_DIR=${home}/Desktop;QT_LOGGING_RULES=qt.qpa.*=false;${T_ENV}")
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LANG=en_US.UTF-8;LC_ALL=en_US.UTF-8;LANGUAGE=en_US;TZ=UTC;HOME=${home};XDG_RUNTIME_DIR=${home}/runtime;TMPDIR=${home}/tmp;XDG_CONFIG_HOME=${home}/.config;XDG_DATA_HOME=${home}/.local/share;XDG_CACHE_HOME=${home}/.cache;XDG_DESKTOP_DIR=${home}/Desktop;DBUS_SESSION_BUS_ADDRESS=unix:path=${home}/runtime/no-session-bus;QT_LOGGING_RULES=qt.qpa.*=false;${T_ENV}")
 endfunction()

@@ -3,11 +3,15 @@
 #include "about/aboutwindow.h"
 #include "about/donationwindow.h"
 #include "calendar/views/calendarwidget.h"
+#include "chrome/eventnotifications.h"
 #include "chrome/headerbar.h"
+#include "chrome/notificationpreferences.h"
+#include "chrome/preferencesdialog.h"
 #include "identity/identity.h"
 #include "menubar/appmenubar.h"
 #include "platform/messageboxes.h"
 #include "platform/windowchannel.h"
+#include "settings/oursettings.h"
 #include "settings/settings.h"
 #include "ui/fonts.h"
 #include "ui/twips.h"
@@ -63,7 +67,9 @@ constexpr FeedBox kFeedBoxes[4] = {
 
 } // namespace
 
-MainWindow::MainWindow(QWidget *parent)
+MainWindow::MainWindow(QWidget *parent) : MainWindow(QDBusConnection::sessionBus(), parent) {}
+
+MainWindow::MainWindow(const QDBusConnection &notificationBus, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint |
                           Qt::MSWindowsFixedSizeDialogHint),
@@ -84,6 +90,7 @@ MainWindow::MainWindow(QWidget *parent)
     appMenuBar->setGeometry(m_menuBand->rect());
     connect(m_header, &HeaderBar::aboutRequested, this, [] { showAboutWindow(); });
     connect(m_header, &HeaderBar::donateRequested, this, [] { showDonationWindow(); });
+    connect(appMenuBar, &AppMenuBar::preferencesRequested, this, &MainWindow::openPreferences);
 
     auto *content = new QWidget(this);
     content->setObjectName(QStringLiteral("PIC_CONTENT"));
@@ -94,6 +101,10 @@ MainWindow::MainWindow(QWidget *parent)
     m_calendar->move(tw(1920), 0);
 
     buildServerPanel();
+    // The notice sits in the free part of the button column, under the buttons.
+    m_notifications = new EventNotifications(m_calendar, notificationBus, this,
+                                             findChild<QWidget *>(QStringLiteral("PIC_BUTTONS")),
+                                             twRect(120, 3240, 1695, 3600));
 
     connect(m_channel, &WindowChannel::closeRequested, this, &QWidget::close);
 
@@ -148,6 +159,18 @@ void MainWindow::buildButtonColumn(QWidget *content)
         m_serverPanel->show();
         m_serverPanel->raise();
     });
+}
+
+PreferencesDialog *MainWindow::openPreferences()
+{
+    auto *dialog = new PreferencesDialog(this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    auto *notifications = new NotificationPreferences(OurSettings(settingsFilePath()));
+    connect(notifications, &NotificationPreferences::applied, m_notifications,
+            &EventNotifications::setOptions);
+    dialog->addPage(notifications);
+    dialog->open();
+    return dialog;
 }
 
 void MainWindow::buildServerPanel()

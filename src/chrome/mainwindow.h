@@ -2,6 +2,7 @@
 // the floating panel that edits the four feed addresses.
 #pragma once
 
+#include <QDBusConnection>
 #include <QWidget>
 
 class QFrame;
@@ -12,7 +13,9 @@ class QPushButton;
 namespace tidemark {
 
 class CalendarWidget;
+class EventNotifications;
 class HeaderBar;
+class PreferencesDialog;
 class WindowChannel;
 
 class MainWindow : public QWidget
@@ -22,7 +25,10 @@ public:
     // Builds the window and runs its load sequence (centre, icons, calendar
     // layout and start, saved zone, pie legend, closing an older copy's
     // window). The settings must be loaded already.
+    // Notifications go to the session bus.
     explicit MainWindow(QWidget *parent = nullptr);
+    // Notifications go to the bus given (tests hand in a private one).
+    explicit MainWindow(const QDBusConnection &notificationBus, QWidget *parent = nullptr);
     ~MainWindow() override;
 
     // The caption every main window carries once loaded.
@@ -36,6 +42,11 @@ public:
     // high across the window under the banner.
     QWidget *menuBarBand() const { return m_menuBand; }
     CalendarWidget *calendar() const { return m_calendar; }
+    EventNotifications *notifications() const { return m_notifications; }
+
+    // Opens the Preferences dialog (non-modal to the rest of the desktop,
+    // modal to this window); it deletes itself when closed.
+    PreferencesDialog *openPreferences();
 
 protected:
     void changeEvent(QEvent *event) override;
@@ -53,6 +64,7 @@ private:
     HeaderBar *m_header = nullptr;
     QWidget *m_menuBand = nullptr;
     CalendarWidget *m_calendar = nullptr;
+    EventNotifications *m_notifications = nullptr;
     QFrame *m_serverPanel = nullptr; // PIC_ADDMANUAL
     QLabel *m_dragHandle = nullptr;  // LBL_MOVEME6
     QLineEdit *m_addresses[4] = {};  // TXT_FFURL, TXT_EEURL, TXT_MMURL, TXT_CCURL

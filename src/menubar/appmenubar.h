@@ -34,6 +34,10 @@ public:
 
     QMenu *appMenu() const { return m_menu; }
 
+Q_SIGNALS:
+    // "Preferences…" was chosen (the menu item or Ctrl+,).
+    void preferencesRequested();
+
 protected:
     void showEvent(QShowEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
