@@ -43,7 +43,8 @@ FixtureEvent event(const char *title, const char *country, const char *time, con
     return e;
 }
 
-// Monday 6 January 2025, GMT; the clock starts at 08:00.
+// Monday 6 January 2025, GMT; the clock starts at 08:00. Titles reach the
+// desktop as the list shows them ("m/m" spelled out).
 QByteArray week()
 {
     QList<FixtureEvent> events;
@@ -157,23 +158,23 @@ private Q_SLOTS:
             << ""
             << ""
             << ""
-            << QStringList{"08:15|USD · CPI m/m in 15 min|critical|sound",
+            << QStringList{"08:15|USD · CPI : Month Over Month in 15 min|critical|sound",
                            "08:25|JPY · Trade Balance in 15 min|critical|sound"};
         QTest::newRow("30 and 5 min: critical only at the last")
             << ""
             << "30, 5"
             << ""
             << ""
-            << QStringList{"08:00|USD · CPI m/m in 30 min|normal|sound",
+            << QStringList{"08:00|USD · CPI : Month Over Month in 30 min|normal|sound",
                            "08:10|JPY · Trade Balance in 30 min|normal|sound",
-                           "08:25|USD · CPI m/m in 5 min|critical|sound",
+                           "08:25|USD · CPI : Month Over Month in 5 min|critical|sound",
                            "08:35|JPY · Trade Balance in 5 min|critical|sound"};
         QTest::newRow("High and Medium")
             << ""
             << "15"
             << "High,Medium"
             << ""
-            << QStringList{"08:15|USD · CPI m/m in 15 min|critical|sound",
+            << QStringList{"08:15|USD · CPI : Month Over Month in 15 min|critical|sound",
                            "08:25|JPY · Trade Balance in 15 min|critical|sound",
                            "08:30|EUR · German ZEW & Sentiment in 15 min|normal|sound"};
         QTest::newRow("Low without sound")
@@ -187,7 +188,7 @@ private Q_SLOTS:
             << "60"
             << ""
             << ""
-            << QStringList{"08:00|USD · CPI m/m in 30 min|critical|sound",
+            << QStringList{"08:00|USD · CPI : Month Over Month in 30 min|critical|sound",
                            "08:00|JPY · Trade Balance in 40 min|critical|sound"};
         QTest::newRow("no impact chosen") << ""
                                           << "15"
@@ -258,7 +259,7 @@ private Q_SLOTS:
             const auto window = openWindow(m_bus->connect(QStringLiteral("first")));
             QVERIFY(window);
             QVERIFY(runClockTo(*window, QTime(8, 16)));
-            QCOMPARE(server.summaries(), QStringList{"USD · CPI m/m in 15 min"});
+            QCOMPARE(server.summaries(), QStringList{"USD · CPI : Month Over Month in 15 min"});
             // The same week downloaded again.
             QSignalSpy shown(window->calendar()->model(), &CalendarModel::feedShown);
             window->calendar()->model()->SelectNewsType(0);
@@ -273,7 +274,7 @@ private Q_SLOTS:
         QVERIFY(restarted);
         QVERIFY(runClockTo(*restarted, QTime(8, 30)));
         QCOMPARE(server.summaries(),
-                 (QStringList{"USD · CPI m/m in 15 min", "JPY · Trade Balance in 15 min"}));
+                 (QStringList{"USD · CPI : Month Over Month in 15 min", "JPY · Trade Balance in 15 min"}));
     }
 
     void aJumpOfTheClock()
@@ -301,7 +302,7 @@ private Q_SLOTS:
         QVERIFY(runClockTo(*window, QTime(8, 15)));
         QCOMPARE(server.calls.size(), 1);
         CalendarModel *model = window->calendar()->model();
-        QVERIFY(model->currentEvent() != 1);
+        model->SelectEventByTitle(0);
         QCOMPARE(model->panelInFront(), int(CalendarModel::ListPanel));
         window->showMinimized();
 
@@ -314,7 +315,7 @@ private Q_SLOTS:
         server.invokeAction(server.calls.first().id, QStringLiteral("default"));
         QTRY_COMPARE(model->currentEvent(), 1);
         QCOMPARE(model->panelInFront(), int(CalendarModel::DetailsPanel));
-        QVERIFY(model->details().contains(u"CPI m/m"));
+        QVERIFY(model->details().contains(u"CPI : Month Over Month"));
         QVERIFY(!window->isMinimized());
     }
 

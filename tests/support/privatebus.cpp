@@ -34,7 +34,7 @@ PrivateBus::PrivateBus()
 {
     const QString config = m_dir.path() + QStringLiteral("/bus.conf");
     QFile file(config);
-    if (!file.open(QIODevice::WriteOnly) || file.write(busConfig(m_dir.path())) < 0) {
+    if (!file.open(QIODevice::WriteOnly) || file.write(busConfig(m_socketDir.path())) < 0) {
         m_error = QStringLiteral("cannot write ") + config;
         return;
     }

@@ -28,6 +28,9 @@ public:
 
 private:
     QTemporaryDir m_dir;
+    // A socket path must stay short (about 100 bytes), shorter than the
+    // tests' own temporary folders.
+    QTemporaryDir m_socketDir{QStringLiteral("/tmp/tidemark-bus-XXXXXX")};
     QProcess m_daemon;
     QString m_address;
     QString m_error;
