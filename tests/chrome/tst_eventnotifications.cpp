@@ -1,7 +1,7 @@
 // Notifications before chosen events as the program sends them: the main
 // window on a private session bus with a recording notification service,
 // a loopback feed and the test clock.
-#include "../calendar/calendarfixture.h"
+#include "calendar/calendarfixture.h"
 #include "calendar/calendarmodel.h"
 #include "calendar/views/calendarwidget.h"
 #include "chrome/eventnotifications.h"
