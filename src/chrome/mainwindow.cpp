@@ -2,8 +2,12 @@
 
 #include "about/aboutwindow.h"
 #include "about/donationwindow.h"
+#include "calendar/calendarmodel.h"
+#include "calendar/feed/feedcopies.h"
+#include "calendar/feed/requestlimiter.h"
 #include "calendar/views/calendarwidget.h"
 #include "chrome/eventnotifications.h"
+#include "chrome/feedpreferencespage.h"
 #include "chrome/headerbar.h"
 #include "chrome/notificationpreferences.h"
 #include "chrome/preferencesdialog.h"
@@ -18,11 +22,13 @@
 #include "ui/twips.h"
 #include "ui/windowicons.h"
 
+#include <QAction>
 #include <QCloseEvent>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
@@ -66,6 +72,13 @@ constexpr FeedBox kFeedBoxes[4] = {
     {"TXT_CCURL", "Crypto News"},
 };
 
+constexpr int kLongestRefresh = 7 * 24 * 60;
+
+int savedRefreshMinutes()
+{
+    return OurSettings(settingsFilePath()).number(keys::RefreshMinutes, 0, kLongestRefresh);
+}
+
 } // namespace
 
 MainWindow::MainWindow(QWidget *parent) : MainWindow(QDBusConnection::sessionBus(), parent) {}
@@ -87,11 +100,11 @@ MainWindow::MainWindow(const QDBusConnection &notificationBus, QWidget *parent)
     m_menuBand = new QWidget(this);
     m_menuBand->setObjectName(QStringLiteral("MENUBAR_BAND"));
     m_menuBand->setGeometry(twRect(0, kHeaderHeight, kWidth, kMenuBandHeight));
-    auto *appMenuBar = new AppMenuBar(m_menuBand);
-    appMenuBar->setGeometry(m_menuBand->rect());
+    m_appMenuBar = new AppMenuBar(m_menuBand);
+    m_appMenuBar->setGeometry(m_menuBand->rect());
+    connect(m_appMenuBar, &AppMenuBar::preferencesRequested, this, &MainWindow::showPreferences);
     connect(m_header, &HeaderBar::aboutRequested, this, [] { showAboutWindow(); });
     connect(m_header, &HeaderBar::donateRequested, this, [] { showDonationWindow(); });
-    connect(appMenuBar, &AppMenuBar::preferencesRequested, this, &MainWindow::openPreferences);
 
     auto *content = new QWidget(this);
     content->setObjectName(QStringLiteral("PIC_CONTENT"));
@@ -100,8 +113,15 @@ MainWindow::MainWindow(const QDBusConnection &notificationBus, QWidget *parent)
     buildButtonColumn(content);
     m_calendar = new CalendarWidget(content);
     m_calendar->move(tw(1920), 0);
+    m_limiter = std::make_unique<RequestLimiter>(RequestLimiter::defaultStateFile());
+    m_copies = std::make_unique<FeedCopies>(FeedCopies::defaultFolder());
+    CalendarModel *model = m_calendar->model();
+    model->setLimiter(m_limiter.get());
+    model->setCopies(m_copies.get());
+    model->setRefreshMinutes(savedRefreshMinutes());
 
     buildServerPanel();
+    buildCalendarActions();
     // The notice sits in the free part of the button column, under the buttons.
     m_notifications = new EventNotifications(m_calendar, notificationBus, this,
                                              findChild<QWidget *>(QStringLiteral("PIC_BUTTONS")),
@@ -119,7 +139,74 @@ MainWindow::MainWindow(const QDBusConnection &notificationBus, QWidget *parent)
     CloseOtherInstance();
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow()
+{
+    // The calendar outlives these members (it is a child, deleted later).
+    m_calendar->model()->setLimiter(nullptr);
+    m_calendar->model()->setCopies(nullptr);
+}
+
+void MainWindow::buildCalendarActions()
+{
+    CalendarModel *model = m_calendar->model();
+    m_refreshAction = new QAction(QStringLiteral("Refresh now"), this);
+    m_refreshAction->setObjectName(QStringLiteral("CMD_REFRESH"));
+    m_refreshAction->setShortcut(QKeySequence(Qt::Key_F5));
+    connect(m_refreshAction, &QAction::triggered, model, &CalendarModel::RefreshNow);
+
+    m_nextWeekAction = new QAction(QStringLiteral("Next week"), this);
+    m_nextWeekAction->setObjectName(QStringLiteral("CHK_NEXTWEEK"));
+    m_nextWeekAction->setCheckable(true);
+    m_nextWeekAction->setShortcut(QKeySequence(Qt::Key_F6));
+    connect(m_nextWeekAction, &QAction::triggered, this, [this, model](bool on) {
+        model->SelectWeek(on ? CalendarModel::NextWeek : CalendarModel::ThisWeek);
+        showWeekChoice(); // the model may have refused
+    });
+    connect(model, &CalendarModel::weekChanged, this, &MainWindow::showWeekChoice);
+    connect(model, &CalendarModel::newsTypeChanged, this, &MainWindow::showWeekChoice);
+
+    for (QAction *action : {m_refreshAction, m_nextWeekAction}) {
+        action->setShortcutContext(Qt::WindowShortcut);
+        addAction(action);
+    }
+    QMenu *menu = m_appMenuBar->appMenu();
+    QAction *first = menu->actions().value(0);
+    menu->insertAction(first, m_refreshAction);
+    menu->insertAction(first, m_nextWeekAction);
+    menu->insertSeparator(first);
+    connect(menu, &QMenu::aboutToShow, this, &MainWindow::showWeekChoice);
+    showWeekChoice();
+}
+
+void MainWindow::showWeekChoice()
+{
+    const CalendarModel *model = m_calendar->model();
+    m_nextWeekAction->setChecked(model->week() == CalendarModel::NextWeek);
+    m_nextWeekAction->setEnabled(model->week() == CalendarModel::NextWeek ||
+                                 model->offersNextWeek(std::max(0, model->newsType())));
+}
+
+PreferencesDialog *MainWindow::showPreferences()
+{
+    auto *dialog = new PreferencesDialog(this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->addPage(new FeedPreferencesPage(settingsFilePath(), dialog));
+    auto *notifications = new NotificationPreferences(OurSettings(settingsFilePath()), dialog);
+    connect(notifications, &NotificationPreferences::applied, m_notifications,
+            &EventNotifications::setOptions);
+    dialog->addPage(notifications);
+    connect(dialog, &QDialog::accepted, this, &MainWindow::applyPreferences);
+    dialog->open();
+    return dialog;
+}
+
+void MainWindow::applyPreferences()
+{
+    CalendarModel *model = m_calendar->model();
+    model->setRefreshMinutes(savedRefreshMinutes());
+    model->AddressesChanged();
+    showWeekChoice();
+}
 
 QString MainWindow::mainCaption()
 {
@@ -160,18 +247,6 @@ void MainWindow::buildButtonColumn(QWidget *content)
         m_serverPanel->show();
         m_serverPanel->raise();
     });
-}
-
-PreferencesDialog *MainWindow::openPreferences()
-{
-    auto *dialog = new PreferencesDialog(this);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    auto *notifications = new NotificationPreferences(OurSettings(settingsFilePath()));
-    connect(notifications, &NotificationPreferences::applied, m_notifications,
-            &EventNotifications::setOptions);
-    dialog->addPage(notifications);
-    dialog->open();
-    return dialog;
 }
 
 void MainWindow::buildServerPanel()
@@ -257,8 +332,15 @@ void MainWindow::ChangeServer()
         MessageBoxes::show(request);
         return;
     }
+    // From now on every download uses what the file holds.
+    for (int i = 0; i < 4; ++i) {
+        const QString key = keys.value(i);
+        QString saved = ReadIniValue(settingsSection(), key, settings.IniPath);
+        setFeedAddressFor(settings, i, saved.isEmpty() ? defaultSettingValue(key) : saved);
+    }
     MessageBoxes::information(QStringLiteral("XML URL success saved"), this);
     m_serverPanel->hide();
+    m_calendar->model()->AddressesChanged();
 }
 
 void MainWindow::MoveComponentSection(QWidget *control, double xOffset, double yOffset)

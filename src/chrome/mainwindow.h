@@ -4,7 +4,9 @@
 
 #include <QDBusConnection>
 #include <QWidget>
+#include <memory>
 
+class QAction;
 class QFrame;
 class QLabel;
 class QLineEdit;
@@ -12,10 +14,13 @@ class QPushButton;
 
 namespace tidemark {
 
+class AppMenuBar;
 class CalendarWidget;
 class EventNotifications;
+class FeedCopies;
 class HeaderBar;
 class PreferencesDialog;
+class RequestLimiter;
 class WindowChannel;
 
 class MainWindow : public QWidget
@@ -43,10 +48,14 @@ public:
     QWidget *menuBarBand() const { return m_menuBand; }
     CalendarWidget *calendar() const { return m_calendar; }
     EventNotifications *notifications() const { return m_notifications; }
+    AppMenuBar *appMenuBar() const { return m_appMenuBar; }
+    // "Refresh now" (F5) and "Next week" (F6), in the app menu and anywhere in the window.
+    QAction *refreshAction() const { return m_refreshAction; }
+    QAction *nextWeekAction() const { return m_nextWeekAction; }
 
-    // Opens the Preferences dialog (non-modal to the rest of the desktop,
-    // modal to this window); it deletes itself when closed.
-    PreferencesDialog *openPreferences();
+    // Opens the Preferences (window-modal, deleted when closed); OK applies
+    // the saved settings to the running calendar at once.
+    PreferencesDialog *showPreferences();
 
 protected:
     void changeEvent(QEvent *event) override;
@@ -60,6 +69,9 @@ private:
     void CenterFormOnScreen();
     void CloseOtherInstance();
     void ChangeServer();
+    void buildCalendarActions();
+    void applyPreferences();
+    void showWeekChoice();
 
     HeaderBar *m_header = nullptr;
     QWidget *m_menuBand = nullptr;
@@ -69,6 +81,13 @@ private:
     QLabel *m_dragHandle = nullptr;  // LBL_MOVEME6
     QLineEdit *m_addresses[4] = {};  // TXT_FFURL, TXT_EEURL, TXT_MMURL, TXT_CCURL
     WindowChannel *m_channel = nullptr;
+    AppMenuBar *m_appMenuBar = nullptr;
+    QAction *m_refreshAction = nullptr;
+    QAction *m_nextWeekAction = nullptr;
+    // Shared by every download of the window: the feed's limits hold across
+    // news types, weeks and kinds of refresh.
+    std::unique_ptr<RequestLimiter> m_limiter;
+    std::unique_ptr<FeedCopies> m_copies;
     bool m_dragging = false;
     bool m_closed = false;
 };

@@ -11,36 +11,38 @@ namespace tidemark {
 
 PreferencesDialog::PreferencesDialog(QWidget *parent) : QDialog(parent)
 {
-    setObjectName(QStringLiteral("PREFERENCES"));
+    setObjectName(QStringLiteral("DLG_PREFERENCES"));
     setWindowTitle(QStringLiteral("Preferences"));
     m_tabs = new QTabWidget(this);
-    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    connect(buttons, &QDialogButtonBox::accepted, this, &PreferencesDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &PreferencesDialog::reject);
+    m_tabs->setObjectName(QStringLiteral("TAB_PAGES"));
+    m_buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    connect(m_buttons, &QDialogButtonBox::accepted, this, &PreferencesDialog::accept);
+    connect(m_buttons, &QDialogButtonBox::rejected, this, &PreferencesDialog::reject);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_tabs);
-    layout->addWidget(buttons);
+    layout->addWidget(m_buttons);
 }
 
 void PreferencesDialog::addPage(PreferencesPage *page)
 {
+    if (!page || m_pages.contains(page))
+        return;
     m_pages.append(page);
     m_tabs->addTab(page, page->title());
 }
 
 void PreferencesDialog::accept()
 {
-    QStringList failures;
     for (PreferencesPage *page : std::as_const(m_pages)) {
         QString error;
-        if (!page->apply(&error))
-            failures.append(page->title() + QStringLiteral(": ") + error);
-    }
-    if (!failures.isEmpty()) {
+        if (page->apply(&error))
+            continue;
+        m_tabs->setCurrentWidget(page);
         MessageRequest request;
         request.title = identity::applicationTitle();
-        request.text =
-            QStringLiteral("Some preferences were not saved.\n\n") + failures.join(QLatin1Char('\n'));
+        request.text = QStringLiteral("The preferences of \"") + page->title() +
+                       QStringLiteral("\" were not saved.\n\nReason: ") +
+                       (error.isEmpty() ? QStringLiteral("unknown") : error);
         request.icon = MessageIcon::Warning;
         request.parent = this;
         MessageBoxes::show(request);

@@ -1,5 +1,5 @@
-// One dialog for every setting of ours beyond the original layout: each
-// concern adds a page, and OK applies them all.
+// One dialog for the program's own settings: each area of the program adds a
+// page, and OK applies them all.
 #pragma once
 
 #include <QDialog>
@@ -7,6 +7,7 @@
 #include <QString>
 #include <QWidget>
 
+class QDialogButtonBox;
 class QTabWidget;
 
 namespace tidemark {
@@ -16,8 +17,7 @@ class PreferencesPage : public QWidget
 public:
     using QWidget::QWidget;
     virtual QString title() const = 0;
-    // Saves what the page shows; on failure error says why and nothing the
-    // user typed is lost.
+    // Saves what the page shows; false with the reason when it cannot.
     virtual bool apply(QString *error) = 0;
 };
 
@@ -27,15 +27,17 @@ class PreferencesDialog : public QDialog
 public:
     explicit PreferencesDialog(QWidget *parent = nullptr);
 
-    // The dialog takes the page and shows it under its title.
+    // The dialog takes the page over; pages show in the order they are added.
     void addPage(PreferencesPage *page);
     QList<PreferencesPage *> pages() const { return m_pages; }
 
-    // OK: applies every page; when one fails, says so and stays open.
+    // OK: applies every page in order. A page that fails is shown, the
+    // reason is told, and the dialog stays open.
     void accept() override;
 
 private:
     QTabWidget *m_tabs = nullptr;
+    QDialogButtonBox *m_buttons = nullptr;
     QList<PreferencesPage *> m_pages;
 };
 

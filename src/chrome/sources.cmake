@@ -1,9 +1,8 @@
 list(APPEND TIDEMARK_GUI_SOURCES
     src/chrome/headerbar.h src/chrome/headerbar.cpp
     src/chrome/mainwindow.h src/chrome/mainwindow.cpp
-)
-list(APPEND TIDEMARK_GUI_SOURCES
     src/chrome/preferencesdialog.h src/chrome/preferencesdialog.cpp
+    src/chrome/feedpreferencespage.h src/chrome/feedpreferencespage.cpp
     src/chrome/notificationpreferences.h src/chrome/notificationpreferences.cpp
     src/chrome/eventnotifications.h src/chrome/eventnotifications.cpp
 )

@@ -53,7 +53,7 @@ private Q_SLOTS:
         for (int i = 0; i < 5; ++i)
             QVERIFY2(lines.at(i + 1).startsWith(keys[i]), lines.at(i + 1).constData());
         QCOMPARE(lines.at(5).trimmed(), QByteArray("GMT=26"));
-        QVERIFY(lines.at(1).contains("/quarry/tallybook/index.php?t=forex"));
+        QVERIFY(lines.at(1).contains("ff_calendar_thisweek.xml"));
 
         // A second start, whatever its command line, ends at once and
         // silently while the first runs.

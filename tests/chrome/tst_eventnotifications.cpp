@@ -377,9 +377,8 @@ private Q_SLOTS:
         QTest::keyClick(window.get(), Qt::Key_Comma, Qt::ControlModifier);
         PreferencesDialog *dialog = nullptr;
         QTRY_VERIFY((dialog = window->findChild<PreferencesDialog *>()) && dialog->isVisible());
-        QCOMPARE(dialog->pages().size(), 1);
         auto *page = dialog->findChild<NotificationPreferences *>();
-        QVERIFY(page);
+        QVERIFY(page && dialog->pages().contains(page));
         QCOMPARE(page->title(), QStringLiteral("Notifications"));
 
         // The defaults as a new user meets them.

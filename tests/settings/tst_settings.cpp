@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QTest>
 
 using namespace tidemark;
@@ -15,13 +16,19 @@ namespace {
 
 QByteArray feed(const char *type)
 {
-    return QByteArray("https://") + build::feedHost + "/quarry/tallybook/index.php?t=" + type;
+    static const QHash<QByteArray, int> rows = {{"forex", 0}, {"energy", 1}, {"metals", 2}, {"crypto", 3}};
+    return QByteArray(build::feedUrls[rows.value(type)]);
 }
 
 QByteArray defaultsFile()
 {
     return "[QEV]\r\nFFXML=" + feed("forex") + "\r\nEEXML=" + feed("energy") + "\r\nMMXML=" + feed("metals") +
            "\r\nCCXML=" + feed("crypto") + "\r\nGMT=26\r\n";
+}
+
+QByteArray retired(const char *type)
+{
+    return QByteArray("https://feeds.tidemark.invalid/quarry/tallybook/index.php?t=") + type;
 }
 
 void resetSettings()
@@ -53,6 +60,29 @@ private Q_SLOTS:
         // A second start changes nothing.
         LoadAppSettings();
         QCOMPARE(program.readFile(QStringLiteral("tidemark-events.ini")), defaultsFile());
+    }
+
+    // The defaults of earlier versions pointed under .invalid, where nothing
+    // ever answers: such a stored address is rewritten with today's default,
+    // while the user's own addresses (also one under .invalid) stay.
+    void retiredDefaultsRewritten()
+    {
+        test::TempProgramFolder program;
+        program.writeFile(QStringLiteral("tidemark-events.ini"),
+                          "[QEV]\r\nFFXML=" + retired("forex") +
+                              "\r\nEEXML=https://mine.invalid/e.xml\r\nMMXML=" + retired("metals") +
+                              "\r\nCCXML=" + retired("forex") + "\r\nGMT=3\r\n");
+        LoadAppSettings();
+        const AppSettings &s = appSettings();
+        if (s.FFXML == QString::fromLatin1(retired("forex")))
+            QSKIP("this build's default is the retired address itself");
+        QCOMPARE(s.FFXML, QString::fromLatin1(feed("forex")));
+        QCOMPARE(s.EEXML, QStringLiteral("https://mine.invalid/e.xml"));
+        QCOMPARE(s.MMXML, QString::fromLatin1(feed("metals")));
+        // Another type's retired default is a choice the user made.
+        QCOMPARE(s.CCXML, QString::fromLatin1(retired("forex")));
+        QCOMPARE(inifile::readValue(program.settingsPath(), QStringLiteral("QEV"), QStringLiteral("MMXML")),
+                 QString::fromLatin1(feed("metals")));
     }
 
     // Saved values are kept, empty ones get their default, and every line
