@@ -7,6 +7,8 @@ list(APPEND TIDEMARK_CORE_SOURCES
     src/calendar/feed/requestlimiter.h src/calendar/feed/requestlimiter.cpp
     src/calendar/feed/feedcopies.h src/calendar/feed/feedcopies.cpp
     src/calendar/time/zonetable.h src/calendar/time/zonetable.cpp
+    src/calendar/time/zoneoffsets.h src/calendar/time/zoneoffsets.cpp
+    src/calendar/time/namedzones.h src/calendar/time/namedzones.cpp
     src/calendar/time/localzonereport.h src/calendar/time/localzonereport.cpp
 )
 

@@ -13,6 +13,7 @@
 #include "chrome/preferencesdialog.h"
 #include "identity/identity.h"
 #include "menubar/appmenubar.h"
+#include "platform/gui/qtmessageboxes.h"
 #include "platform/messageboxes.h"
 #include "platform/windowchannel.h"
 #include "settings/oursettings.h"
@@ -23,6 +24,7 @@
 #include "ui/windowicons.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QFrame>
 #include <QGuiApplication>
@@ -32,6 +34,8 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
+#include <QThread>
+#include <QTimer>
 
 namespace tidemark {
 
@@ -42,6 +46,7 @@ constexpr double kHeight = 9735;
 constexpr double kHeaderHeight = 735;
 constexpr double kMenuBandHeight = 720;
 constexpr double kContentTop = 1455;
+constexpr int kNestedLoopRecheckMs = 50;
 
 void fill(QWidget *widget, const QColor &background, const QColor &text = Qt::black)
 {
@@ -127,14 +132,17 @@ MainWindow::MainWindow(const QDBusConnection &notificationBus, QWidget *parent)
                                              findChild<QWidget *>(QStringLiteral("PIC_BUTTONS")),
                                              twRect(120, 3240, 1695, 3600));
 
-    connect(m_channel, &WindowChannel::closeRequested, this, &QWidget::close);
+    connect(m_channel, &WindowChannel::closeRequested, this, &MainWindow::closeOnRequest);
 
     // The load sequence; each step stands on its own.
     CenterFormOnScreen();
     SetWindowIcons(this, QStringLiteral("SETICO"), true);
     m_calendar->ResizeObjControl();
     m_calendar->CalendarStart();
-    m_calendar->ChangeTZ(zoneRowFromSetting(appSettings().GMT));
+    // A named zone of our own section comes first; the "GMT" row is what an
+    // older build reads, and where an unknown named zone falls back.
+    m_calendar->RestoreZone(OurSettings(settingsFilePath()).text(keys::Zone),
+                            zoneRowFromSetting(appSettings().GMT));
     m_calendar->CalandarLoadAIOPie();
     CloseOtherInstance();
 }
@@ -206,6 +214,35 @@ void MainWindow::applyPreferences()
     model->setRefreshMinutes(savedRefreshMinutes());
     model->AddressesChanged();
     showWeekChoice();
+}
+
+MainWindow *MainWindow::createProgramWindow()
+{
+    auto *window = new MainWindow;
+    window->m_deleteWhenClosed = true;
+    // The program ends with its event loop; a window still waiting for its
+    // turn goes with the loop's last deletions.
+    connect(qApp, &QCoreApplication::aboutToQuit, window, &QObject::deleteLater);
+    return window;
+}
+
+void MainWindow::closeOnRequest()
+{
+    // A newer copy asks; this one may be waiting in a box for an answer. The
+    // boxes end first, as if the user had closed them, then the window.
+    endOpenMessageBoxes();
+    close();
+}
+
+void MainWindow::deleteOutsideNestedLoops()
+{
+    // The first loop is the program's own; any deeper one belongs to a box
+    // that lives on the stack below and may be this window's child.
+    if (QThread::currentThread()->loopLevel() > 1) {
+        QTimer::singleShot(kNestedLoopRecheckMs, this, &MainWindow::deleteOutsideNestedLoops);
+        return;
+    }
+    deleteLater();
 }
 
 QString MainWindow::mainCaption()
@@ -391,6 +428,8 @@ void MainWindow::closeEvent(QCloseEvent *event)
     if (event->isAccepted()) {
         m_closed = true;
         m_channel->stopListening();
+        if (m_deleteWhenClosed)
+            deleteOutsideNestedLoops();
     }
 }
 

@@ -36,6 +36,11 @@ public:
     explicit MainWindow(const QDBusConnection &notificationBus, QWidget *parent = nullptr);
     ~MainWindow() override;
 
+    // The window of the normal start, not yet shown. It deletes itself once
+    // closed, and only where no nested event loop (a message box's) runs any
+    // more, since such a box may hang on it.
+    static MainWindow *createProgramWindow();
+
     // The caption every main window carries once loaded.
     static QString mainCaption();
 
@@ -72,6 +77,8 @@ private:
     void buildCalendarActions();
     void applyPreferences();
     void showWeekChoice();
+    void closeOnRequest();
+    void deleteOutsideNestedLoops();
 
     HeaderBar *m_header = nullptr;
     QWidget *m_menuBand = nullptr;
@@ -90,6 +97,7 @@ private:
     std::unique_ptr<FeedCopies> m_copies;
     bool m_dragging = false;
     bool m_closed = false;
+    bool m_deleteWhenClosed = false;
 };
 
 } // namespace tidemark

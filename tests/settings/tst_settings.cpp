@@ -23,7 +23,7 @@ QByteArray feed(const char *type)
 QByteArray defaultsFile()
 {
     return "[QEV]\r\nFFXML=" + feed("forex") + "\r\nEEXML=" + feed("energy") + "\r\nMMXML=" + feed("metals") +
-           "\r\nCCXML=" + feed("crypto") + "\r\nGMT=26\r\n";
+           "\r\nCCXML=" + feed("crypto") + "\r\nGMT=26\r\n[Tidemark]\r\nZONE=local\r\n";
 }
 
 QByteArray retired(const char *type)
@@ -106,6 +106,62 @@ private Q_SLOTS:
                      "\r\n\r\n[Tail]\rlast");
     }
 
+    // A file that holds no zone yet starts in the computer's own; one that
+    // holds a row or a named zone keeps it.
+    void zoneOfAStoredFile_data()
+    {
+        QTest::addColumn<QByteArray>("stored");
+        QTest::addColumn<QString>("gmt");
+        QTest::addColumn<QString>("zone");
+        QTest::newRow("GMT alone") << QByteArray("[QEV]\r\nGMT=5\r\n") << "5"
+                                   << "";
+        QTest::newRow("addresses without a zone")
+            << QByteArray("[QEV]\r\nFFXML=http://example.test/f\r\n") << "26"
+            << "local";
+        QTest::newRow("a named zone without GMT")
+            << QByteArray("[QEV]\r\nFFXML=http://example.test/f\r\n[Tidemark]\r\nZONE=Asia/Tokyo\r\n") << "26"
+            << "Asia/Tokyo";
+        QTest::newRow("empty file") << QByteArray() << "26"
+                                    << "local";
+    }
+    void zoneOfAStoredFile()
+    {
+        QFETCH(QByteArray, stored);
+        QFETCH(QString, gmt);
+        QFETCH(QString, zone);
+        test::TempProgramFolder program;
+        program.writeFile(QStringLiteral("tidemark-events.ini"), stored);
+        LoadAppSettings();
+        QCOMPARE(appSettings().GMT, gmt);
+        QCOMPARE(
+            inifile::readValue(program.settingsPath(), QStringLiteral("Tidemark"), QStringLiteral("ZONE")),
+            zone);
+    }
+
+    // A file saved by an editor that marks UTF-8: the mark is no part of the
+    // first line, and it stays where it is when the file is rewritten.
+    void byteOrderMarkKept()
+    {
+        test::TempProgramFolder program;
+        const QByteArray bom("\xEF\xBB\xBF");
+        program.writeFile(QStringLiteral("tidemark-events.ini"),
+                          bom + "[QEV]\r\nFFXML=http://example.test/feed\r\nGMT=5\r\n");
+        LoadAppSettings();
+        QCOMPARE(appSettings().FFXML, QStringLiteral("http://example.test/feed"));
+        QCOMPARE(appSettings().GMT, QStringLiteral("5"));
+        QCOMPARE(program.readFile(QStringLiteral("tidemark-events.ini")),
+                 bom + "[QEV]\r\nFFXML=http://example.test/feed\r\nGMT=5\r\nEEXML=" + feed("energy") +
+                     "\r\nMMXML=" + feed("metals") + "\r\nCCXML=" + feed("crypto") + "\r\n");
+
+        // A file holding nothing but the mark gets its section after it.
+        program.writeFile(QStringLiteral("tidemark-events.ini"), bom);
+        QVERIFY(WriteIniValue(QStringLiteral("QEV"), QStringLiteral("GMT"), QStringLiteral("3"),
+                              program.settingsPath()));
+        QCOMPARE(program.readFile(QStringLiteral("tidemark-events.ini")), bom + "[QEV]\r\nGMT=3\r\n");
+        QCOMPARE(inifile::withoutKeys(bom + "[QEV]\r\nGMT=3\r\nX=1\r\n", QStringLiteral("QEV"), {"GMT"}),
+                 bom + "[QEV]\r\nX=1\r\n");
+    }
+
     void readingRules_data()
     {
         QTest::addColumn<QByteArray>("content");
@@ -130,6 +186,7 @@ private Q_SLOTS:
         QTest::newRow("empty file") << QByteArray() << "" << false;
         QTest::newRow("UTF-8 value") << QByteArray("[QEV]\nGMT=Caf\xC3\xA9\n") << QStringLiteral(u"Caf\u00E9")
                                      << true;
+        QTest::newRow("byte-order mark") << QByteArray("\xEF\xBB\xBF[QEV]\r\nGMT=9\r\n") << "9" << true;
     }
     void readingRules()
     {

@@ -12,13 +12,12 @@ enum class ListingFormat { Tsv, Json };
 
 struct ListingOptions
 {
-    int offsetMinutes = 0;
     QString currency; // empty: every event
     QDateTime now;    // for "past"
     ListingFormat format = ListingFormat::Tsv;
 };
 
-// The table (parsed and converted) as TSV with a header line, or as a JSON
+// The table (parsed and converted, with the offset of each event) as TSV with a header line, or as a JSON
 // array with one object per line. rows receives how many events were listed.
 QString feedListing(const EventTable &table, const ListingOptions &options, int *rows = nullptr);
 

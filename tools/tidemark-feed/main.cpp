@@ -1,10 +1,9 @@
 // tidemark-feed: prints the converted event table of one weekly feed, read
 // from a file or an http, https or file address, for scripts and bug reports.
-#include "feedlisting.h"
-
 #include "calendar/feed/feeddownloader.h"
 #include "calendar/feed/feedparser.h"
-#include "calendar/time/zonetable.h"
+#include "calendar/time/namedzones.h"
+#include "feedlisting.h"
 #include "platform/clock.h"
 
 #include <QCommandLineParser>
@@ -12,7 +11,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-
 #include <cstdio>
 
 using namespace tidemark;
@@ -28,7 +26,8 @@ void printErr(const QString &line)
 int usageError(const QString &message)
 {
     printErr(message);
-    printErr(QStringLiteral("usage: tidemark-feed [--zone ROW] [--currency CODE] [--now ISO-8601] [--format tsv|json] FILE"));
+    printErr(QStringLiteral("usage: tidemark-feed [--zone ROW|NAME|local] [--currency CODE] [--now ISO-8601] "
+                            "[--format tsv|json] FILE"));
     return 2;
 }
 
@@ -80,8 +79,11 @@ int main(int argc, char *argv[])
 
     QCommandLineParser parser;
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-    const QCommandLineOption zoneOption(QStringLiteral("zone"), QStringLiteral("zone row 0 to 31 (default 26)"),
-                                        QStringLiteral("ROW"));
+    const QCommandLineOption zoneOption(
+        QStringLiteral("zone"),
+        QStringLiteral("zone row 0 to 31 (default 26), an IANA zone name such as "
+                       "America/New_York, or local for the computer's zone"),
+        QStringLiteral("ZONE"));
     const QCommandLineOption currencyOption(QStringLiteral("currency"), QStringLiteral("only this currency's events"),
                                             QStringLiteral("CODE"));
     const QCommandLineOption nowOption(QStringLiteral("now"), QStringLiteral("the present (ISO 8601; UTC without an offset)"),
@@ -102,15 +104,22 @@ int main(int argc, char *argv[])
         return usageError(QStringLiteral("give exactly one feed file or address"));
     const QString source = parser.positionalArguments().constFirst();
 
-    int row = kDefaultTimeZoneRow;
+    ZoneChoice zone = ZoneChoice::row(kDefaultTimeZoneRow);
     if (parser.isSet(zoneOption)) {
-        bool ok = false;
-        row = parser.value(zoneOption).toInt(&ok);
-        if (!ok || !timeZoneRow(row))
-            return usageError(QStringLiteral("--zone takes a row from 0 to 31, not \"") + parser.value(zoneOption) + QLatin1Char('"'));
+        const QString text = parser.value(zoneOption).trimmed();
+        bool isRow = false;
+        const int row = text.toInt(&isRow);
+        zone = isRow ? ZoneChoice::row(row) : ZoneChoice::named(text);
+        if (!zone.isValid() && isRow)
+            return usageError(QStringLiteral("--zone takes a row from 0 to 31, not \"") + text +
+                              QLatin1Char('"'));
+        if (!zone.isValid())
+            return usageError(
+                QStringLiteral("--zone: \"") + text +
+                QStringLiteral("\" is not a time zone this computer knows; give a row from 0 to 31, "
+                               "an IANA name such as America/New_York, or local"));
     }
     tools::ListingOptions options;
-    options.offsetMinutes = timeZoneRow(row)->offsetMinutes;
     options.currency = parser.value(currencyOption).trimmed();
     if (parser.isSet(currencyOption) && options.currency.isEmpty())
         return usageError(QStringLiteral("--currency takes a currency code such as USD"));
@@ -142,7 +151,7 @@ int main(int argc, char *argv[])
     QString text = BytesToText(bytes);
     EventTable table;
     ParseFeed(text, table);
-    ConvertEventTimes(table, options.offsetMinutes);
+    ConvertEventTimes(table, zone.offsets());
     int rows = 0;
     const QByteArray out = tools::feedListing(table, options, &rows).toUtf8();
     std::fwrite(out.constData(), 1, size_t(out.size()), stdout);

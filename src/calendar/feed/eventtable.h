@@ -34,6 +34,7 @@ struct EventTable
     QStringList impacts;          // CMB_IMPACT
     QStringList converted;        // CMB_CDATE and CMB_DATE: converted date and time text
     QList<EventInstant> instants; // the instant of each event (filled with `converted`)
+    QList<int> offsets;           // minutes east of GMT each converted time was moved by
 
     int count() const { return titles.size(); }
     bool isEmpty() const { return titles.isEmpty(); }

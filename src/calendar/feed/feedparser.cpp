@@ -153,6 +153,7 @@ void ParseFeed(QString &feedText, EventTable &table, const StatusSink &status)
     table.impacts.clear();
     table.converted.clear();
     table.instants.clear();
+    table.offsets.clear();
     const qsizetype n = table.records.size();
     table.feedDateTimes.reserve(n);
     table.countries.reserve(n);

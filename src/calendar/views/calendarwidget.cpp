@@ -15,6 +15,7 @@
 #include "ui/statusbar.h"
 #include "ui/twips.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -78,6 +79,8 @@ CalendarWidget::CalendarWidget(QWidget *parent) : QWidget(parent), m_model(new C
     connect(m_model, &CalendarModel::GetEventSyncFF, this, &CalendarWidget::GetEventSyncFF);
     connect(m_model, &CalendarModel::statusChanged, m_statusBar, &StatusBar::setSubCaption);
     connect(m_model, &CalendarModel::zoneChanged, this, &CalendarWidget::showZone);
+    // The named zones' offsets now, fresh at least once per download.
+    connect(m_model, &CalendarModel::feedShown, this, [this] { showZone(m_model->zoneListIndex()); });
     connect(m_model, &CalendarModel::newsTypeChanged, this, &CalendarWidget::showNewsType);
     connect(m_model, &CalendarModel::weekChanged, this, &CalendarWidget::showWeek);
     connect(m_model, &CalendarModel::captionsChanged, this, &CalendarWidget::showCaptions);
@@ -115,7 +118,7 @@ void CalendarWidget::buildTopBand()
     m_zones->setEditable(false);
     m_zones->setGeometry(twRect(240, 360, 5415, 330));
     // The user's pick, also of the row already shown, applies and saves it.
-    connect(m_zones, &QComboBox::activated, this, [this](int row) { m_model->ChangeTZ(row); });
+    connect(m_zones, &QComboBox::activated, this, [this](int entry) { m_model->SelectZoneListEntry(entry); });
 
     m_newsTypes = new QComboBox(this);
     m_newsTypes->setObjectName(QStringLiteral("CMB_NEWSTYPE"));
@@ -226,8 +229,8 @@ void CalendarWidget::CalendarStart()
     {
         const QSignalBlocker block(m_zones);
         m_zones->clear();
-        m_zones->addItems(CalendarModel::zoneListCaptions());
-        m_zones->setCurrentIndex(m_model->zoneRow());
+        m_zones->addItems(m_model->zoneListCaptions());
+        m_zones->setCurrentIndex(m_model->zoneListIndex());
     }
     CallImageFlagC();
     m_legend->SetLegendColours();
@@ -239,6 +242,11 @@ void CalendarWidget::CalendarStart()
 void CalendarWidget::ChangeTZ(int SetTZ)
 {
     m_model->ChangeTZ(SetTZ);
+}
+
+void CalendarWidget::RestoreZone(const QString &savedName, int gmtRow)
+{
+    m_model->RestoreZone(savedName, gmtRow);
 }
 
 void CalendarWidget::CalandarLoadAIOPie()
@@ -300,13 +308,26 @@ void CalendarWidget::ExportTextEvents()
         rows << ExportRow{table.converted.value(e), table.countries.value(e), table.impacts.value(e),
                           table.titles.value(e)};
     }
-    tidemark::ExportTextEvents(rows, m_model->SelectedCountry(), m_model->newsTypeCaption(), this);
+    tidemark::ExportTextEvents(rows, m_model->SelectedCountry(), m_model->exportCaption(), this);
 }
 
-void CalendarWidget::showZone(int row)
+void CalendarWidget::showZone(int entry)
 {
     const QSignalBlocker block(m_zones);
-    m_zones->setCurrentIndex(row < m_zones->count() ? row : -1);
+    // Until the calendar starts the list stays empty; after, its captions
+    // follow the named zones' offsets and a zone chosen by hand.
+    if (m_zones->count() > 0) {
+        const QStringList captions = m_model->zoneListCaptions();
+        for (int i = 0; i < captions.size(); ++i) {
+            if (i < m_zones->count())
+                m_zones->setItemText(i, captions.at(i));
+            else
+                m_zones->addItem(captions.at(i));
+        }
+        // The named captions are longer than the box.
+        m_zones->view()->setMinimumWidth(m_zones->view()->sizeHintForColumn(0) + 24);
+    }
+    m_zones->setCurrentIndex(entry < m_zones->count() ? entry : -1);
 }
 
 void CalendarWidget::showNewsType(int row)

@@ -42,6 +42,8 @@ public:
     void CalendarStart();
     // Selects, applies and saves a zone row (-1 to 31).
     void ChangeTZ(int SetTZ);
+    // The main window's load: the saved named zone, or the "GMT" row.
+    void RestoreZone(const QString &savedName, int gmtRow);
     // Builds the pie's legend rows.
     void CalandarLoadAIOPie();
     void ShowPieOrNot(bool OptionVal);
@@ -72,7 +74,7 @@ private:
     void buildTopBand();
     void buildFlagStrip();
     void CallImageFlagC();
-    void showZone(int row);
+    void showZone(int entry);
     void showNewsType(int row);
     void showWeek();
     void showCaptions();

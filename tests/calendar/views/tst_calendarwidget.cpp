@@ -6,6 +6,7 @@
 #include "calendar/views/calendarwidget.h"
 #include "calendar/views/eventlist.h"
 #include "platform/clock.h"
+#include "settings/oursettings.h"
 #include "settings/settings.h"
 #include "support/recorders.h"
 #include "support/tempprogram.h"
@@ -13,6 +14,7 @@
 #include "ui/statusbar.h"
 #include "ui/twips.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
@@ -155,7 +157,7 @@ private Q_SLOTS:
         QVERIFY(!shown("PIC_EVENTS"));
         QCOMPARE(child<QComboBox>(m_calendar, "CMB_NEWSTYPE")->currentText(), QStringLiteral("Forex News"));
         auto *zones = child<QComboBox>(m_calendar, "CMB_TIMEZONE");
-        QCOMPARE(zones->count(), 32);
+        QCOMPARE(zones->count(), 32 + 19);
         QCOMPARE(zones->currentIndex(), 14);
         QCOMPARE(text("LBL_GMT"), LocalZoneText(3));
         QCOMPARE(text("LBL_SELECTED"), QStringLiteral(" Selected by Country : All Event"));
@@ -332,6 +334,57 @@ private Q_SLOTS:
         QCOMPARE(ReadIniValue(QStringLiteral("QEV"), QStringLiteral("GMT"), m_program->settingsPath()),
                  QStringLiteral("5"));
         QCOMPARE(m_calendar->model()->row(0).StrEventsTimeDate, QStringLiteral("1/5/2025 1:30:00 AM"));
+    }
+
+    // A trader in New York picks the city from the list: US CPI shows at
+    // 8:30 in summer and in winter alike, and the header names the city.
+    void newYorkAllYear_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("cpi");
+        QTest::addColumn<QDate>("today");
+        QTest::addColumn<QString>("offsetNow");
+        QTest::newRow("summer") << "ff-week-2025-06-08.xml"
+                                << "6/11/2025 8:30:00 AM" << QDate(2025, 6, 11) << "GMT -4";
+        QTest::newRow("winter") << "ff-week-2023-12-10.xml"
+                                << "12/12/2023 8:30:00 AM" << QDate(2023, 12, 12) << "GMT -5";
+    }
+    void newYorkAllYear()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, cpi);
+        QFETCH(QDate, today);
+        QFETCH(QString, offsetNow);
+        Clock::setFixed(QDateTime(today, QTime(0, 0), Qt::UTC));
+        start(readTestData(file));
+
+        auto *zones = child<QComboBox>(m_calendar, "CMB_TIMEZONE");
+        QVERIFY2(zones->itemText(32).contains(QStringLiteral(" now) This computer's time zone (")),
+                 qPrintable(zones->itemText(32)));
+        zones->showPopup();
+        QAbstractItemView *view = zones->view();
+        QVERIFY(QTest::qWaitForWindowExposed(view->window()));
+        const QModelIndex newYork = view->model()->index(33, 0);
+        view->scrollTo(newYork);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(newYork).center());
+        QTRY_VERIFY(!view->window()->isVisible());
+
+        const QString caption =
+            QStringLiteral("(") + offsetNow + QStringLiteral(" now) New York (local clock rules)");
+        QCOMPARE(zones->currentText(), caption);
+        QCOMPARE(text("LBL_TIME"), QStringLiteral(" Calendar Weekly Events  ") + caption);
+        CalendarModel *model = m_calendar->model();
+        int shown = 0;
+        for (int i = 0; i < model->rowCount(); ++i) {
+            const N_EVENTS row = model->row(i);
+            if (row.StrEventsTitle == QLatin1String("CPI : Month Over Month") &&
+                row.StrCountryName == QLatin1String("USD")) {
+                QCOMPARE(row.StrEventsTimeDate, cpi);
+                ++shown;
+            }
+        }
+        QCOMPARE(shown, 1);
+        QCOMPARE(OurSettings(m_program->settingsPath()).text(keys::Zone), QStringLiteral("America/New_York"));
     }
 
     void localZoneReport()
