@@ -33,3 +33,8 @@ list(APPEND TIDEMARK_GUI_SOURCES
     src/calendar/views/piechart.h src/calendar/views/piechart.cpp
     src/calendar/views/piepanel.h src/calendar/views/piepanel.cpp
 )
+
+# notifications before chosen events: what is due, and what was announced
+list(APPEND TIDEMARK_CORE_SOURCES
+    src/calendar/notificationplanner.h src/calendar/notificationplanner.cpp
+)

@@ -345,8 +345,9 @@ private Q_SLOTS:
         auto *dialog = window->findChild<PreferencesDialog *>();
         QVERIFY(dialog);
         QTRY_VERIFY(dialog->isVisible());
-        QCOMPARE(dialog->pages().size(), 1);
+        QCOMPARE(dialog->pages().size(), 2);
         QCOMPARE(dialog->pages().first()->title(), QStringLiteral("Calendar"));
+        QCOMPARE(dialog->pages().last()->title(), QStringLiteral("Notifications"));
         dialog->findChild<QSpinBox *>(QStringLiteral("SPN_REFRESH"))->setValue(15);
         dialog->accept();
         QCOMPARE(model->refreshMinutes(), 15);

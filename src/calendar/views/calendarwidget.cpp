@@ -267,6 +267,26 @@ void CalendarWidget::NewsTypeShown(int IsModern)
     m_model->NewsTypeShown(IsModern);
 }
 
+void CalendarWidget::revealEvent(int e)
+{
+    if (e < 0 || e >= m_model->table().count())
+        return;
+    // In a currency view that lists the event, its position there moves too;
+    // otherwise the view stays as the user left it.
+    const qsizetype k = m_model->filteredEvents().indexOf(e);
+    if (m_model->FilterMode() == CalendarModel::CurrencyView && k >= 0)
+        m_model->SelectEventByRow(int(k));
+    else
+        m_model->SelectEventByTitle(e);
+    ShowPieOrNot(false);
+    NewsTypeShown(CalendarModel::DetailsPanel);
+}
+
+void CalendarWidget::showStatus(const QString &text)
+{
+    m_statusBar->setSubCaption(text);
+}
+
 void CalendarWidget::Calc4Pie()
 {
     PiePanel::CurrencyCounts counts{};

@@ -54,6 +54,12 @@ public:
     // Writes the list as shown to the dated file in "Calendar" and opens it.
     void ExportTextEvents();
 
+    // Brings event e of the table forward: selected, with its details in
+    // front (a click on a notification about it).
+    void revealEvent(int e);
+    // Puts a message of the window's own on the status bar.
+    void showStatus(const QString &text);
+
     CalendarModel *model() const { return m_model; }
 
 Q_SIGNALS:
