@@ -71,6 +71,7 @@ int main(int argc, char *argv[])
         return 0;
 
     initResources();
+    setLauncherIconSource(programIconFile());
     installQtMessageBoxes();
     installQtDesktop();
 

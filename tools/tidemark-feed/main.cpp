@@ -5,6 +5,7 @@
 #include "calendar/feed/feeddownloader.h"
 #include "calendar/feed/feedparser.h"
 #include "calendar/time/zonetable.h"
+#include "identity/identity.h"
 #include "platform/clock.h"
 
 #include <QCommandLineParser>
@@ -77,6 +78,7 @@ int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("tidemark-feed"));
+    QCoreApplication::setApplicationVersion(identity::versionText());
 
     QCommandLineParser parser;
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
@@ -90,12 +92,18 @@ int main(int argc, char *argv[])
                                           QStringLiteral("FORMAT"));
     parser.addOptions({zoneOption, currencyOption, nowOption, formatOption});
     const QCommandLineOption helpOption = parser.addHelpOption();
+    const QCommandLineOption versionOption = parser.addVersionOption();
     parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("a feed file, or an http, https or file address"));
     if (!parser.parse(QCoreApplication::arguments()))
         return usageError(parser.errorText());
-    if (parser.isSet(helpOption)) {
+    if (parser.isSet(helpOption) || parser.isSet(QStringLiteral("help-all"))) {
         const QByteArray help = parser.helpText().toUtf8();
         std::fwrite(help.constData(), 1, size_t(help.size()), stdout);
+        return 0;
+    }
+    if (parser.isSet(versionOption)) {
+        const QByteArray version = (QStringLiteral("tidemark-feed ") + identity::versionText() + QLatin1Char('\n')).toUtf8();
+        std::fwrite(version.constData(), 1, size_t(version.size()), stdout);
         return 0;
     }
     if (parser.positionalArguments().size() != 1)

@@ -19,9 +19,9 @@ class EventList : public QWidget
 public:
     // Twips of the list's arithmetic.
     static constexpr int kRowHeight = 255;
-    static constexpr int kRowPitch = 270;     // a row and the 15-twip rule under it
-    static constexpr int kTopBand = 30;       // dark band above row 0
-    static constexpr int kScrollUnit = 330;   // one scroll-bar value
+    static constexpr int kRowPitch = 270;   // a row and the 15-twip rule under it
+    static constexpr int kTopBand = 30;     // dark band above row 0
+    static constexpr int kScrollUnit = 330; // one scroll-bar value
     static constexpr int kPanelWidth = 7335;
     static constexpr int kPanelHeight = 4575;
     static constexpr int kScrollBarWidth = 255;
@@ -44,6 +44,13 @@ public:
     // The row that last took the focus, -1 once the list lost it.
     int focusedRow() const { return m_focusRow; }
 
+    // Row i as assistive technology reads it: country, title, time, impact
+    // and whether the event is past, in the order a sighted user scans them.
+    QString accessibleRowText(int row) const;
+    // The drawn area that takes the keyboard focus (PIC_SCROLL); assistive
+    // technology sees it as a list with one item per row.
+    QWidget *rowsView() const;
+
 Q_SIGNALS:
     // The user chose row i (a single click, or Enter / Space on the highlight).
     void rowChosen(int row);
@@ -53,6 +60,8 @@ protected:
 
 private:
     friend class EventRowsView;
+    friend class EventRowAccessible;
+    friend class EventListAccessible;
     void layoutChildren();
     void rebuild();
     void refresh();
@@ -63,6 +72,7 @@ private:
     void moveHighlight(int row);
     void ensureVisible(int row);
     void lostFocus();
+    void announceCurrentRow();
 
     CalendarModel *m_model = nullptr;
     EventRowsView *m_rows = nullptr;
