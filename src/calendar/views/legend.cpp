@@ -67,7 +67,8 @@ void ImpactLegend::showCounts()
         // the number is; a screen reader hears both in the name.
         const QString caption = box->property("countCaption").toString();
         box->setAccessibleName(caption + QStringLiteral(": ") +
-                               (counts.counted ? QString::number(n) + QStringLiteral(" events")
+                               (counts.counted ? QString::number(n) + (n == 1 ? QStringLiteral(" event")
+                                                                              : QStringLiteral(" events"))
                                                : QStringLiteral("not counted yet")));
     };
     show(m_high, counts.high);
