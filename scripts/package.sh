@@ -10,8 +10,15 @@ fail() { echo "package: $*" >&2; exit 1; }
 
 launcher=()
 if command -v ccache >/dev/null; then launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache); fi
+# Debian's hardening flags (stack protector, fortified functions, full RELRO
+# and immediate binding), as dpkg-buildflags gives them to every package; no
+# debugging information, as the binaries are stripped.
+export DEB_BUILD_MAINT_OPTIONS=hardening=+all
+cxxflags="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS | sed 's/\(^\| \)-g\( \|$\)/ /')"
+ldflags=$(dpkg-buildflags --get LDFLAGS)
 # Only what the package holds is built; installing builds nothing more.
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTIDEMARK_BUILD_TESTS=OFF \
+      -DCMAKE_CXX_FLAGS="$cxxflags" -DCMAKE_EXE_LINKER_FLAGS="$ldflags" \
       -DTIDEMARK_BUILD_BENCH=OFF -DTIDEMARK_BUILD_FUZZ=OFF -DTIDEMARK_SANITIZE=OFF \
       -DCMAKE_SKIP_INSTALL_ALL_DEPENDENCY=ON "${launcher[@]}" >/dev/null
 cmake --build "$build" --target tidemark-events tidemark-feed tidemark-man tidemark-changelog
@@ -47,7 +54,7 @@ for lib in libc6 libqt6core6 libqt6gui6 libqt6widgets6 libqt6network6 libssl3; d
 done
 
 # lintian: no errors. Its warnings and notes are printed for the record.
-lintian_out=$(lintian --no-tag-display-limit "$deb" 2>&1) || true
+lintian_out=$(lintian --tag-display-limit 0 "$deb" 2>&1) || true
 [ -z "$lintian_out" ] || printf '%s\n' "$lintian_out"
 if grep -q '^E: ' <<<"$lintian_out"; then fail "lintian reports errors"; fi
 if grep -q '^O: ' <<<"$lintian_out"; then fail "lintian tags are overridden"; fi
