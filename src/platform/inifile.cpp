@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <functional>
 
 namespace tidemark::inifile {
 
@@ -42,7 +43,10 @@ QList<Line> splitLines(const QByteArray &content)
     return lines;
 }
 
-bool isBlank(char c) { return c == ' ' || c == '\t'; }
+bool isBlank(char c)
+{
+    return c == ' ' || c == '\t';
+}
 
 QByteArrayView trimmed(QByteArrayView bytes)
 {
@@ -147,7 +151,8 @@ bool readAll(const QString &file, QByteArray *content, QString *error)
     }
     if (f.size() > kLargestFile) {
         if (error)
-            *error = QStringLiteral("cannot read ") + file + QStringLiteral(": the file is too large to be a settings file");
+            *error = QStringLiteral("cannot read ") + file +
+                     QStringLiteral(": the file is too large to be a settings file");
         return false;
     }
     *content = f.read(kLargestFile + 1);
@@ -219,11 +224,12 @@ QString entryProblem(const QString &section, const QString &key, const QString &
         return QStringLiteral("the section name \"") + section + QStringLiteral("\" cannot be stored");
     if (key.trimmed().isEmpty())
         return QStringLiteral("the key name is empty");
-    if (hasBreak(key) || key.contains(QLatin1Char('=')) || key.trimmed().startsWith(QLatin1Char('['))
-        || key.trimmed().startsWith(QLatin1Char(';')))
+    if (hasBreak(key) || key.contains(QLatin1Char('=')) || key.trimmed().startsWith(QLatin1Char('[')) ||
+        key.trimmed().startsWith(QLatin1Char(';')))
         return QStringLiteral("the key name \"") + key + QStringLiteral("\" cannot be stored");
     if (hasBreak(value))
-        return QStringLiteral("the value of ") + key + QStringLiteral(" holds a line break or a NUL character");
+        return QStringLiteral("the value of ") + key +
+               QStringLiteral(" holds a line break or a NUL character");
     return {};
 }
 
@@ -235,16 +241,27 @@ QString readValue(const QString &file, const QString &section, const QString &ke
     return valueIn(content, section, key);
 }
 
-bool writeValues(const QString &file, const QString &section, const Values &values, QString *error)
+QByteArray withoutKeys(const QByteArray &content, const QString &section, const QStringList &keys)
 {
-    for (const auto &[key, value] : values) {
-        const QString problem = entryProblem(section, key, value);
-        if (!problem.isEmpty()) {
-            if (error)
-                *error = problem;
-            return false;
-        }
+    QByteArray out = content;
+    for (const QString &key : keys) {
+        const QList<Line> lines = splitLines(out);
+        const SectionSpan span = findSection(out, lines, section);
+        if (span.header < 0)
+            return out;
+        const int i = findKey(out, lines, span, key);
+        if (i >= 0)
+            out.remove(lines[i].start, lines[i].next - lines[i].start);
     }
+    return out;
+}
+
+namespace {
+
+// Reads the file, changes its bytes and replaces it in one step; on failure
+// the file is as it was, and error says why.
+bool rewrite(const QString &file, const std::function<QByteArray(const QByteArray &)> &change, QString *error)
+{
     QByteArray content;
     if (!readAll(file, &content, error))
         return false;
@@ -261,13 +278,37 @@ bool writeValues(const QString &file, const QString &section, const Values &valu
             *error = QStringLiteral("cannot write ") + file + QStringLiteral(": ") + out.errorString();
         return false;
     }
-    out.write(withValues(content, section, values));
+    out.write(change(content));
     if (!out.commit()) {
         if (error)
             *error = QStringLiteral("cannot write ") + file + QStringLiteral(": ") + out.errorString();
         return false;
     }
     return true;
+}
+
+} // namespace
+
+bool writeValues(const QString &file, const QString &section, const Values &values, QString *error)
+{
+    for (const auto &[key, value] : values) {
+        const QString problem = entryProblem(section, key, value);
+        if (!problem.isEmpty()) {
+            if (error)
+                *error = problem;
+            return false;
+        }
+    }
+    return rewrite(
+        file, [&](const QByteArray &content) { return withValues(content, section, values); }, error);
+}
+
+bool removeValues(const QString &file, const QString &section, const QStringList &keys, QString *error)
+{
+    if (!QFileInfo::exists(file))
+        return true;
+    return rewrite(
+        file, [&](const QByteArray &content) { return withoutKeys(content, section, keys); }, error);
 }
 
 } // namespace tidemark::inifile

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <QStringList>
 
 namespace tidemark::inifile {
 
@@ -22,6 +23,9 @@ QString valueIn(const QByteArray &content, const QString &section, const QString
 // is added at the end; new lines end in CR LF. Every other byte stays as it was.
 QByteArray withValues(const QByteArray &content, const QString &section, const Values &values);
 
+// content without the lines of keys in section; every other byte stays.
+QByteArray withoutKeys(const QByteArray &content, const QString &section, const QStringList &keys);
+
 // Why section, key or value cannot be stored in a profile line (a line break,
 // a "=" in a key ...); empty when they can.
 QString entryProblem(const QString &section, const QString &key, const QString &value);
@@ -33,5 +37,10 @@ QString readValue(const QString &file, const QString &section, const QString &ke
 // Sets the values in one replacement of the file (created with its folder when
 // missing). On failure the file is as it was, and error says why.
 bool writeValues(const QString &file, const QString &section, const Values &values, QString *error = nullptr);
+
+// Removes the keys in one replacement of the file; a missing file or key is
+// no change. On failure the file is as it was, and error says why.
+bool removeValues(const QString &file, const QString &section, const QStringList &keys,
+                  QString *error = nullptr);
 
 } // namespace tidemark::inifile
