@@ -68,6 +68,7 @@ private:
     friend class EventListAccessible;
     void layoutChildren();
     void rebuild();
+    void replaceRows();
     void refresh();
     void updateScrollRange();
     void pressRow(int row, const QPoint &globalPos);
