@@ -7,7 +7,7 @@ packages=(g++ cmake ninja-build pkg-config qt6-base-dev qt6-svg-dev libssl-dev
           fonts-liberation fonts-dejavu-core libgl-dev tzdata)
 if [ "$what" = test ]; then
     packages+=(libbenchmark-dev clang libclang-rt-14-dev desktop-file-utils appstream
-               libglib2.0-bin locales dbus-daemon)
+               libglib2.0-bin locales dbus-daemon qt6-base-private-dev file dpkg-dev lintian help2man)
 fi
 missing=()
 for p in "${packages[@]}"; do

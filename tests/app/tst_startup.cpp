@@ -118,6 +118,32 @@ private Q_SLOTS:
         stop(first);
     }
 
+    // A copy run from its own folder has no theme icon: the launcher it
+    // writes names a picture file beside it, and that file is there.
+    void desktopLauncherOfAPortableCopyHasItsIcon()
+    {
+        const QString desktop = qEnvironmentVariable("XDG_DESKTOP_DIR");
+        QVERIFY(!desktop.isEmpty());
+        const QString entry = desktop + QStringLiteral("/tidemark-events.desktop");
+        QFile::remove(entry);
+        QProcess link;
+        link.start(m_program, {QStringLiteral("/linkdesk")});
+        QVERIFY(link.waitForFinished(15000));
+        QCOMPARE(link.exitCode(), 0);
+
+        QFile file(entry);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QString icon;
+        for (const QByteArray &line : file.readAll().split('\n')) {
+            if (line.startsWith("Icon="))
+                icon = QString::fromUtf8(line.mid(5));
+        }
+        QCOMPARE(icon, m_dir.path() + QStringLiteral("/tidemark-events.png"));
+        QFile picture(icon);
+        QVERIFY(picture.open(QIODevice::ReadOnly));
+        QVERIFY(picture.readAll().startsWith("\x89PNG\r\n\x1a\n"));
+    }
+
     void copyAtAnotherPathMayRunBesideIt()
     {
         QTemporaryDir other;

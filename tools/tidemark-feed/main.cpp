@@ -3,13 +3,14 @@
 #include "calendar/feed/feeddownloader.h"
 #include "calendar/feed/feedparser.h"
 #include "calendar/time/namedzones.h"
+#include "calendar/time/zonetable.h"
 #include "feedlisting.h"
+#include "identity/identity.h"
 #include "platform/clock.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QRegularExpression>
-
 #include <algorithm>
 #include <cstdio>
 
@@ -54,6 +55,7 @@ int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("tidemark-feed"));
+    QCoreApplication::setApplicationVersion(identity::versionText());
 
     QCommandLineParser parser;
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
@@ -62,9 +64,10 @@ int main(int argc, char *argv[])
         QStringLiteral("zone row 0 to 31 (default 26), an IANA zone name such as "
                        "America/New_York, or local for the computer's zone"),
         QStringLiteral("ZONE"));
-    const QCommandLineOption currencyOption(QStringLiteral("currency"), QStringLiteral("only this currency's events"),
-                                            QStringLiteral("CODE"));
-    const QCommandLineOption nowOption(QStringLiteral("now"), QStringLiteral("the present (ISO 8601; UTC without an offset)"),
+    const QCommandLineOption currencyOption(
+        QStringLiteral("currency"), QStringLiteral("only this currency's events"), QStringLiteral("CODE"));
+    const QCommandLineOption nowOption(QStringLiteral("now"),
+                                       QStringLiteral("the present (ISO 8601; UTC without an offset)"),
                                        QStringLiteral("ISO-8601"));
     const QCommandLineOption formatOption(QStringLiteral("format"), QStringLiteral("tsv (default) or json"),
                                           QStringLiteral("FORMAT"));
@@ -75,12 +78,20 @@ int main(int argc, char *argv[])
         QStringLiteral("SECONDS"));
     parser.addOptions({zoneOption, currencyOption, nowOption, formatOption, timeoutOption});
     const QCommandLineOption helpOption = parser.addHelpOption();
-    parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("a feed file, or an http, https or file address"));
+    const QCommandLineOption versionOption = parser.addVersionOption();
+    parser.addPositionalArgument(QStringLiteral("FILE"),
+                                 QStringLiteral("a feed file, or an http, https or file address"));
     if (!parser.parse(QCoreApplication::arguments()))
         return usageError(parser.errorText());
-    if (parser.isSet(helpOption)) {
+    if (parser.isSet(helpOption) || parser.isSet(QStringLiteral("help-all"))) {
         const QByteArray help = parser.helpText().toUtf8();
         std::fwrite(help.constData(), 1, size_t(help.size()), stdout);
+        return 0;
+    }
+    if (parser.isSet(versionOption)) {
+        const QByteArray version =
+            (QStringLiteral("tidemark-feed ") + identity::versionText() + QLatin1Char('\n')).toUtf8();
+        std::fwrite(version.constData(), 1, size_t(version.size()), stdout);
         return 0;
     }
     if (parser.positionalArguments().size() != 1)
@@ -109,7 +120,8 @@ int main(int argc, char *argv[])
     if (parser.isSet(nowOption)) {
         QDateTime now = QDateTime::fromString(parser.value(nowOption).trimmed(), Qt::ISODateWithMs);
         if (!now.isValid())
-            return usageError(QStringLiteral("--now takes an ISO 8601 date and time, not \"") + parser.value(nowOption) + QLatin1Char('"'));
+            return usageError(QStringLiteral("--now takes an ISO 8601 date and time, not \"") +
+                              parser.value(nowOption) + QLatin1Char('"'));
         if (now.timeSpec() == Qt::LocalTime)
             now = QDateTime(now.date(), now.time(), Qt::UTC);
         Clock::setFixed(now);
@@ -119,7 +131,8 @@ int main(int argc, char *argv[])
     if (format == QLatin1String("json"))
         options.format = tools::ListingFormat::Json;
     else if (!format.isEmpty() && format != QLatin1String("tsv"))
-        return usageError(QStringLiteral("--format takes tsv or json, not \"") + parser.value(formatOption) + QLatin1Char('"'));
+        return usageError(QStringLiteral("--format takes tsv or json, not \"") + parser.value(formatOption) +
+                          QLatin1Char('"'));
 
     int timeoutMsecs = 0;
     if (parser.isSet(timeoutOption)) {
@@ -158,6 +171,7 @@ int main(int argc, char *argv[])
     if (table.isEmpty())
         printErr(QStringLiteral("warning: no events found in ") + source);
     else if (rows == 0)
-        printErr(QStringLiteral("warning: no ") + options.currency.toUpper() + QStringLiteral(" events in ") + source);
+        printErr(QStringLiteral("warning: no ") + options.currency.toUpper() + QStringLiteral(" events in ") +
+                 source);
     return 0;
 }

@@ -166,6 +166,13 @@ void CalendarWidget::buildFlagStrip()
         flag->setGeometry(twRect(entry.flagX, 1080, 690, 480));
         flag->setCursor(Qt::PointingHandCursor);
         flag->installEventFilter(this);
+        // A picture says nothing to a screen reader; the name says what a click does.
+        const bool all = &entry == &kAllEventsFlag;
+        flag->setAccessibleName(all ? QStringLiteral("All events")
+                                    : QLatin1String(entry.code) + QStringLiteral(" events"));
+        flag->setAccessibleDescription(all ? QStringLiteral("Shows the events of every currency")
+                                           : QStringLiteral("Shows only the events of ") +
+                                                 QLatin1String(entry.country));
         m_flags << flag;
     };
     for (const CurrencyEntry &entry : CurrencyTable)

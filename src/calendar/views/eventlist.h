@@ -45,6 +45,13 @@ public:
     // The row that last took the focus, -1 once the list lost it.
     int focusedRow() const { return m_focusRow; }
 
+    // Row i as assistive technology reads it: country, title, time, impact
+    // and whether the event is past, in the order a sighted user scans them.
+    QString accessibleRowText(int row) const;
+    // The drawn area that takes the keyboard focus (PIC_SCROLL); assistive
+    // technology sees it as a list with one item per row.
+    QWidget *rowsView() const;
+
 Q_SIGNALS:
     // The user chose row i (a single click, at once, or Enter / Space on the
     // highlight). A double-click copies the row's line; its first click has
@@ -57,6 +64,8 @@ protected:
 
 private:
     friend class EventRowsView;
+    friend class EventRowAccessible;
+    friend class EventListAccessible;
     void layoutChildren();
     void rebuild();
     void replaceRows();
@@ -70,6 +79,7 @@ private:
     void moveHighlight(int row);
     void ensureVisible(int row);
     void lostFocus();
+    void announceCurrentRow();
 
     CalendarModel *m_model = nullptr;
     EventRowsView *m_rows = nullptr;

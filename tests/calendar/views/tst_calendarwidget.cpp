@@ -15,6 +15,7 @@
 #include "ui/twips.h"
 
 #include <QAbstractItemView>
+#include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
@@ -171,6 +172,25 @@ private Q_SLOTS:
         QCOMPARE(text("CL_NULL"), QStringLiteral("1"));
         QCOMPARE(child<StatusBar>(m_calendar, "CTLSTATUSBAR")->subCaption(),
                  QStringLiteral("  Processing feed data completed."));
+    }
+
+    // Pictures and coloured numbers say nothing to a screen reader: flags and
+    // count boxes carry names that do, the counts included.
+    void accessibleNames()
+    {
+        auto name = [this](const char *objectName) {
+            QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(child<QWidget>(m_calendar, objectName));
+            return iface ? iface->text(QAccessible::Name) : QString();
+        };
+        QCOMPARE(name("CL_HIGH"), QStringLiteral("High impact: not counted yet"));
+        start(feedXml(week()));
+        QCOMPARE(name("FlagAUD"), QStringLiteral("AUD events"));
+        QCOMPARE(name("FlagALL"), QStringLiteral("All events"));
+        QCOMPARE(child<QWidget>(m_calendar, "FlagCHF")->accessibleDescription(),
+                 QStringLiteral("Shows only the events of Switzerland"));
+        QCOMPARE(name("CL_HIGH"), QStringLiteral("High impact: 2 events"));
+        QCOMPARE(name("CL_HOLIDAY"), QStringLiteral("Bank holiday: 1 event"));
+        QCOMPARE(name("PIC_SCROLL"), QStringLiteral("Events"));
     }
 
     // Strips in their impact colours, dark rules between them.
