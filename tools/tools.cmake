@@ -10,3 +10,8 @@ target_link_libraries(tidemark-sample-settings PRIVATE tidemark_core)
 # Draws the main window with the sample weeks into a picture (scripts/screenshot.sh).
 add_executable(tidemark-screenshot EXCLUDE_FROM_ALL tools/screenshot/main.cpp)
 target_link_libraries(tidemark-screenshot PRIVATE tidemark_gui)
+
+# What the companions share (the --now option).
+foreach(tool tidemark-feed tidemark-sample-settings tidemark-screenshot)
+    target_include_directories(${tool} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tools)
+endforeach()

@@ -6,6 +6,7 @@
 #include "sampleweek.h"
 #include "settings/oursettings.h"
 #include "settings/settings.h"
+#include "support/nowoption.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -39,16 +40,8 @@ int main(int argc, char *argv[])
     QCoreApplication app(argc, argv);
     QStringList args = QCoreApplication::arguments().mid(1);
     // --now ISO-8601 sets the present (tests); otherwise the clock's.
-    const qsizetype nowAt = args.indexOf(QStringLiteral("--now"));
-    if (nowAt >= 0 && nowAt + 1 < args.size()) {
-        QDateTime now = QDateTime::fromString(args.at(nowAt + 1), Qt::ISODate);
-        if (!now.isValid())
-            return fail(QStringLiteral("--now takes an ISO 8601 date and time"));
-        if (now.timeSpec() == Qt::LocalTime)
-            now = QDateTime(now.date(), now.time(), Qt::UTC);
-        Clock::setFixed(now);
-        args.remove(nowAt, 2);
-    }
+    if (!tools::takeNowOption(args))
+        return fail(QStringLiteral("--now takes an ISO 8601 date and time"));
     if (args.size() != 3) {
         print(stderr, QStringLiteral(
                           "usage: tidemark-sample-settings [--now ISO-8601] SAMPLES_DIR OUT_DIR INI_PATH"));

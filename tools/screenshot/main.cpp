@@ -9,6 +9,7 @@
 #include "platform/clock.h"
 #include "platform/programpaths.h"
 #include "settings/settings.h"
+#include "support/nowoption.h"
 #include "ui/resources.h"
 
 #include <QApplication>
@@ -37,16 +38,9 @@ int main(int argc, char *argv[])
     QApplication::setApplicationDisplayName(QString());
 
     QStringList args = QApplication::arguments().mid(1);
-    const qsizetype nowAt = args.indexOf(QStringLiteral("--now"));
-    if (nowAt >= 0 && nowAt + 1 < args.size()) {
-        QDateTime now = QDateTime::fromString(args.at(nowAt + 1), Qt::ISODate);
-        if (!now.isValid())
-            return fail(QStringLiteral("--now takes an ISO 8601 date and time"));
-        if (now.timeSpec() == Qt::LocalTime)
-            now = QDateTime(now.date(), now.time(), Qt::UTC);
-        Clock::setFixed(now);
-        args.remove(nowAt, 2);
-    }
+    // --now ISO-8601 sets the present (tests); otherwise the clock's.
+    if (!tools::takeNowOption(args))
+        return fail(QStringLiteral("--now takes an ISO 8601 date and time"));
     if (args.size() != 2)
         return fail(QStringLiteral("usage: tidemark-screenshot [--now ISO-8601] PROGRAM_FOLDER OUTPUT.png"));
     ProgramPaths::setProgramFolderOverride(args.at(0), QStringLiteral("tidemark-events"));
