@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang and runs each for SECONDS seconds
-# (default 30), starting from the real weeks and a few settings files.
+# (default 30), starting from the real weeks and a few settings files. The
+# seed is fixed (FUZZ_SEED, default 1) so that a run can be repeated; set
+# another for a longer hunt.
 # Usage: scripts/fuzz.sh [SECONDS]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -19,7 +21,7 @@ run() {
     shift
     echo "== $target for $seconds s"
     # New finds go to the first folder; the seed folders are only read.
-    "$build/$target" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=4096 -print_final_stats=1 \
+    "$build/$target" -seed="${FUZZ_SEED:-1}" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=4096 -print_final_stats=1 \
         -artifact_prefix="$build/$target-" "$@"
 }
 run fuzz_feed -dict=fuzz/feed.dict -max_len=16384 "$build/corpus/fuzz_feed" "$seeds_feed"

@@ -266,7 +266,9 @@ QString timeAfterDate(QStringView event)
 {
     const Element time = findElement(event, u"time");
     const Element date = findElement(event, u"date");
-    if (time.end < 0 || date.end < 0 || time.start > date.start)
+    // Only a time wholly before the date moves; one that holds the date, or
+    // overlaps it, is left as written.
+    if (time.end < 0 || date.end < 0 || time.end > date.start)
         return event.toString();
     return event.first(time.start) + event.sliced(time.end, date.end - time.end) +
            event.sliced(time.start, time.end - time.start) + event.sliced(date.end);

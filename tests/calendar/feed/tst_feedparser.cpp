@@ -261,6 +261,19 @@ private Q_SLOTS:
         QCOMPARE(t.records[2], expected.records[2]);
     }
 
+    // A time that holds or overlaps the date is left where it stands (found
+    // by fuzzing: moving it cut a slice of negative length).
+    void nestedTimeAndDateStay()
+    {
+        const EventTable t = parse(QStringLiteral(
+            "<weeklyevents><event><title>A</title><country>USD</country><time>8:30am<date>01-05-2025</date>"
+            "</time><impact>High</impact></event><event><title>B</title><country>EUR</country><time>9:00am"
+            "<date>01-06-2025</time></date><impact>Low</impact></event></weeklyevents>"));
+        verifyAligned(t);
+        QCOMPARE(t.titles, (QStringList{"A", "B"}));
+        QCOMPARE(t.countries, (QStringList{"USD", "EUR"}));
+    }
+
     // Outside CDATA the references are decoded before the ampersands are
     // doubled; inside CDATA the text stays as the feed wrote it.
     void characterReferences_data()
