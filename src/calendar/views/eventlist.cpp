@@ -309,6 +309,14 @@ void EventRowsView::keyPressEvent(QKeyEvent *event)
     event->accept();
 }
 
+EventList::~EventList()
+{
+    // The rows go first, while this is still a list: a view that holds the
+    // focus gets focus events as it goes, and they call back into the list.
+    delete m_rows;
+    m_rows = nullptr;
+}
+
 EventList::EventList(CalendarModel *model, QWidget *parent) : QWidget(parent), m_model(model)
 {
     setObjectName(QStringLiteral("PIC_NEWS"));

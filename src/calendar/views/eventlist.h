@@ -29,6 +29,7 @@ public:
     static constexpr int kAreaWidth = kPanelWidth - kScrollBarWidth - 80;
 
     explicit EventList(CalendarModel *model, QWidget *parent = nullptr);
+    ~EventList() override;
 
     QScrollBar *scrollBar() const { return m_scrollBar; }
     // Height of the dark scroll area for the rows now shown.
