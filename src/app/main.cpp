@@ -8,6 +8,7 @@
 #include "platform/commoncontrols.h"
 #include "platform/gui/qtdesktop.h"
 #include "platform/gui/qtmessageboxes.h"
+#include "platform/gui/qtsavedialogs.h"
 #include "platform/instancelock.h"
 #include "platform/programpaths.h"
 #include "platform/shortcuts.h"
@@ -73,6 +74,7 @@ int main(int argc, char *argv[])
     initResources();
     installQtMessageBoxes();
     installQtDesktop();
+    installQtSaveDialogs();
 
     return DispatchStartMode(argumentText(QApplication::arguments()));
 }
