@@ -92,6 +92,8 @@ MainWindow::MainWindow(QWidget *parent)
     buildButtonColumn(content);
     m_calendar = new CalendarWidget(content);
     m_calendar->move(tw(1920), 0);
+    connect(appMenuBar, &AppMenuBar::calendarExportRequested, m_calendar,
+            &CalendarWidget::ExportCalendarFile);
 
     buildServerPanel();
 

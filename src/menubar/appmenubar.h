@@ -34,6 +34,10 @@ public:
 
     QMenu *appMenu() const { return m_menu; }
 
+Q_SIGNALS:
+    // "Export to calendar (.ics)…" was chosen.
+    void calendarExportRequested();
+
 protected:
     void showEvent(QShowEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;

@@ -28,7 +28,7 @@ void printErr(const QString &line)
 int usageError(const QString &message)
 {
     printErr(message);
-    printErr(QStringLiteral("usage: tidemark-feed [--zone ROW] [--currency CODE] [--now ISO-8601] [--format tsv|json] FILE"));
+    printErr(QStringLiteral("usage: tidemark-feed [--zone ROW] [--currency CODE] [--impact LIST] [--now ISO-8601] [--format tsv|json|ics] FILE"));
     return 2;
 }
 
@@ -86,9 +86,12 @@ int main(int argc, char *argv[])
                                             QStringLiteral("CODE"));
     const QCommandLineOption nowOption(QStringLiteral("now"), QStringLiteral("the present (ISO 8601; UTC without an offset)"),
                                        QStringLiteral("ISO-8601"));
-    const QCommandLineOption formatOption(QStringLiteral("format"), QStringLiteral("tsv (default) or json"),
+    const QCommandLineOption formatOption(QStringLiteral("format"), QStringLiteral("tsv (default), json or ics"),
                                           QStringLiteral("FORMAT"));
-    parser.addOptions({zoneOption, currencyOption, nowOption, formatOption});
+    const QCommandLineOption impactOption(QStringLiteral("impact"),
+                                          QStringLiteral("only these impacts, a comma list of High, Medium, Low, Holiday, Unknown"),
+                                          QStringLiteral("LIST"));
+    parser.addOptions({zoneOption, currencyOption, nowOption, formatOption, impactOption});
     const QCommandLineOption helpOption = parser.addHelpOption();
     parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("a feed file, or an http, https or file address"));
     if (!parser.parse(QCoreApplication::arguments()))
@@ -126,8 +129,19 @@ int main(int argc, char *argv[])
     const QString format = parser.value(formatOption).toLower();
     if (format == QLatin1String("json"))
         options.format = tools::ListingFormat::Json;
+    else if (format == QLatin1String("ics"))
+        options.format = tools::ListingFormat::Ics;
     else if (!format.isEmpty() && format != QLatin1String("tsv"))
-        return usageError(QStringLiteral("--format takes tsv or json, not \"") + parser.value(formatOption) + QLatin1Char('"'));
+        return usageError(QStringLiteral("--format takes tsv, json or ics, not \"") + parser.value(formatOption) + QLatin1Char('"'));
+    if (parser.isSet(impactOption)) {
+        for (const QString &name : parser.value(impactOption).split(QLatin1Char(','))) {
+            ImpactClass impact;
+            if (!impactClassFromName(name.trimmed(), &impact))
+                return usageError(QStringLiteral("--impact takes a comma list of High, Medium, Low, Holiday and Unknown, not \"") +
+                                  name.trimmed() + QLatin1Char('"'));
+            options.impacts |= impactBit(impact);
+        }
+    }
 
     QByteArray bytes;
     QString reason;
@@ -144,11 +158,16 @@ int main(int argc, char *argv[])
     ParseFeed(text, table);
     ConvertEventTimes(table, options.offsetMinutes);
     int rows = 0;
-    const QByteArray out = tools::feedListing(table, options, &rows).toUtf8();
+    int leftOut = 0;
+    const QByteArray out = tools::feedListing(table, options, &rows, &leftOut).toUtf8();
     std::fwrite(out.constData(), 1, size_t(out.size()), stdout);
     if (table.isEmpty())
         printErr(QStringLiteral("warning: no events found in ") + source);
     else if (rows == 0)
-        printErr(QStringLiteral("warning: no ") + options.currency.toUpper() + QStringLiteral(" events in ") + source);
+        printErr(QStringLiteral("warning: no ") +
+                 (options.currency.isEmpty() ? QString() : options.currency.toUpper() + QLatin1Char(' ')) +
+                 QStringLiteral("events left by the filters in ") + source);
+    if (leftOut > 0)
+        printErr(QStringLiteral("%1 event(s) left out of the calendar: no time given").arg(leftOut));
     return 0;
 }

@@ -5,6 +5,7 @@
 #include <QTimer>
 #include <QWidget>
 
+class QMenu;
 class QScrollBar;
 
 namespace tidemark {
@@ -19,9 +20,9 @@ class EventList : public QWidget
 public:
     // Twips of the list's arithmetic.
     static constexpr int kRowHeight = 255;
-    static constexpr int kRowPitch = 270;     // a row and the 15-twip rule under it
-    static constexpr int kTopBand = 30;       // dark band above row 0
-    static constexpr int kScrollUnit = 330;   // one scroll-bar value
+    static constexpr int kRowPitch = 270;   // a row and the 15-twip rule under it
+    static constexpr int kTopBand = 30;     // dark band above row 0
+    static constexpr int kScrollUnit = 330; // one scroll-bar value
     static constexpr int kPanelWidth = 7335;
     static constexpr int kPanelHeight = 4575;
     static constexpr int kScrollBarWidth = 255;
@@ -44,9 +45,16 @@ public:
     // The row that last took the focus, -1 once the list lost it.
     int focusedRow() const { return m_focusRow; }
 
+    // The menu of row i (right click or the Menu key): "Open event page" when
+    // the event has an http or https page, "Copy", "Add to calendar (.ics)…".
+    // The caller owns it; nullptr for no row.
+    QMenu *createRowMenu(int row, QWidget *parent);
+
 Q_SIGNALS:
     // The user chose row i (a single click, or Enter / Space on the highlight).
     void rowChosen(int row);
+    // The row menu asked to save row i's event as a calendar file.
+    void addToCalendarRequested(int row);
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -59,6 +67,7 @@ private:
     void updateScrollRange();
     void pressRow(int row);
     void doubleClickRow(int row);
+    void openRowMenu(int row, const QPoint &globalPos);
     void chooseRow(int row);
     void moveHighlight(int row);
     void ensureVisible(int row);

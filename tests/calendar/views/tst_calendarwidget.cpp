@@ -6,7 +6,10 @@
 #include "calendar/views/calendarwidget.h"
 #include "calendar/views/eventlist.h"
 #include "platform/clock.h"
+#include "platform/savedialogs.h"
+#include "settings/oursettings.h"
 #include "settings/settings.h"
+#include "support/calendarreader.h"
 #include "support/recorders.h"
 #include "support/tempprogram.h"
 #include "ui/resources.h"
@@ -18,6 +21,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDir>
+#include <QJsonArray>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -342,6 +346,62 @@ private Q_SLOTS:
         QCOMPARE(lines.size(), 4 + 4 + 1); // header, four rows, the end after the last CR LF
         QVERIFY(lines.at(0).startsWith("Tidemark Events Version 1.0.634 : Forex News"));
         QVERIFY(lines.at(4).endsWith("\t\tUSD\t\tMedium\t\tCPI : Month Over Month\r"));
+    }
+
+    // The legend's boxes hide and show their impacts, by mouse and keyboard:
+    // a hidden box is drawn dimmed, the counts stay those of the week, and
+    // both exports write the rows shown. The choice outlives the window.
+    void legendHidesImpacts()
+    {
+        DesktopRecorder desktop;
+        start(feedXml(week()));
+        auto *low = child<QLabel>(m_calendar, "CL_LOW");
+        const auto fill = [](QWidget *box) { return box->grab().toImage().pixel(2, 2) & 0xFFFFFF; };
+        QCOMPARE(fill(low), 0xFFFF80u);
+
+        QTest::mouseClick(low, Qt::LeftButton);
+        QCOMPARE(m_calendar->model()->rowCount(), 6);
+        QVERIFY(fill(low) != 0xFFFF80u);
+        QVERIFY(qGray(fill(low)) > qGray(0xFFFF80)); // paler, not another colour of the list
+        QCOMPARE(text("CL_LOW"), QStringLiteral("1"));
+        QCOMPARE(text("CL_HIGH"), QStringLiteral("2"));
+
+        auto *high = child<QLabel>(m_calendar, "CL_HIGH");
+        high->setFocus();
+        QTest::keyClick(high, Qt::Key_Space);
+        QStringList titles;
+        for (int i = 0; i < m_calendar->model()->rowCount(); ++i)
+            titles << m_calendar->model()->row(i).StrEventsTitle;
+        QCOMPARE(titles, QStringList({"CPI : Month Over Month", "Bank Holiday", "Speech", "Auction"}));
+        QCOMPARE(text("CL_HIGH"), QStringLiteral("2"));
+        QCOMPARE(OurSettings(m_program->settingsPath()).list(keys::HiddenImpacts),
+                 QStringList({"High", "Low"}));
+
+        m_calendar->ExportTextEvents();
+        const QList<QByteArray> lines =
+            m_program->readFile(QStringLiteral("Calendar/05-01-2025-All Event.txt")).split('\n');
+        QCOMPARE(lines.size(), 4 + 4 + 1);
+
+        const QString path = m_program->folder() + QStringLiteral("/shown.ics");
+        SaveDialogs::setHandler([path](const SaveRequest &) { return path; });
+        m_calendar->ExportCalendarFile();
+        SaveDialogs::setHandler({});
+        const CalendarReading reading = readCalendarWithPython(path);
+        QVERIFY2(reading.ok, qPrintable(reading.error));
+        QStringList summaries;
+        for (const QJsonValue &event : reading.calendar[QStringLiteral("events")].toArray())
+            summaries << event[QStringLiteral("summary")].toString();
+        QCOMPARE(summaries, QStringList({"USD: CPI : Month Over Month", "JPY: Bank Holiday", "USD: Speech",
+                                         "USD: Auction"}));
+        QCOMPARE(child<StatusBar>(m_calendar, "CTLSTATUSBAR")->subCaption(),
+                 QStringLiteral("  4 events saved to ") + QDir::toNativeSeparators(path));
+
+        delete m_calendar;
+        m_calendar = new CalendarWidget;
+        m_calendar->show();
+        start(feedXml(week()));
+        QCOMPARE(m_calendar->model()->rowCount(), 4);
+        QVERIFY(fill(child<QLabel>(m_calendar, "CL_LOW")) != 0xFFFF80u);
     }
 };
 
