@@ -1,13 +1,13 @@
-// How long a feed takes from bytes to converted table, as a multiple of one
-// memchr pass over the same bytes (the cheapest thing that reads them all).
+// How long a feed takes from bytes to converted table, as a multiple of two
+// memchr passes over the same bytes: one that counts every "<" (the least work
+// a parser does) and one that searches for an absent byte (the memory's speed).
 #include "calendar/feed/feedparser.h"
 #include "calendar/feed/normalizer.h"
 #include "calendar/time/zonetable.h"
-
-#include <benchmark/benchmark.h>
+#include "support/repeatedweek.h"
 
 #include <QFile>
-
+#include <benchmark/benchmark.h>
 #include <cstring>
 #include <ctime>
 
@@ -27,28 +27,7 @@ QByteArray realWeek()
 // program could hold.
 QByteArray syntheticFeed()
 {
-    const QByteArray week = realWeek();
-    const qsizetype first = week.indexOf("<event>");
-    const qsizetype last = week.lastIndexOf("</event>") + int(sizeof("</event>") - 1);
-    const QByteArray events = week.mid(first, last - first);
-    const int perWeek = int(events.count("<event>"));
-    QByteArray feed = week.left(first);
-    int count = 0;
-    while (count + perWeek <= 32767) {
-        feed += events;
-        feed += "\r\n\t";
-        count += perWeek;
-    }
-    // Top up to exactly 32,767 with the first events of the week.
-    qsizetype at = 0;
-    while (count < 32767) {
-        const qsizetype end = events.indexOf("</event>", at) + int(sizeof("</event>") - 1);
-        feed += events.mid(at, end - at);
-        at = events.indexOf("<event>", end);
-        ++count;
-    }
-    feed += "\r\n</weeklyevents>\r\n";
-    return feed;
+    return bench::repeatedWeek(realWeek(), 32767);
 }
 
 const QByteArray &feedFor(int which)
@@ -59,19 +38,21 @@ const QByteArray &feedFor(int which)
 }
 
 // Processor time of this process, so a busy machine does not skew the ratio.
-double cpuNanoseconds() { return double(std::clock()) * 1e9 / CLOCKS_PER_SEC; }
-
-double memchrNanoseconds(const QByteArray &bytes)
+double cpuNanoseconds()
 {
-    // A byte no feed holds, so every pass reads the whole buffer; passes
-    // until enough time has gone by for the clock's resolution.
+    return double(std::clock()) * 1e9 / CLOCKS_PER_SEC;
+}
+
+// Processor time of one pass of pass() over the bytes, repeated until the
+// clock's resolution no longer matters.
+template <typename Pass> double passNanoseconds(Pass pass)
+{
     const double start = cpuNanoseconds();
     long passes = 0;
     double elapsed = 0;
     do {
         for (int i = 0; i < 100; ++i) {
-            const void *hit = std::memchr(bytes.constData(), 0x01, size_t(bytes.size()));
-            benchmark::DoNotOptimize(hit);
+            pass();
             benchmark::ClobberMemory();
         }
         passes += 100;
@@ -80,11 +61,40 @@ double memchrNanoseconds(const QByteArray &bytes)
     return elapsed / double(passes);
 }
 
+// The work baseline: one memchr walk that counts the "<" of the feed, as a
+// parser must at least find every tag.
+double countingMemchrNanoseconds(const QByteArray &bytes)
+{
+    return passNanoseconds([&] {
+        const char *at = bytes.constData();
+        const char *const end = at + bytes.size();
+        long count = 0;
+        while (const void *hit = std::memchr(at, '<', size_t(end - at))) {
+            ++count;
+            at = static_cast<const char *>(hit) + 1;
+        }
+        benchmark::DoNotOptimize(count);
+    });
+}
+
+// The memory baseline: a search for a byte no feed holds reads the whole
+// buffer at the memory's speed.
+double absentMemchrNanoseconds(const QByteArray &bytes)
+{
+    return passNanoseconds([&] {
+        const void *hit = std::memchr(bytes.constData(), 0x01, size_t(bytes.size()));
+        benchmark::DoNotOptimize(hit);
+    });
+}
+
 void reportRatio(benchmark::State &state, const QByteArray &bytes, double perIterationNs)
 {
-    const double memchrNs = memchrNanoseconds(bytes);
-    state.counters["memchr_ns"] = memchrNs;
-    state.counters["x_memchr"] = perIterationNs / memchrNs;
+    const double countingNs = countingMemchrNanoseconds(bytes);
+    const double absentNs = absentMemchrNanoseconds(bytes);
+    state.counters["count_lt_ns"] = countingNs;
+    state.counters["x_count_lt"] = perIterationNs / countingNs;
+    state.counters["absent_ns"] = absentNs;
+    state.counters["x_absent"] = perIterationNs / absentNs;
     state.SetBytesProcessed(int64_t(state.iterations()) * bytes.size());
 }
 
@@ -125,6 +135,9 @@ void BM_Normalize(benchmark::State &state)
 
 // Argument 0: the real week; 1: the synthetic 32,767-event feed.
 BENCHMARK(BM_BytesToConvertedTable)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Normalize)->ArgsProduct({{0, 1}, {0, 1}})->ArgNames({"feed", "one_pass"})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Normalize)
+    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->ArgNames({"feed", "one_pass"})
+    ->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

@@ -13,6 +13,7 @@
 #include "platform/programpaths.h"
 #include "platform/shortcuts.h"
 #include "settings/settings.h"
+#include "ui/firstframe.h"
 #include "ui/resources.h"
 
 #include <QApplication>
@@ -29,6 +30,7 @@ int StartNormal()
     // The window deletes itself on close; the event loop ends with it.
     auto *window = new MainWindow;
     window->setAttribute(Qt::WA_DeleteOnClose);
+    probeFirstFrame(window);
     window->show();
     return QApplication::exec();
 }

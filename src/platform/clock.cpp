@@ -1,5 +1,7 @@
 #include "platform/clock.h"
 
+#include "platform/clockalarm.h"
+
 #include <atomic>
 #include <limits>
 
@@ -18,20 +20,29 @@ QDateTime Clock::now()
     return QDateTime::fromMSecsSinceEpoch(fixed, Qt::UTC);
 }
 
-QDateTime Clock::localNow() { return now().toLocalTime(); }
+QDateTime Clock::localNow()
+{
+    return now().toLocalTime();
+}
 
 void Clock::setFixed(const QDateTime &instant)
 {
     g_fixed.store(instant.isValid() ? instant.toMSecsSinceEpoch() : std::numeric_limits<qint64>::min());
+    ClockEvents::instance().clockMoved();
 }
 
 void Clock::advance(qint64 msecs)
 {
     qint64 cur = g_fixed.load();
-    if (cur != std::numeric_limits<qint64>::min())
+    if (cur != std::numeric_limits<qint64>::min()) {
         g_fixed.store(cur + msecs);
+        ClockEvents::instance().clockMoved();
+    }
 }
 
-bool Clock::isFixed() { return g_fixed.load() != std::numeric_limits<qint64>::min(); }
+bool Clock::isFixed()
+{
+    return g_fixed.load() != std::numeric_limits<qint64>::min();
+}
 
 } // namespace tidemark

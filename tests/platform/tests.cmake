@@ -3,3 +3,4 @@ tidemark_add_test(NAME tst_signature SOURCES tests/platform/tst_signature.cpp LI
 tidemark_add_test(NAME tst_shortcuts SOURCES tests/platform/tst_shortcuts.cpp)
 tidemark_add_test(NAME tst_boottime SOURCES tests/platform/tst_boottime.cpp ENV TZ=Europe/Berlin)
 tidemark_add_test(NAME tst_windowchannel SOURCES tests/platform/tst_windowchannel.cpp LIBS tidemark_core)
+tidemark_add_test(NAME tst_clockalarm SOURCES tests/platform/tst_clockalarm.cpp)
