@@ -384,14 +384,19 @@ bool CalendarModel::isEventShown(int e) const
 
 void CalendarModel::collectWeekEvents()
 {
-    m_weekEvents.clear();
+    QList<int> events;
     const int n = m_table.count();
-    m_weekEvents.reserve(n);
+    events.reserve(n);
     for (int e = 0; e < n; ++e) {
         if (isEventShown(e))
-            m_weekEvents << e;
+            events << e;
     }
-    mark(Pickers);
+    // A week can hold tens of thousands of events: the pickers are refilled
+    // only when their entries changed, not on every return to all events.
+    if (events != m_weekEvents) {
+        m_weekEvents = std::move(events);
+        mark(Pickers);
+    }
 }
 
 QStringList CalendarModel::weekTitles() const
