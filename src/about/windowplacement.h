@@ -6,7 +6,8 @@ class QWidget;
 namespace tidemark {
 
 // Fixes the window's size (twips, the area inside its frame) and centres it
-// on the screen it will show on.
+// on the screen it will show on, its title bar inside the screen's
+// available area.
 void placeFixedWindow(QWidget *window, double widthTwips, double heightTwips);
 
 } // namespace tidemark

@@ -190,6 +190,7 @@ void CalendarModel::SelectNewsType(int row)
     m_filteredImpacts.clear();
     m_current = -1;
     m_filteredPosition = -1;
+    formatDetails();
     m_downloadPending = true;
     rebuildRows();
     mark(Pickers | FilteredPickers | Current);
@@ -476,9 +477,12 @@ void CalendarModel::selectEvent(int e)
 
 void CalendarModel::formatDetails()
 {
-    // With no event chosen the box keeps what it showed.
-    if (m_current < 0 || m_current >= m_table.records.size())
+    // With no current event (a failed or empty download, a download under
+    // way) the box describes none: an earlier week's event no longer exists.
+    if (m_current < 0 || m_current >= m_table.records.size()) {
+        m_details.clear();
         return;
+    }
     m_details = FormatEventDetails(m_table.records.at(m_current), m_table.converted.value(m_current));
 }
 

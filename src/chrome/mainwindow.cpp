@@ -10,6 +10,7 @@
 #include "platform/windowchannel.h"
 #include "settings/settings.h"
 #include "ui/fonts.h"
+#include "ui/screenplacement.h"
 #include "ui/twips.h"
 #include "ui/windowicons.h"
 
@@ -249,11 +250,10 @@ void MainWindow::MoveComponentSection(QWidget *control, double xOffset, double y
 
 void MainWindow::CenterFormOnScreen()
 {
-    const QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
-    if (!screen)
-        return;
-    const QRect area = screen->geometry();
-    move(area.x() + area.width() / 2 - width() / 2, area.y() + area.height() / 2 - height() / 2);
+    // Centred on the whole screen; moved into the available area where the
+    // window would lose its title bar (a tall window on a small or scaled
+    // screen) or lie under a panel.
+    placeOnScreen(this, false);
 }
 
 void MainWindow::CloseOtherInstance()

@@ -6,7 +6,8 @@ namespace {
 
 // The text between the first field made of one of the given letters and the
 // next field. Quoted literals count as separator text without their quotes;
-// blanks around a separator ("yy. M. d.") are dropped.
+// blanks around a separator ("yy. M. d.") are dropped, and blanks alone give
+// the fallback.
 QString separatorAfter(const QString &format, QLatin1String fieldLetters, QLatin1String fallback)
 {
     qsizetype i = 0;
@@ -29,10 +30,10 @@ QString separatorAfter(const QString &format, QLatin1String fieldLetters, QLatin
             break;
         run += c;
     }
+    // Blanks alone are no separator ("d MMM yyyy" of the C locale): a
+    // number-only date needs a visible one.
     const QString trimmed = run.trimmed();
-    if (!trimmed.isEmpty())
-        return trimmed;
-    return run.isEmpty() ? QString(fallback) : run;
+    return trimmed.isEmpty() ? QString(fallback) : trimmed;
 }
 
 QString twoDigits(int n)

@@ -9,7 +9,8 @@ namespace tidemark {
 
 // The locale's separators between hours and minutes and between the parts of
 // a date. Qt offers no accessor for them, so they are read from the locale's
-// short time and date formats; ":" and "/" where a format shows none.
+// short time and date formats; ":" and "/" where a format shows none or
+// only blanks.
 QString localeTimeSeparator(const QLocale &locale = QLocale());
 QString localeDateSeparator(const QLocale &locale = QLocale());
 

@@ -4,6 +4,7 @@
 #include "platform/desktop.h"
 #include "platform/programexit.h"
 #include "ui/resources.h"
+#include "ui/screenplacement.h"
 #include "ui/twips.h"
 #include "ui/windowicons.h"
 #include "updater/downloadcontrol.h"
@@ -58,11 +59,7 @@ UpdaterWindow::UpdaterWindow(QWidget *parent)
     connect(m_download, &DownloadControl::DownloadComplete, this,
             [this](qint32, const QString &) { showStatus(QStringLiteral("Completed..")); });
 
-    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
-        QRect frame(QPoint(), size());
-        frame.moveCenter(screen->availableGeometry().center());
-        move(frame.topLeft());
-    }
+    placeOnScreen(this);
     Load();
 }
 

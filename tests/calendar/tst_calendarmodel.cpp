@@ -278,6 +278,45 @@ private Q_SLOTS:
         QCOMPARE(model.currentEvent(), 2);
     }
 
+    // An entry whose date cannot be read keeps the feed's text, marked as not
+    // converted, wherever converted times show, in every zone.
+    void unreadableDateIsMarked()
+    {
+        TempProgramFolder program;
+        CalendarModel model;
+        FixtureEvent bad = fixture(QStringLiteral("Bad date"), QStringLiteral("USD"));
+        bad.date = QStringLiteral("13-45-2025");
+        deliverFeed(model, feedXml({fixture(QStringLiteral("Good"), QStringLiteral("USD")), bad}));
+        const QString marked = QStringLiteral("13-45-2025 8:30am (GMT, not converted)");
+        for (int zone : {14, 26}) {
+            model.ChangeTZ(zone);
+            QCOMPARE(model.table().converted.at(1), marked); // the date picker's entries
+            QCOMPARE(model.row(1).StrEventsTimeDate, marked);
+            QVERIFY(!model.row(0).StrEventsTimeDate.contains(QStringLiteral("GMT")));
+            model.FlagClicked(QStringLiteral("USD"));
+            QCOMPARE(model.filteredDates().at(1), marked);
+            model.SelectEventByRow(1);
+            QVERIFY2(model.details().contains(QStringLiteral("\r\nConvert Date/Time : ") + marked +
+                                              QStringLiteral("\r\n")),
+                     qPrintable(model.details()));
+            model.FlagClicked(QStringLiteral("ALL"));
+        }
+    }
+
+    // A week without events leaves no current event and an empty details box,
+    // not the description of an event of the week before.
+    void emptyWeekEmptiesTheDetails()
+    {
+        CalendarModel model;
+        deliverFeed(model, feedXml({fixture(QStringLiteral("Old"), QStringLiteral("USD"))}));
+        QVERIFY(model.details().startsWith(QStringLiteral("Old\r\n")));
+        QSignalSpy current(&model, &CalendarModel::currentEventChanged);
+        deliverFeed(model, feedXml({}));
+        QCOMPARE(model.currentEvent(), -1);
+        QCOMPARE(model.details(), QString());
+        QVERIFY(current.count() > 0); // the box hears of it
+    }
+
     void formatEventDetails_data()
     {
         QTest::addColumn<QString>("record");
@@ -337,7 +376,8 @@ private Q_SLOTS:
                                               QStringLiteral("Low"), QStringLiteral("All Day")),
                                       fixture(QStringLiteral("Late"), QStringLiteral("EUR"),
                                               QStringLiteral(""), QStringLiteral("10:00am"))};
-        Clock::setFixed(QDateTime(QDate(2025, 1, 5), QTime(9, 0), Qt::UTC));
+        // The clock carries milliseconds; the 9:00 event is due this second.
+        Clock::setFixed(QDateTime(QDate(2025, 1, 5), QTime(9, 0, 0, 400), Qt::UTC));
         TempProgramFolder program;
         CalendarModel model;
         model.ChangeTZ(26); // a zone far from GMT must not move the comparison

@@ -162,6 +162,7 @@ private Q_SLOTS:
         m_model->downloader()->setStallTimeout(400);
         QVERIFY(load(0));
         QCOMPARE(m_model->table().count(), 66);
+        QVERIFY(!m_model->details().isEmpty());
         if (maxBytes > 0)
             m_model->downloader()->setMaxBytes(maxBytes);
 
@@ -173,6 +174,8 @@ private Q_SLOTS:
         QCOMPARE(m_model->newsTypeCaption(), QStringLiteral("Energy News"));
         QCOMPARE(m_model->SelectedCountry(), QStringLiteral("All Event"));
         QCOMPARE(m_model->impactCounts().high, 0);
+        QCOMPARE(m_model->currentEvent(), -1);
+        QCOMPARE(m_model->details(), QString()); // nothing of the week before
         // The failure comes after the normaliser's texts, in our words, with the address.
         QCOMPARE(status.count(), 3);
         QCOMPARE(status.at(0).at(0).toString(), kStarted);

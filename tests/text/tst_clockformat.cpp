@@ -19,6 +19,8 @@ private Q_SLOTS:
         QTest::newRow("Finnish") << "fi_FI" << afternoon << "02.05.09 PM 11.12.2025";
         QTest::newRow("Dutch") << "nl_NL" << afternoon << "02:05:09 PM 11-12-2025";
         QTest::newRow("Korean, blanks around the dots") << "ko_KR" << afternoon << "02:05:09 PM 11.12.2025";
+        QTest::newRow("C, blanks are no separator") << "C" << afternoon << "02:05:09 PM 11/12/2025";
+        QTest::newRow("POSIX") << "POSIX" << afternoon << "02:05:09 PM 11/12/2025";
         QTest::newRow("midnight") << "en_US" << QTime(0, 0, 0) << "12:00:00 AM 11/12/2025";
         QTest::newRow("noon") << "en_US" << QTime(12, 0, 0) << "12:00:00 PM 11/12/2025";
         QTest::newRow("last second") << "en_US" << QTime(23, 59, 59) << "11:59:59 PM 11/12/2025";

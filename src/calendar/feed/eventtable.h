@@ -19,19 +19,20 @@ struct EventInstant
     bool timeKnown = false;
 
     bool isValid() const { return utc.isValid(); }
-    // Past once the instant lies strictly before now; an event without a
-    // clock time once its whole GMT day has passed.
+    // Past once the instant lies strictly before the second of now (whole
+    // seconds: at 09:00:00.4 an event at 09:00:00 is not past yet); an event
+    // without a clock time once its whole GMT day has passed.
     bool isPastAt(const QDateTime &nowUtc) const;
 };
 
 struct EventTable
 {
-    QStringList titles;         // CMB_NEWSINDEX: text between <title> and </title>, "&" doubled
-    QStringList records;        // CMB_TITLE: the record text after <title> up to the next <title>
-    QStringList feedDateTimes;  // CMB_DATE_TEMP: text between <date> and </time>
-    QStringList countries;      // CMB_COUNTRY
-    QStringList impacts;        // CMB_IMPACT
-    QStringList converted;      // CMB_CDATE and CMB_DATE: converted date and time text
+    QStringList titles;           // CMB_NEWSINDEX: text between <title> and </title>, "&" doubled
+    QStringList records;          // CMB_TITLE: the record text after <title> up to the next <title>
+    QStringList feedDateTimes;    // CMB_DATE_TEMP: text between <date> and </time>
+    QStringList countries;        // CMB_COUNTRY
+    QStringList impacts;          // CMB_IMPACT
+    QStringList converted;        // CMB_CDATE and CMB_DATE: converted date and time text
     QList<EventInstant> instants; // the instant of each event (filled with `converted`)
 
     int count() const { return titles.size(); }

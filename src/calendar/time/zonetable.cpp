@@ -1,7 +1,8 @@
 #include "calendar/time/zonetable.h"
 
+#include <QList>
 #include <QLocale>
-
+#include <algorithm>
 #include <limits>
 
 namespace tidemark {
@@ -19,27 +20,34 @@ constexpr TimeZoneRow kRows[kTimeZoneRows] = {
     {"(GMT -9) Alaska", "(GMT -9) Alaska", -1, -540},
     {"(GMT -8) Pacific Time (US,Canada)", "(GMT -8) Pacific Time (US and Canada)", 0, -480},
     {"(GMT -7) Mountain Time (US,Canada)", "(GMT -7) Mountain Time (US and Canada)", 1, -420},
-    {"(GMT -6) Central Time (US,Canada),Mexico City", "(GMT -6) Central Time (US and Canada),Mexico City", 2, -360},
-    {"(GMT -5) Eastern Time (US,Canada),Bogota,Lima", "(GMT -5) Eastern Time (US and Canada),Bogota,Lima", 3, -300},
+    {"(GMT -6) Central Time (US,Canada),Mexico City", "(GMT -6) Central Time (US and Canada),Mexico City", 2,
+     -360},
+    {"(GMT -5) Eastern Time (US,Canada),Bogota,Lima", "(GMT -5) Eastern Time (US and Canada),Bogota,Lima", 3,
+     -300},
     {"(GMT -4:30) Caracas", "(GMT -4) Caracas", 4, -240},
-    {"(GMT -4) Atlantic Time (Canada),La Paz,Santiago", "(GMT -4) Atlantic Time (Canada),La Paz,Santiago", 4, -240},
+    {"(GMT -4) Atlantic Time (Canada),La Paz,Santiago", "(GMT -4) Atlantic Time (Canada),La Paz,Santiago", 4,
+     -240},
     {"(GMT -3:30) Newfoundland", "(GMT -3:30) Newfoundland", 5.3, -210},
     {"(GMT -3) Brazil,Buenos Aires,Georgetown", "(GMT -3) Brazil,Buenos Aires,Georgetown", 5, -180},
     {"(GMT -2) Mid-Atlantic", "(GMT -2) Mid-Atlantic", 6, -120},
     {"(GMT -1) Azores,Cape Verde Islands", "(GMT -1 hour) Azores,Cape Verde Islands", 7, -60},
-    {"(GMT 0) Western Europe Time,London,Lisbon,Casablanca", "(GMT 0) Western Europe Time,London,Lisbon,Casablanca", 8, 0},
+    {"(GMT 0) Western Europe Time,London,Lisbon,Casablanca",
+     "(GMT 0) Western Europe Time,London,Lisbon,Casablanca", 8, 0},
     {"(GMT +1) Brussels,Copenhagen,Madrid,Paris", "(GMT +1) Brussels,Copenhagen,Madrid,Paris", 9, 60},
     {"(GMT +2) South Africa,Jerusalem", "(GMT +2) South Africa,Jerusalem", 10, 120},
     {"(GMT +3) Kaliningrad,Baghdad,Riyadh", "(GMT +3) Kaliningrad,Baghdad,Riyadh", 11, 180},
     {"(GMT +3:30) Tehran", "(GMT +3:30) Tehran", 11.3, 210},
-    {"(GMT +4) Abu Dhabi,Muscat,Baku,Tbilisi,Moscow", "(GMT +4) Abu Dhabi,Muscat,Baku,Tbilisi,Moscow", 12, 240},
+    {"(GMT +4) Abu Dhabi,Muscat,Baku,Tbilisi,Moscow", "(GMT +4) Abu Dhabi,Muscat,Baku,Tbilisi,Moscow", 12,
+     240},
     {"(GMT +4:30) Kabul", "(GMT +4:30) Kabul", 12.3, 270},
     {"(GMT +5) Islamabad,Karachi,Tashkent", "(GMT +5) Islamabad,Karachi,Tashkent", 13, 300},
-    {"(GMT +5:30) Mumbai,Kolkata,Colombo,New Delhi", "(GMT +5:30) Mumbai,Kolkata,Colombo,New Delhi", 13.3, 330},
+    {"(GMT +5:30) Mumbai,Kolkata,Colombo,New Delhi", "(GMT +5:30) Mumbai,Kolkata,Colombo,New Delhi", 13.3,
+     330},
     {"(GMT +6) Almaty,Dhaka,Yekaterinburg", "(GMT +6) Almaty,Dhaka,Yekaterinburg", 14, 360},
     {"(GMT +6:30) Yangon,Cocos Islands", "(GMT +6:30) Yangon,Cocos Islands", 14.3, 390},
     {"(GMT +7) Bangkok,Hanoi,Jakarta", "(GMT +7) Bangkok,Hanoi,Jakarta", 15, 420},
-    {"(GMT +8) Beijing,Perth,Singapore,Hong Kong,Kuala Lumpur", "(GMT +8) Beijing,Perth,Singapore,Hong Kong,Kuala Lumpur", 16, 480},
+    {"(GMT +8) Beijing,Perth,Singapore,Hong Kong,Kuala Lumpur",
+     "(GMT +8) Beijing,Perth,Singapore,Hong Kong,Kuala Lumpur", 16, 480},
     {"(GMT +9) Tokyo,Seoul,Osaka,Sapporo,Yakutsk", "(GMT +9) Tokyo,Seoul,Osaka,Sapporo,Yakutsk", 17, 540},
     {"(GMT +9:30) Adelaide,Darwin", "(GMT +9:30) Adelaide,Darwin", 17.3, 570},
     {"(GMT +10) Eastern Australia,Guam", "(GMT +10) Eastern Australia,Guam", 18, 600},
@@ -48,8 +56,7 @@ constexpr TimeZoneRow kRows[kTimeZoneRows] = {
 };
 
 // Applies edit to every run of one pattern letter outside quoted literals.
-template <typename Edit>
-QString editRuns(const QString &format, QChar letter, Edit edit)
+template <typename Edit> QString editRuns(const QString &format, QChar letter, Edit edit)
 {
     QString out;
     bool quoted = false;
@@ -133,11 +140,113 @@ QTime parseFeedTime(QStringView text)
     return QTime(hour, minute);
 }
 
-QString timeFormat()
+// A format cut into fields (runs of one ASCII letter), quoted literals and
+// other literal text, so that fields can be dropped or replaced.
+struct FormatToken
 {
-    const QString format = QLocale::system().timeFormat(QLocale::LongFormat);
-    // The zone name would be the computer's, not the chosen row's.
-    return editRuns(format, QLatin1Char('t'), [](qsizetype) { return QString(); }).simplified();
+    enum Kind { Field, Quoted, Literal } kind;
+    QString text;
+};
+
+QList<FormatToken> tokenize(const QString &format)
+{
+    QList<FormatToken> tokens;
+    qsizetype i = 0;
+    while (i < format.size()) {
+        const QChar c = format.at(i);
+        qsizetype end = i + 1;
+        FormatToken::Kind kind = FormatToken::Literal;
+        if (c == QLatin1Char('\'')) {
+            kind = FormatToken::Quoted;
+            while (end < format.size() && format.at(end) != QLatin1Char('\''))
+                ++end;
+            end = std::min(end + 1, format.size());
+        } else if (c.isLetter() && c.unicode() < 128) {
+            kind = FormatToken::Field;
+            while (end < format.size() && format.at(end) == c)
+                ++end;
+        } else {
+            while (end < format.size() && format.at(end) != QLatin1Char('\'') &&
+                   !(format.at(end).isLetter() && format.at(end).unicode() < 128))
+                ++end;
+        }
+        tokens.append({kind, format.sliced(i, end - i)});
+        i = end;
+    }
+    return tokens;
+}
+
+bool isFieldOf(const FormatToken &token, QLatin1Char letter)
+{
+    return token.kind == FormatToken::Field && token.text.at(0) == letter;
+}
+
+// The blanks, brackets and commas that only frame a zone name: "(t)", "[t]", ", t".
+bool framesZone(QChar c)
+{
+    static const QString frames = QStringLiteral("()[]{},\uFF08\uFF09\u3010\u3011");
+    return c.isSpace() || frames.contains(c);
+}
+
+// Drops every zone field with the blanks, brackets and commas around it; a
+// blank stays where fields would otherwise run together.
+void dropZoneFields(QList<FormatToken> &tokens)
+{
+    for (qsizetype i = 0; i < tokens.size();) {
+        if (!isFieldOf(tokens.at(i), QLatin1Char('t'))) {
+            ++i;
+            continue;
+        }
+        bool hadBlank = false;
+        if (i > 0 && tokens.at(i - 1).kind == FormatToken::Literal) {
+            QString &before = tokens[i - 1].text;
+            while (!before.isEmpty() && framesZone(before.back())) {
+                hadBlank = hadBlank || before.back().isSpace();
+                before.chop(1);
+            }
+        }
+        if (i + 1 < tokens.size() && tokens.at(i + 1).kind == FormatToken::Literal) {
+            QString &after = tokens[i + 1].text;
+            qsizetype n = 0;
+            while (n < after.size() && framesZone(after.at(n))) {
+                hadBlank = hadBlank || after.at(n).isSpace();
+                ++n;
+            }
+            after.remove(0, n);
+        }
+        tokens.removeAt(i);
+        const auto nonEmpty = [](const FormatToken &t) { return !t.text.isEmpty(); };
+        const bool textBefore = std::any_of(tokens.cbegin(), tokens.cbegin() + i, nonEmpty);
+        const bool textAfter = std::any_of(tokens.cbegin() + i, tokens.cend(), nonEmpty);
+        if (hadBlank && textBefore && textAfter)
+            tokens.insert(i, {FormatToken::Literal, QStringLiteral(" ")});
+    }
+}
+
+// CLDR's day periods ("B": 上午, 中午, 下午 ...; "b": noon, midnight) are
+// letters Qt does not know and would print as they are. Where the format has
+// no AM/PM field of its own they become one, so a 12-hour clock keeps its
+// half of the day; otherwise they go.
+void replaceDayPeriods(QList<FormatToken> &tokens)
+{
+    const bool hasAmPm = std::any_of(tokens.cbegin(), tokens.cend(), [](const FormatToken &t) {
+        return isFieldOf(t, QLatin1Char('a')) || isFieldOf(t, QLatin1Char('A'));
+    });
+    bool replaced = hasAmPm;
+    for (FormatToken &token : tokens) {
+        if (!isFieldOf(token, QLatin1Char('B')) && !isFieldOf(token, QLatin1Char('b')))
+            continue;
+        token.text = replaced ? QString() : QStringLiteral("AP");
+        replaced = true;
+    }
+}
+
+QString joined(const QList<FormatToken> &tokens)
+{
+    QString out;
+    for (const FormatToken &token : tokens)
+        out += token.text;
+    return out.trimmed();
 }
 
 } // namespace
@@ -149,28 +258,56 @@ const TimeZoneRow *timeZoneRow(int row)
     return &kRows[row];
 }
 
-QString convertedDateFormat()
+QString convertedDateFormat(const QLocale &locale)
 {
-    const QString format = QLocale::system().dateFormat(QLocale::ShortFormat);
+    const QString format = locale.dateFormat(QLocale::ShortFormat);
     // Qt's short formats often carry a two-digit year, which no one can read
     // back unambiguously.
-    return editRuns(format, QLatin1Char('y'), [](qsizetype run) {
-        return QString(run == 2 ? 4 : run, QLatin1Char('y'));
-    });
+    return editRuns(format, QLatin1Char('y'),
+                    [](qsizetype run) { return QString(run == 2 ? 4 : run, QLatin1Char('y')); });
 }
 
-QString convertedDateTimeFormat() { return convertedDateFormat() + QLatin1Char(' ') + timeFormat(); }
+QString convertedTimeFormat(const QLocale &locale)
+{
+    QList<FormatToken> tokens = tokenize(locale.timeFormat(QLocale::LongFormat));
+    dropZoneFields(tokens);
+    replaceDayPeriods(tokens);
+    return joined(tokens);
+}
+
+QString convertedDateTimeFormat(const QLocale &locale)
+{
+    return convertedDateFormat(locale) + QLatin1Char(' ') + convertedTimeFormat(locale);
+}
 
 namespace {
 
-// The system locale and its formats, looked up once per table rather than
-// once per event.
+// A locale and its formats, looked up once per table rather than once per
+// event.
 struct ConvertedFormats
 {
-    QLocale locale = QLocale::system();
-    QString date = convertedDateFormat();
-    QString time = timeFormat();
+    explicit ConvertedFormats(const QLocale &l)
+        : locale(l), date(convertedDateFormat(l)), time(convertedTimeFormat(l))
+    {
+    }
+    QLocale locale;
+    QString date;
+    QString time;
 };
+
+// The feed's text, marked as not moved to any zone.
+QString notConverted(const QString &feedDateTime)
+{
+    const QString trimmed = feedDateTime.trimmed();
+    return trimmed.isEmpty() ? QString() : trimmed + kNotConvertedMark;
+}
+
+// Words in place of a clock time ("All Day", "Tentative") name a day; a
+// digit says a clock time was meant but cannot be read.
+bool looksLikeClockTime(QStringView words)
+{
+    return std::any_of(words.cbegin(), words.cend(), [](QChar c) { return c.isDigit(); });
+}
 
 ConvertedTime convert(const QString &feedDateTime, int offsetMinutes, const ConvertedFormats &formats)
 {
@@ -181,7 +318,7 @@ ConvertedTime convert(const QString &feedDateTime, int offsetMinutes, const Conv
         ++gap;
     const QDate date = parseFeedDate(text.first(gap));
     if (!date.isValid()) {
-        result.text = feedDateTime;
+        result.text = notConverted(feedDateTime);
         return result;
     }
     const QStringView words = text.sliced(gap).trimmed();
@@ -191,6 +328,10 @@ ConvertedTime convert(const QString &feedDateTime, int offsetMinutes, const Conv
         // not moved, or it could land on another date.
         result.instant.utc = QDateTime(date, QTime(0, 0), Qt::UTC);
         result.instant.timeKnown = false;
+        if (looksLikeClockTime(words)) {
+            result.text = notConverted(feedDateTime);
+            return result;
+        }
         result.text = formats.locale.toString(date, formats.date);
         if (!words.isEmpty())
             result.text += QLatin1Char(' ') + words;
@@ -207,14 +348,14 @@ ConvertedTime convert(const QString &feedDateTime, int offsetMinutes, const Conv
 
 } // namespace
 
-ConvertedTime ConvertToZone(const QString &feedDateTime, int offsetMinutes)
+ConvertedTime ConvertToZone(const QString &feedDateTime, int offsetMinutes, const QLocale &locale)
 {
-    return convert(feedDateTime, offsetMinutes, ConvertedFormats());
+    return convert(feedDateTime, offsetMinutes, ConvertedFormats(locale));
 }
 
-void ConvertEventTimes(EventTable &table, int offsetMinutes)
+void ConvertEventTimes(EventTable &table, int offsetMinutes, const QLocale &locale)
 {
-    const ConvertedFormats formats;
+    const ConvertedFormats formats(locale);
     table.converted.clear();
     table.instants.clear();
     table.converted.reserve(table.feedDateTimes.size());

@@ -4,6 +4,7 @@
 #include "calendar/feed/eventtable.h"
 
 #include <QDateTime>
+#include <QLocale>
 #include <QString>
 
 namespace tidemark {
@@ -23,26 +24,33 @@ inline constexpr int kDefaultTimeZoneRow = 26;
 const TimeZoneRow *timeZoneRow(int row);
 
 // The converted text and the instant of one feed date-time ("01-05-2025 8:30am"),
-// moved by offsetMinutes. The text is the system locale's short date with a
+// moved by offsetMinutes. The text is the locale's short date with a
 // four-digit year, a blank and its long time without the zone name
 // (midnight: the date alone). A time given in words keeps its words after
-// the reformatted date; text that cannot be read at all comes back unchanged.
+// the reformatted date. Text whose date or clock time cannot be read keeps
+// the feed's own text, followed by kNotConvertedMark so that it never passes
+// for a converted time; an empty entry stays empty.
 struct ConvertedTime
 {
     QString text;
     EventInstant instant;
 };
-ConvertedTime ConvertToZone(const QString &feedDateTime, int offsetMinutes);
+inline constexpr QLatin1String kNotConvertedMark(" (GMT, not converted)");
+ConvertedTime ConvertToZone(const QString &feedDateTime, int offsetMinutes,
+                            const QLocale &locale = QLocale::system());
 
 // Rebuilds table.converted and table.instants from table.feedDateTimes.
-void ConvertEventTimes(EventTable &table, int offsetMinutes);
+void ConvertEventTimes(EventTable &table, int offsetMinutes, const QLocale &locale = QLocale::system());
 
 // Whole seconds from 2022-01-01 00:00:00 to d, minus 2^31; false when d lies
 // outside the 32-bit range.
 bool DateToStamp(const QDateTime &d, qint32 &stamp);
 
-// The date-time format of converted texts in the system locale.
-QString convertedDateTimeFormat();
-QString convertedDateFormat();
+// The formats of converted texts in a locale: its short date with a
+// four-digit year; its long time without the zone (the computer's, not the
+// chosen one's) and with the day periods Qt cannot write as AM/PM.
+QString convertedDateTimeFormat(const QLocale &locale = QLocale::system());
+QString convertedDateFormat(const QLocale &locale = QLocale::system());
+QString convertedTimeFormat(const QLocale &locale = QLocale::system());
 
 } // namespace tidemark

@@ -134,7 +134,10 @@ void CalendarWidget::buildTopBand()
     m_alertBox = new QCheckBox(QStringLiteral("Show Alert"), this);
     m_alertBox->setObjectName(QStringLiteral("CHK_ALERT"));
     m_alertBox->setGeometry(twRect(6360, 1650, 1215, 255));
-    m_alertBox->setAutoFillBackground(true);
+    // It sits on the white band: the button grey it fills with by default
+    // would show as a patch.
+    fillWidget(m_alertBox, Qt::white);
+    m_alertBox->setBackgroundRole(QPalette::Window);
     connect(m_alertBox, &QCheckBox::clicked, this, [this](bool on) { m_alerts->setAlertOn(on); });
 }
 

@@ -14,6 +14,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QStyleHints>
 #include <QStyleOptionFocusRect>
 #include <QStylePainter>
 #include <algorithm>
@@ -37,7 +38,7 @@ protected:
     void mousePressEvent(QMouseEvent *event) override
     {
         if (event->button() == Qt::LeftButton)
-            m_list->pressRow(m_list->rowAt(event->position().toPoint()));
+            m_list->pressRow(m_list->rowAt(event->position().toPoint()), event->globalPosition().toPoint());
     }
     void mouseDoubleClickEvent(QMouseEvent *event) override
     {
@@ -160,17 +161,6 @@ EventList::EventList(CalendarModel *model, QWidget *parent) : QWidget(parent), m
     resize(tw(kPanelWidth), tw(kPanelHeight));
     layoutChildren();
 
-    // A single click chooses its row only once the double-click time has
-    // passed, so a double-click copies without changing the view.
-    m_clickTimer.setSingleShot(true);
-    connect(&m_clickTimer, &QTimer::timeout, this, [this] {
-        const int row = std::exchange(m_pendingClickRow, -1);
-        // A click on the row that already has the focus tells nothing new.
-        if (row < 0 || row == m_focusRow)
-            return;
-        chooseRow(row);
-    });
-
     connect(m_scrollBar, &QScrollBar::valueChanged, m_rows, qOverload<>(&QWidget::update));
     connect(m_model, &CalendarModel::rowsRebuilt, this, &EventList::rebuild);
     connect(m_model, &CalendarModel::rowsRefreshed, this, &EventList::refresh);
@@ -232,8 +222,7 @@ void EventList::updateScrollRange()
 
 void EventList::rebuild()
 {
-    m_clickTimer.stop();
-    m_pendingClickRow = -1;
+    disarmSecondClick();
     m_focusRow = -1;
     m_highlight = -1;
     updateScrollRange();
@@ -247,21 +236,26 @@ void EventList::refresh()
     m_rows->update();
 }
 
-void EventList::pressRow(int row)
+void EventList::pressRow(int row, const QPoint &globalPos)
 {
     if (row < 0)
         return;
     m_rows->setFocus(Qt::MouseFocusReason);
     m_highlight = row;
     m_rows->update();
-    m_pendingClickRow = row;
-    m_clickTimer.start(QApplication::doubleClickInterval());
+    // A click on the row that already has the focus tells nothing new.
+    if (row == m_focusRow)
+        return;
+    chooseRow(row);
+    // The choice may have put the details panel where the list was; the
+    // second click of a double-click then lands there and still copies.
+    if (!isVisible())
+        armSecondClick(row, globalPos);
 }
 
 void EventList::doubleClickRow(int row)
 {
-    m_clickTimer.stop();
-    m_pendingClickRow = -1;
+    disarmSecondClick();
     if (row >= 0)
         CopyTextToClipboard(CopyEventRowText(m_model->row(row)));
 }
@@ -299,13 +293,56 @@ void EventList::openRowMenu(int row, const QPoint &globalPos)
 {
     if (m_model->eventAtRow(row) < 0)
         return;
-    m_clickTimer.stop();
-    m_pendingClickRow = -1;
+    disarmSecondClick();
     m_highlight = row;
     m_rows->update();
     QMenu *menu = createRowMenu(row, this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->popup(globalPos);
+}
+
+void EventList::armSecondClick(int row, const QPoint &globalPos)
+{
+    m_secondClick = {row, globalPos, {}, false};
+    m_secondClick.since.start();
+    qApp->installEventFilter(this);
+}
+
+void EventList::disarmSecondClick()
+{
+    if (m_secondClick.row < 0)
+        return;
+    m_secondClick = {};
+    qApp->removeEventFilter(this);
+}
+
+bool EventList::eventFilter(QObject *watched, QEvent *event)
+{
+    const QEvent::Type type = event->type();
+    if (m_secondClick.row < 0 || (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonDblClick &&
+                                  type != QEvent::MouseButtonRelease))
+        return QWidget::eventFilter(watched, event);
+    auto *mouse = static_cast<QMouseEvent *>(event);
+    if (m_secondClick.copied) {
+        // The rest of the double-click belongs to the copy, not to what now
+        // lies under the pointer.
+        if (type == QEvent::MouseButtonRelease)
+            disarmSecondClick();
+        return true;
+    }
+    if (type == QEvent::MouseButtonRelease)
+        return QWidget::eventFilter(watched, event);
+    const int distance = (mouse->globalPosition().toPoint() - m_secondClick.globalPos).manhattanLength();
+    if (mouse->button() != Qt::LeftButton ||
+        m_secondClick.since.hasExpired(QApplication::doubleClickInterval()) ||
+        distance > QApplication::styleHints()->mouseDoubleClickDistance()) {
+        // Any other click is a choice of its own.
+        disarmSecondClick();
+        return QWidget::eventFilter(watched, event);
+    }
+    CopyTextToClipboard(CopyEventRowText(m_model->row(m_secondClick.row)));
+    m_secondClick.copied = true;
+    return true;
 }
 
 void EventList::chooseRow(int row)

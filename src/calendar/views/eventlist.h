@@ -2,7 +2,8 @@
 // its scroll bar; only the rows in view are painted.
 #pragma once
 
-#include <QTimer>
+#include <QElapsedTimer>
+#include <QPoint>
 #include <QWidget>
 
 class QMenu;
@@ -51,13 +52,16 @@ public:
     QMenu *createRowMenu(int row, QWidget *parent);
 
 Q_SIGNALS:
-    // The user chose row i (a single click, or Enter / Space on the highlight).
+    // The user chose row i (a single click, at once, or Enter / Space on the
+    // highlight). A double-click copies the row's line; its first click has
+    // chosen the row already.
     void rowChosen(int row);
     // The row menu asked to save row i's event as a calendar file.
     void addToCalendarRequested(int row);
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     friend class EventRowsView;
@@ -65,9 +69,11 @@ private:
     void rebuild();
     void refresh();
     void updateScrollRange();
-    void pressRow(int row);
+    void pressRow(int row, const QPoint &globalPos);
     void doubleClickRow(int row);
     void openRowMenu(int row, const QPoint &globalPos);
+    void armSecondClick(int row, const QPoint &globalPos);
+    void disarmSecondClick();
     void chooseRow(int row);
     void moveHighlight(int row);
     void ensureVisible(int row);
@@ -76,8 +82,16 @@ private:
     CalendarModel *m_model = nullptr;
     EventRowsView *m_rows = nullptr;
     QScrollBar *m_scrollBar = nullptr;
-    QTimer m_clickTimer;
-    int m_pendingClickRow = -1;
+    // After a click that made the list give way: the second click of a
+    // double-click, wherever it lands, copies that row. Armed only for the
+    // double-click time and nothing happens unless that click comes.
+    struct SecondClick
+    {
+        int row = -1;
+        QPoint globalPos;
+        QElapsedTimer since;
+        bool copied = false;
+    } m_secondClick;
     int m_highlight = -1;
     int m_focusRow = -1;
 };

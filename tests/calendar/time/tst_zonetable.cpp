@@ -1,7 +1,6 @@
 #include "calendar/time/zonetable.h"
 
 #include <QTest>
-
 #include <limits>
 
 using namespace tidemark;
@@ -29,15 +28,17 @@ private Q_SLOTS:
         QCOMPARE(QString::fromLatin1(timeZoneRow(8)->headerCaption), QStringLiteral("(GMT -4) Caracas"));
         QCOMPARE(QString::fromLatin1(timeZoneRow(13)->headerCaption),
                  QStringLiteral("(GMT -1 hour) Azores,Cape Verde Islands"));
-        QCOMPARE(QString::fromLatin1(timeZoneRow(4)->headerCaption), QStringLiteral("(GMT -8) Pacific Time (US and Canada)"));
+        QCOMPARE(QString::fromLatin1(timeZoneRow(4)->headerCaption),
+                 QStringLiteral("(GMT -8) Pacific Time (US and Canada)"));
         // Every row's offset is the one its header caption names.
         for (int row = 0; row < kTimeZoneRows; ++row) {
             const QString caption = QString::fromLatin1(timeZoneRow(row)->headerCaption);
-            const QRegularExpressionMatch m
-                = QRegularExpression(QStringLiteral("^\\(GMT ([+-]?)(\\d+)(?::(\\d\\d))?")).match(caption);
+            const QRegularExpressionMatch m =
+                QRegularExpression(QStringLiteral("^\\(GMT ([+-]?)(\\d+)(?::(\\d\\d))?")).match(caption);
             QVERIFY2(m.hasMatch(), qPrintable(caption));
             const int minutes = m.captured(2).toInt() * 60 + m.captured(3).toInt();
-            QCOMPARE(timeZoneRow(row)->offsetMinutes, m.captured(1) == QLatin1String("-") ? -minutes : minutes);
+            QCOMPARE(timeZoneRow(row)->offsetMinutes,
+                     m.captured(1) == QLatin1String("-") ? -minutes : minutes);
         }
     }
 
@@ -59,16 +60,25 @@ private Q_SLOTS:
         QTest::newRow("12:30pm") << "06-30-2025 12:30pm" << 14 << "6/30/2025 12:30:00 PM";
         QTest::newRow("into the new year") << "12-31-2024 11:00pm" << 26 << "1/1/2025 7:00:00 AM";
         QTest::newRow("leap day") << "02-28-2024 11:30pm" << 22 << "2/29/2024 5:00:00 AM";
-        QTest::newRow("summer week, no daylight saving") << "07-01-2025 12:30pm" << 7 << "7/1/2025 7:30:00 AM";
+        QTest::newRow("summer week, no daylight saving")
+            << "07-01-2025 12:30pm" << 7 << "7/1/2025 7:30:00 AM";
         QTest::newRow("odd minute") << "10-24-2023 1:59pm" << 15 << "10/24/2023 2:59:00 PM";
         QTest::newRow("capitals and a blank") << "01-05-2025 8:30 AM" << 14 << "1/5/2025 8:30:00 AM";
-        QTest::newRow("all day: date reformatted, not moved") << "01-05-2025 All Day" << 0 << "1/5/2025 All Day";
+        QTest::newRow("all day: date reformatted, not moved")
+            << "01-05-2025 All Day" << 0 << "1/5/2025 All Day";
         QTest::newRow("tentative") << "01-05-2025 Tentative" << 31 << "1/5/2025 Tentative";
         QTest::newRow("no time") << "01-05-2025 " << 26 << "1/5/2025";
-        QTest::newRow("impossible hour") << "01-05-2025 13:00pm" << 26 << "1/5/2025 13:00pm";
-        QTest::newRow("impossible date") << "02-30-2025 8:30am" << 26 << "02-30-2025 8:30am";
-        QTest::newRow("words alone") << "Tentative" << 26 << "Tentative";
+        // What cannot be read keeps the feed's text, marked as still in GMT.
+        QTest::newRow("impossible hour")
+            << "01-05-2025 13:00pm" << 26 << "01-05-2025 13:00pm (GMT, not converted)";
+        QTest::newRow("minutes missing") << "01-05-2025 8am" << 26 << "01-05-2025 8am (GMT, not converted)";
+        QTest::newRow("impossible date")
+            << "02-30-2025 8:30am" << 26 << "02-30-2025 8:30am (GMT, not converted)";
+        QTest::newRow("day first") << "2025-01-05 8:30am" << 0 << "2025-01-05 8:30am (GMT, not converted)";
+        QTest::newRow("words alone") << "Tentative" << 26 << "Tentative (GMT, not converted)";
+        QTest::newRow("blanks around") << "  garbage " << 26 << "garbage (GMT, not converted)";
         QTest::newRow("empty") << "" << 26 << "";
+        QTest::newRow("blanks only") << "   " << 26 << "";
     }
     void convert()
     {
@@ -95,6 +105,41 @@ private Q_SLOTS:
         c = ConvertToZone(QStringLiteral("Tentative"), 0);
         QVERIFY(!c.instant.isValid());
         QVERIFY(!c.instant.isPastAt(utc(2100, 1, 1)));
+
+        // An unreadable clock time still names its GMT day.
+        c = ConvertToZone(QStringLiteral("01-05-2025 13:00pm"), 480);
+        QCOMPARE(c.instant.utc, utc(2025, 1, 5));
+        QVERIFY(!c.instant.timeKnown);
+    }
+
+    // "Now" carries milliseconds, feed times do not: the comparison is at
+    // whole seconds, so the present second is not past yet.
+    void pastAtWholeSeconds_data()
+    {
+        QTest::addColumn<QString>("feed");
+        QTest::addColumn<QDateTime>("now");
+        QTest::addColumn<bool>("past");
+        const auto at = [](int h, int mi, int s, int ms, int day = 5) {
+            return QDateTime(QDate(2025, 1, day), QTime(h, mi, s, ms), Qt::UTC);
+        };
+        const QString nine = QStringLiteral("01-05-2025 9:00am");
+        QTest::newRow("a millisecond before") << nine << at(8, 59, 59, 999) << false;
+        QTest::newRow("the second itself") << nine << at(9, 0, 0, 0) << false;
+        QTest::newRow("0.4 s into it") << nine << at(9, 0, 0, 400) << false;
+        QTest::newRow("its last millisecond") << nine << at(9, 0, 0, 999) << false;
+        QTest::newRow("the next second") << nine << at(9, 0, 1, 0) << true;
+        const QString allDay = QStringLiteral("01-05-2025 All Day");
+        QTest::newRow("day: its last millisecond") << allDay << at(23, 59, 59, 999) << false;
+        QTest::newRow("day: the next day") << allDay << at(0, 0, 0, 0, 6) << true;
+        QTest::newRow("before 1970") << QStringLiteral("01-05-1969 9:00am")
+                                     << QDateTime(QDate(1969, 1, 5), QTime(9, 0, 0, 400), Qt::UTC) << false;
+    }
+    void pastAtWholeSeconds()
+    {
+        QFETCH(QString, feed);
+        QFETCH(QDateTime, now);
+        QFETCH(bool, past);
+        QCOMPARE(ConvertToZone(feed, 0).instant.isPastAt(now), past);
     }
 
     // An unreadable entry converts to its own text; every later event still converts.
@@ -105,8 +150,8 @@ private Q_SLOTS:
         t.feedDateTimes = {"01-05-2025 8:30am", "01-06-2025 Tentative", "garbage", "01-07-2025 1:00pm"};
         t.converted = {"stale"};
         ConvertEventTimes(t, 330);
-        QCOMPARE(t.converted,
-                 (QStringList{"1/5/2025 2:00:00 PM", "1/6/2025 Tentative", "garbage", "1/7/2025 6:30:00 PM"}));
+        QCOMPARE(t.converted, (QStringList{"1/5/2025 2:00:00 PM", "1/6/2025 Tentative",
+                                           "garbage (GMT, not converted)", "1/7/2025 6:30:00 PM"}));
         QCOMPARE(t.instants.size(), 4);
         QCOMPARE(t.instants[3].utc, utc(2025, 1, 7, 13, 0));
     }
@@ -140,7 +185,8 @@ private Q_SLOTS:
         QVERIFY(DateToStamp(utc(2025, 6, 1, 12).toLocalTime(), local));
         QVERIFY(DateToStamp(utc(2025, 6, 1, 12), stamp));
         QCOMPARE(local, stamp);
-        QVERIFY(DateToStamp(QDateTime::fromMSecsSinceEpoch(utc(2022, 1, 1).toMSecsSinceEpoch() + 1500, Qt::UTC), stamp));
+        QVERIFY(DateToStamp(
+            QDateTime::fromMSecsSinceEpoch(utc(2022, 1, 1).toMSecsSinceEpoch() + 1500, Qt::UTC), stamp));
         QCOMPARE(stamp, std::numeric_limits<qint32>::min() + 2);
     }
 };

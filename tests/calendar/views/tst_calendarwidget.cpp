@@ -21,6 +21,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDir>
+#include <QImage>
 #include <QJsonArray>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -102,10 +103,20 @@ class TestCalendarWidget : public QObject
 
     QPoint rowPoint(int row) const { return QPoint(tw(3000), tw(list()->rowTopTwips(row) + 120)); }
 
-    void clickRow(int row)
+    void clickRow(int row) { QTest::mouseClick(rows(), Qt::LeftButton, {}, rowPoint(row)); }
+
+    // Through the window, as the pointer would: Qt itself finds the widget
+    // under each click and tells a double-click from two clicks.
+    void doubleClickRowOnScreen(int row)
     {
-        QTest::mouseClick(rows(), Qt::LeftButton, {}, rowPoint(row));
-        QTest::qWait(QApplication::doubleClickInterval() + 150);
+        QTest::mouseDClick(m_calendar->windowHandle(), Qt::LeftButton, {},
+                           rows()->mapTo(m_calendar, rowPoint(row)));
+    }
+    QString copiedLine(int e) const
+    {
+        const EventTable &t = m_calendar->model()->table();
+        return t.countries.at(e) + QStringLiteral("    ") + t.converted.at(e) + QStringLiteral("    ") +
+               QString(t.titles.at(e)).replace(QStringLiteral("&&"), QStringLiteral("&"));
     }
 
 private Q_SLOTS:
@@ -199,13 +210,11 @@ private Q_SLOTS:
         QCOMPARE(text("CL_HIGH"), QStringLiteral("2"));
     }
 
-    // A click chooses its row once the double-click time has passed.
+    // A click chooses its row at once.
     void rowClickShowsDetails()
     {
         start(feedXml(week()));
-        QTest::mouseClick(rows(), Qt::LeftButton, {}, rowPoint(2));
-        QVERIFY(shown("PIC_NEWS")); // not yet: a second click may follow
-        QTest::qWait(QApplication::doubleClickInterval() + 150);
+        clickRow(2);
         QVERIFY(shown("PIC_EVENTS"));
         QVERIFY(!shown("PIC_NEWS"));
         QVERIFY(shown("CMB_NEWSINDEX"));
@@ -246,18 +255,49 @@ private Q_SLOTS:
         QCOMPARE(text("EVENT_COUNTER"), QStringLiteral("Events Title : 3/4"));
     }
 
-    // A double-click copies the row's line and changes nothing else.
+    // Nothing fires after a click: a choice made right after it stands.
+    void laterChoiceStands()
+    {
+        start(feedXml(week()));
+        QTest::mouseClick(child<QWidget>(m_calendar, "FlagUSD"), Qt::LeftButton);
+        clickRow(2);
+        QVERIFY(shown("PIC_NEWS"));
+        QCOMPARE(m_calendar->model()->currentEvent(), 5);
+        m_calendar->NewsTypeShown(0); // "Details Event's", at once
+        QTest::qWait(QApplication::doubleClickInterval() + 150);
+        QVERIFY(shown("PIC_EVENTS"));
+        QCOMPARE(m_calendar->model()->currentEvent(), 5);
+    }
+
+    // A double-click copies the row's line; its first click has chosen the
+    // row, which in the all-events view puts the details where the list
+    // was: the second click still copies and does not reach them.
     void doubleClickCopies()
     {
         start(feedXml(week()));
         QApplication::clipboard()->setText(QStringLiteral("before"));
-        QTest::mouseDClick(rows(), Qt::LeftButton, {}, rowPoint(0));
-        QTest::qWait(QApplication::doubleClickInterval() + 150);
+        doubleClickRowOnScreen(0);
         QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("EUR    ") +
                                                         m_calendar->model()->table().converted.at(0) +
                                                         QStringLiteral("    S&P Global PMI"));
+        QVERIFY(shown("PIC_EVENTS"));
+        QCOMPARE(m_calendar->model()->currentEvent(), 0);
+        QVERIFY(!child<QPlainTextEdit>(m_calendar, "NEWS_DATA")->textCursor().hasSelection());
+
+        // A later click where the row was belongs to the details panel.
+        QApplication::clipboard()->setText(QStringLiteral("after"));
+        QTest::qWait(QApplication::doubleClickInterval() + 100);
+        QTest::mouseClick(m_calendar->windowHandle(), Qt::LeftButton, {},
+                          rows()->mapTo(m_calendar, rowPoint(0)));
+        QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("after"));
+
+        // In a currency view the list stays and copies the same way.
+        m_calendar->NewsTypeShown(1);
+        QTest::mouseClick(child<QWidget>(m_calendar, "FlagUSD"), Qt::LeftButton);
+        doubleClickRowOnScreen(1);
+        QCOMPARE(QApplication::clipboard()->text(), copiedLine(4));
         QVERIFY(shown("PIC_NEWS"));
-        QVERIFY(!shown("PIC_EVENTS"));
+        QCOMPARE(m_calendar->model()->currentEvent(), 4);
     }
 
     // Keys move a highlight; only Enter or Space chooses.
@@ -329,6 +369,33 @@ private Q_SLOTS:
         QVERIFY(loaded.wait(5000));
         QVERIFY(!shown("PIC_POP"));
         QCOMPARE(messages.shown.size(), 2);
+    }
+
+    // "Show Alert" sits on the white band in white, not in the style's grey.
+    void alertBoxIsWhite()
+    {
+        const QImage image = child<QCheckBox>(m_calendar, "CHK_ALERT")->grab().toImage();
+        // The right end lies beyond the caption: only the background shows there.
+        for (int y : {1, image.height() / 2, image.height() - 2})
+            QCOMPARE(image.pixelColor(image.width() - 2, y), QColor(Qt::white));
+    }
+
+    // A date that cannot be read shows the feed's text marked as not
+    // converted, in the pickers and the export as in the rows.
+    void unreadableDateShownAsNotConverted()
+    {
+        DesktopRecorder desktop;
+        QList<FixtureEvent> events = week();
+        events[1].date = QStringLiteral("13-45-2025");
+        start(feedXml(events));
+        const QString marked = QStringLiteral("13-45-2025 9:00am (GMT, not converted)");
+        QCOMPARE(child<QComboBox>(m_calendar, "CMB_DATE")->itemText(1), marked);
+        QTest::mouseClick(child<QWidget>(m_calendar, "FlagUSD"), Qt::LeftButton);
+        QCOMPARE(child<QComboBox>(m_calendar, "CMB_FILDATE")->itemText(0), marked);
+        m_calendar->ExportTextEvents();
+        const QByteArray file =
+            m_program->readFile(QStringLiteral("Calendar/05-01-2025-United States of America.txt"));
+        QVERIFY2(file.contains(QByteArray("\r\n" + marked.toLatin1() + "\t\tUSD\t\t")), file.constData());
     }
 
     // The export writes the rows as shown and hands the file to the desktop.
