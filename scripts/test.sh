@@ -14,8 +14,17 @@ jobs=$(nproc)
 # One build serves all: warnings are errors, and the tests run under the
 # address and undefined-behaviour sanitizers (Qt's own allocations at exit
 # are not ours to report, so leak detection stays off).
+# The built-in feed addresses are the public feeds; the tests' build points
+# them under the reserved .invalid domain, so no test can reach them.
+feeds=()
+for type in forex:ff energy:ee metal:mm crypto:cc; do
+    name=${type%%:*} prefix=${type##*:}
+    upper=${name^^}
+    feeds+=("-DTIDEMARK_FEED_${upper}_URL=https://feeds.tidemark.invalid/${prefix}_calendar_thisweek.xml"
+            "-DTIDEMARK_FEED_${upper}_NEXTWEEK_URL=https://feeds.tidemark.invalid/${prefix}_calendar_nextweek.xml")
+done
 cmake -S . -B build-tests -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTIDEMARK_WERROR=ON \
-      -DTIDEMARK_SANITIZE=ON -DTIDEMARK_BUILD_BENCH=ON
+      -DTIDEMARK_SANITIZE=ON -DTIDEMARK_BUILD_BENCH=ON "${feeds[@]}"
 cmake --build build-tests -j "$jobs"
 # The fuzz targets run for a short while each (a clang build of their own).
 bash scripts/fuzz.sh 30

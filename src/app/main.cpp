@@ -17,66 +17,94 @@
 #include "ui/resources.h"
 
 #include <QApplication>
-#include <memory>
+#include <QCoreApplication>
 
 using namespace tidemark;
 
 namespace {
 
+void nameApplication()
+{
+    QCoreApplication::setApplicationName(QStringLiteral("tidemark-events"));
+    QCoreApplication::setOrganizationName(QStringLiteral("tidemark-events"));
+}
+
+// The modes that only write a file run without windows, so also where no
+// display is reachable (over ssh, from an install script).
+int runShortcutMode(StartMode mode, int &qtArgc, char **qtArgv)
+{
+    QCoreApplication app(qtArgc, qtArgv);
+    nameApplication();
+    if (mode == StartMode::ProductShortcut)
+        CreateProductShortcut();
+    else
+        CreateShellShortcut(GetSpecialFolderPath(CSIDL_DESKTOPDIRECTORY));
+    return 0;
+}
+
 int StartNormal()
 {
     LoadCommonControls();
     LoadAppSettings();
-    // The window deletes itself on close; the event loop ends with it.
-    auto *window = new MainWindow;
-    window->setAttribute(Qt::WA_DeleteOnClose);
+    MainWindow *window = MainWindow::createProgramWindow();
     probeFirstFrame(window);
     window->show();
     return QApplication::exec();
 }
 
-int DispatchStartMode(const QString &text)
+int runWindowMode(StartMode mode, int &qtArgc, char **qtArgv)
 {
+    QApplication app(qtArgc, qtArgv);
+    nameApplication();
+    QApplication::setApplicationDisplayName(QString());
+    QApplication::setDesktopFileName(QStringLiteral("tidemark-events"));
+    initResources();
+    installQtMessageBoxes();
+    installQtDesktop();
+    installQtSaveDialogs();
+
     // Only the normal mode reads or writes the settings file.
-    switch (startModeFor(text)) {
-    case StartMode::ProductShortcut:
-        CreateProductShortcut();
-        return 0;
-    case StartMode::DesktopShortcut:
-        CreateShellShortcut(GetSpecialFolderPath(CSIDL_DESKTOPDIRECTORY));
-        return 0;
+    switch (mode) {
     case StartMode::Credits:
         showCreditsWindow();
         return QApplication::exec();
     case StartMode::About:
         showAboutWindow();
         return QApplication::exec();
+    case StartMode::ProductShortcut:
+    case StartMode::DesktopShortcut:
     case StartMode::Normal:
         break;
     }
     return StartNormal();
 }
 
+// Qt would take its own options (-reverse, -style ...) out of the command
+// line, so the argument text is read from the process's own arguments and Qt
+// gets the program name alone.
+int DispatchStartMode(int argc, char *argv[])
+{
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    const StartMode mode = startModeFor(argumentText(arguments));
+    static char fallbackName[] = "tidemark-events"; // a caller may pass no argument at all
+    int qtArgc = 1;
+    char *qtArgv[] = {argc > 0 ? argv[0] : fallbackName, nullptr};
+    if (mode == StartMode::ProductShortcut || mode == StartMode::DesktopShortcut)
+        return runShortcutMode(mode, qtArgc, qtArgv);
+    return runWindowMode(mode, qtArgc, qtArgv);
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("tidemark-events"));
-    QApplication::setOrganizationName(QStringLiteral("tidemark-events"));
-    QApplication::setApplicationDisplayName(QString());
-    QApplication::setDesktopFileName(QStringLiteral("tidemark-events"));
-
     // A second start of the same executable by the same user ends at once and
-    // silently, whatever its command line says.
+    // silently, whatever its command line says, before anything needs a
+    // display.
     InstanceLock lock(ProgramPaths::executablePath());
     if (!lock.tryAcquire())
         return 0;
-
-    initResources();
-    installQtMessageBoxes();
-    installQtDesktop();
-    installQtSaveDialogs();
-
-    return DispatchStartMode(argumentText(QApplication::arguments()));
+    return DispatchStartMode(argc, argv);
 }

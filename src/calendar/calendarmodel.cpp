@@ -1,13 +1,18 @@
 #include "calendar/calendarmodel.h"
 
 #include "calendar/eventdetails.h"
+#include "calendar/feed/feedcopies.h"
 #include "calendar/feed/feeddownloader.h"
 #include "calendar/feed/feedparser.h"
+#include "calendar/feed/requestlimiter.h"
 #include "calendar/time/zonetable.h"
 #include "platform/clock.h"
+#include "platform/clockalarm.h"
 #include "settings/oursettings.h"
 #include "settings/settings.h"
 
+#include <QLocale>
+#include <QUrl>
 #include <utility>
 
 namespace tidemark {
@@ -43,6 +48,40 @@ QStringList pickColumn(const QStringList &column, const QList<int> &events)
     return picked;
 }
 
+// Events parsed, and the answer is a calendar at all: a page that merely
+// has a <title> (a "Request Denied" page) also parses into one "event".
+bool holdsEvents(const QByteArray &bytes, const EventTable &table)
+{
+    if (table.isEmpty())
+        return false;
+    for (qsizetype at = bytes.indexOf("<event"); at >= 0; at = bytes.indexOf("<event", at + 1)) {
+        const char next = at + 6 < bytes.size() ? bytes.at(at + 6) : '\0';
+        if (next == '>' || next == ' ' || next == '\t' || next == '\r' || next == '\n')
+            return true;
+    }
+    return false;
+}
+
+// "13 Dec 2026 09:02" in the computer's zone: when a copy was fetched.
+QString whenText(const QDateTime &instant)
+{
+    return QLocale::c().toString(instant.toLocalTime(), QStringLiteral("dd MMM yyyy HH:mm"));
+}
+
+QString copyText(const QDateTime &fetched)
+{
+    return QStringLiteral("Showing the copy of ") + whenText(fetched);
+}
+
+QString clockText(const QDateTime &instant)
+{
+    const QDateTime local = instant.toLocalTime();
+    // A wait that ends on another day names the day.
+    if (local.date() != Clock::now().toLocalTime().date())
+        return whenText(instant);
+    return QLocale::c().toString(local, QStringLiteral("HH:mm"));
+}
+
 } // namespace
 
 class CalendarModel::Batch
@@ -62,17 +101,41 @@ private:
 };
 
 CalendarModel::CalendarModel(QObject *parent)
-    : QObject(parent), m_downloader(new FeedDownloader(this)),
-      m_addresses([](int newsType) { return feedAddressFor(appSettings(), newsType); })
+    : QObject(parent), m_downloader(new FeedDownloader(this)), m_addresses([](int newsType, int week) {
+          return week == ThisWeek ? feedAddressFor(appSettings(), newsType) : nextWeekFeedAddress(newsType);
+      }),
+      m_refreshAlarm(new ClockAlarm(this)), m_strikeAlarm(new ClockAlarm(this))
 {
     connect(m_downloader, &FeedDownloader::finished, this, &CalendarModel::OnFeedDownloaded);
+    connect(m_downloader, &FeedDownloader::deferred, this, &CalendarModel::onDeferred);
+    connect(m_refreshAlarm, &ClockAlarm::fired, this, &CalendarModel::RefreshNow);
+    connect(m_strikeAlarm, &ClockAlarm::fired, this, &CalendarModel::CheckStrikes);
+    // A wake from sleep or a moved clock may have passed many events at once.
+    connect(&ClockEvents::instance(), &ClockEvents::jumped, this, &CalendarModel::CheckStrikes);
+    armStrikes();
 }
 
 CalendarModel::~CalendarModel() = default;
 
 void CalendarModel::setAddressFunction(AddressFunction addresses)
 {
+    if (!addresses) {
+        m_addresses = nullptr;
+        return;
+    }
+    m_addresses = [addresses = std::move(addresses)](int newsType, int week) {
+        return week == ThisWeek ? addresses(newsType) : QString();
+    };
+}
+
+void CalendarModel::setWeekAddressFunction(WeekAddressFunction addresses)
+{
     m_addresses = std::move(addresses);
+}
+
+void CalendarModel::setLimiter(RequestLimiter *limiter)
+{
+    m_downloader->setLimiter(limiter);
 }
 
 QStringList CalendarModel::newsTypeCaptions()
@@ -100,11 +163,11 @@ QString CalendarModel::newsTypeCaption() const
     return m_newsType >= 0 && m_newsType < captions.size() ? captions.at(m_newsType) : QString();
 }
 
-QString CalendarModel::addressFor(int newsType) const
+QString CalendarModel::addressFor(int newsType, int week) const
 {
     if (newsType < 0 || newsType >= kNewsTypes || !m_addresses)
         return QString();
-    return m_addresses(newsType);
+    return m_addresses(newsType, week);
 }
 
 void CalendarModel::flush()
@@ -115,13 +178,17 @@ void CalendarModel::flush()
         Q_EMIT waitingChanged(m_waiting);
     if (changes & NewsTypeChange)
         Q_EMIT newsTypeChanged(m_newsType);
+    if (changes & WeekChange)
+        Q_EMIT weekChanged(m_week);
     if (changes & ZoneChange)
         Q_EMIT zoneChanged(m_zoneRow);
     if (changes & Pickers)
         Q_EMIT pickersChanged();
     if (changes & FilteredPickers)
         Q_EMIT filteredPickersChanged();
-    if (changes & RowsRebuilt)
+    if (changes & RowsReplaced)
+        Q_EMIT rowsReplaced();
+    else if (changes & RowsRebuilt)
         Q_EMIT rowsRebuilt();
     else if (changes & RowsRefreshed)
         Q_EMIT rowsRefreshed();
@@ -171,6 +238,11 @@ void CalendarModel::CalendarStart()
     const TimeZoneRow *zone = timeZoneRow(m_zoneRow);
     setStatus(QStringLiteral("Proccess Data on TimeZone : ") +
               (zone ? QString::fromLatin1(zone->listCaption) : QString()));
+    // A copy on screen says how old it is, whatever the first status was.
+    if (m_copyShown && m_downloader->deferredUntil().isValid())
+        onDeferred(m_downloader->deferredUntil());
+    else if (m_copyShown && m_downloader->isPending())
+        setStatus(copyText(m_copyFetched) + QStringLiteral(" while the latest is downloaded"));
 }
 
 void CalendarModel::SelectNewsType(int row)
@@ -178,6 +250,10 @@ void CalendarModel::SelectNewsType(int row)
     Batch batch(*this);
     m_newsType = row;
     mark(NewsTypeChange);
+    if (m_week != ThisWeek && !offersNextWeek(row)) {
+        m_week = ThisWeek;
+        mark(WeekChange);
+    }
     setWaiting(true);
 
     ClearEventTable(m_table);
@@ -192,22 +268,69 @@ void CalendarModel::SelectNewsType(int row)
     m_filteredPosition = -1;
     formatDetails();
     m_downloadPending = true;
+    m_copyShown = false;
     rebuildRows();
     mark(Pickers | FilteredPickers | Current);
 
-    // The downloader abandons whatever is still pending, so only the latest
-    // choice is ever parsed; an empty or malformed address fails at once.
-    m_downloader->request(addressFor(row));
+    // The saved copy shows at once; the download then replaces it.
+    showSavedCopy(addressFor(row, m_week));
+    requestFeed();
 }
 
-void CalendarModel::OnFeedDownloaded(const FeedDownloadResult &result)
+void CalendarModel::requestFeed()
 {
-    Batch batch(*this);
-    m_downloadPending = false;
-    m_feedText = result.ok ? BytesToText(result.bytes) : QString();
-    Q_EMIT GetEventSyncFF(m_feedText);
+    m_requestedAddress = addressFor(m_newsType, m_week);
+    FeedValidators validators;
+    if (m_copyShown && m_copyAddress == m_requestedAddress) {
+        validators.etag = m_copyEtag;
+        validators.lastModified = m_copyLastModified;
+    }
+    // The downloader abandons whatever is still pending, so only the latest
+    // choice is ever parsed; an empty or malformed address fails at once.
+    m_downloader->request(m_requestedAddress, validators);
+}
 
-    ParseFeed(m_feedText, m_table, [this](const QString &text) { setStatus(text); });
+bool CalendarModel::showSavedCopy(const QString &address)
+{
+    if (!m_copies || address.trimmed().isEmpty())
+        return false;
+    FeedCopy copy;
+    QString problem;
+    const FeedCopies::Load loaded = m_copies->load(m_newsType, m_week, &copy, &problem);
+    if (loaded == FeedCopies::Load::None || (loaded == FeedCopies::Load::Loaded && copy.address != address))
+        return false;
+    QString text;
+    EventTable table;
+    if (loaded == FeedCopies::Load::Loaded) {
+        text = BytesToText(copy.bytes);
+        ParseFeed(text, table);
+        if (!holdsEvents(copy.bytes, table)) {
+            problem = QStringLiteral("it holds no events");
+            table = EventTable();
+        }
+    }
+    if (table.isEmpty()) {
+        setStatus(QStringLiteral("The saved copy of ") + newsTypeCaption() +
+                  QStringLiteral(" could not be read (") + problem + QStringLiteral("); it was ignored"));
+        return false;
+    }
+    m_feedText = text;
+    m_downloadPending = false;
+    showTable(std::move(table), false);
+    m_copyShown = true;
+    m_copyAddress = copy.address;
+    m_copyFetched = copy.fetched;
+    m_copyEtag = copy.etag;
+    m_copyLastModified = copy.lastModified;
+    setStatus(copyText(copy.fetched) + QStringLiteral(" while the latest is downloaded"));
+    mark(FeedShown);
+    return true;
+}
+
+void CalendarModel::showTable(EventTable &&table, bool keepPlace)
+{
+    const Place before = place();
+    m_table = std::move(table);
     ConvertEventTimes(m_table, m_offsetMinutes);
     collectWeekEvents();
     m_rowMap = m_weekEvents;
@@ -217,13 +340,248 @@ void CalendarModel::OnFeedDownloaded(const FeedDownloadResult &result)
     mark(Pickers);
 
     AIOCalandar();
+    if (keepPlace) {
+        restorePlace(before);
+        mark(RowsReplaced);
+    }
     setWaiting(false);
+}
+
+CalendarModel::Place CalendarModel::place() const
+{
+    Place p;
+    p.filterMode = m_filterMode;
+    p.country = m_selectedCountry;
+    p.panel = m_panel;
+    p.pickerView = m_pickerView;
+    if (m_current >= 0 && m_current < m_table.count()) {
+        p.title = m_table.titles.value(m_current);
+        p.eventCountry = m_table.countries.value(m_current);
+        p.feedDateTime = m_table.feedDateTimes.value(m_current);
+    }
+    return p;
+}
+
+void CalendarModel::restorePlace(const Place &p)
+{
+    if (p.filterMode == CurrencyView) {
+        for (const CurrencyEntry &entry : CurrencyTable) {
+            if (p.country == QLatin1String(entry.country))
+                FlagClicked(QLatin1String(entry.code));
+        }
+    }
+    int found = -1;
+    for (int e = 0; e < m_table.count() && found < 0 && !p.title.isEmpty(); ++e) {
+        if (m_table.titles.at(e) == p.title && m_table.countries.value(e) == p.eventCountry &&
+            m_table.feedDateTimes.value(e) == p.feedDateTime)
+            found = e;
+    }
+    if (found >= 0) {
+        if (m_filterMode == CurrencyView) {
+            SelectEventByRow(int(m_filteredEvents.indexOf(found)));
+        } else {
+            selectEvent(found);
+            m_counterCaption = counterText(weekPosition() + 1, int(m_weekEvents.size()));
+        }
+    }
+    NewsTypeShown(p.panel);
+    ShowPickersForView(p.pickerView);
+}
+
+void CalendarModel::OnFeedDownloaded(const FeedDownloadResult &result)
+{
+    Batch batch(*this);
+    m_downloadPending = false;
+    m_lastCompleted = Clock::now();
+
+    if (result.notModified && m_copyShown) {
+        m_copyFetched = Clock::now();
+        if (!result.etag.isEmpty())
+            m_copyEtag = result.etag;
+        if (!result.lastModified.isEmpty())
+            m_copyLastModified = result.lastModified;
+        FeedCopy copy;
+        if (m_copies && m_copies->load(m_newsType, m_week, &copy) == FeedCopies::Load::Loaded &&
+            copy.address == m_copyAddress) {
+            copy.fetched = m_copyFetched;
+            copy.etag = m_copyEtag;
+            copy.lastModified = m_copyLastModified;
+            m_copies->save(m_newsType, m_week, copy);
+        }
+        setWaiting(false);
+        setStatus(QStringLiteral("The calendar is up to date (checked ") + whenText(m_copyFetched) +
+                  QLatin1Char(')'));
+        scheduleRefresh();
+        mark(FeedShown);
+        return;
+    }
+    if (m_week == NextWeek && result.status == 404) {
+        // The feed's server leaves next week out for days at a time; that is
+        // news, not a fault.
+        m_week = ThisWeek;
+        mark(WeekChange);
+        SelectNewsType(m_newsType);
+        setStatus(QStringLiteral("Next week is not published yet; showing this week"));
+        return;
+    }
+
+    QString text = result.ok ? BytesToText(result.bytes) : QString();
+    Q_EMIT GetEventSyncFF(text);
+    EventTable table;
+    QStringList statuses;
+    ParseFeed(text, table, [&statuses](const QString &status) { statuses << status; });
+
+    const bool good = result.ok && holdsEvents(result.bytes, table);
+    if (m_copyShown && !good) {
+        keepCopy(result);
+        return;
+    }
+    for (const QString &status : std::as_const(statuses))
+        setStatus(status);
+    m_feedText = text;
+    showTable(std::move(table), m_copyShown);
+    m_copyShown = good;
+    if (good) {
+        m_copyAddress = result.address;
+        m_copyFetched = Clock::now();
+        m_copyEtag = result.etag;
+        m_copyLastModified = result.lastModified;
+        FeedCopy copy{result.bytes, result.address, m_copyFetched, result.etag, result.lastModified};
+        QString error;
+        if (m_copies && !m_copies->save(m_newsType, m_week, copy, &error))
+            setStatus(QStringLiteral("The downloaded week could not be saved for the next start: ") + error);
+    }
 
     if (!result.ok)
         setStatus(result.failureStatus());
     else if (m_table.isEmpty())
         setStatus(QStringLiteral("No events were found in the feed (") + result.address + QLatin1Char(')'));
+    if (result.status == 429)
+        requestFeed(); // waits for the time the server asked for
+    else
+        scheduleRefresh();
     mark(FeedShown);
+}
+
+void CalendarModel::keepCopy(const FeedDownloadResult &result)
+{
+    setWaiting(false);
+    // Without the address, which the copy shares: the copy's age must fit
+    // on the status bar.
+    QString why = QStringLiteral("Download failed: ") +
+                  (result.ok ? QStringLiteral("the answer holds no calendar events") : result.reason) +
+                  QStringLiteral("; showing the copy of ") + whenText(m_copyFetched);
+    if (result.status == 429) {
+        requestFeed();
+        const QDateTime at = m_downloader->deferredUntil();
+        if (at.isValid())
+            why += QStringLiteral("; next try at ") + clockText(at);
+    } else {
+        scheduleRefresh();
+    }
+    setStatus(why);
+    mark(FeedShown);
+}
+
+void CalendarModel::onDeferred(const QDateTime &runsAt)
+{
+    // The time first: the status bar may cut the end off.
+    const QUrl url(m_requestedAddress.trimmed(), QUrl::TolerantMode);
+    const RequestLimiter *limiter = m_downloader->limiter();
+    QString text = QStringLiteral("the next download runs at ") + clockText(runsAt) +
+                   (limiter && limiter->heldOffUntil(url).isValid()
+                        ? QStringLiteral(", as the feed server asked")
+                        : QStringLiteral(" (the feed allows two in five minutes)"));
+    if (m_copyShown)
+        text = copyText(m_copyFetched) + QStringLiteral("; ") + text;
+    else
+        text[0] = text.at(0).toUpper();
+    setStatus(text);
+}
+
+// ---- week, refresh and strikes ----
+
+bool CalendarModel::offersNextWeek(int newsType) const
+{
+    return !addressFor(newsType, NextWeek).trimmed().isEmpty();
+}
+
+QString CalendarModel::weekCaption() const
+{
+    return m_week == NextWeek ? QStringLiteral("Next week") : QStringLiteral("This week");
+}
+
+void CalendarModel::SelectWeek(int week)
+{
+    if ((week != ThisWeek && week != NextWeek) || week == m_week)
+        return;
+    Batch batch(*this);
+    if (week == NextWeek && !offersNextWeek(m_newsType)) {
+        setStatus(newsTypeCaption() + QStringLiteral(" offers this week only"));
+        return;
+    }
+    m_week = week;
+    mark(WeekChange);
+    if (m_newsType >= 0)
+        SelectNewsType(m_newsType);
+}
+
+void CalendarModel::RefreshNow()
+{
+    if (m_newsType < 0 || m_downloader->isPending())
+        return;
+    requestFeed();
+}
+
+void CalendarModel::setRefreshMinutes(int minutes)
+{
+    m_refreshMinutes = minutes <= 0 ? 0 : std::max(minutes, kMinimumRefreshMinutes);
+    scheduleRefresh();
+}
+
+QDateTime CalendarModel::nextRefresh() const
+{
+    return m_refreshAlarm->at();
+}
+
+void CalendarModel::scheduleRefresh()
+{
+    if (m_refreshMinutes <= 0 || !m_lastCompleted.isValid()) {
+        m_refreshAlarm->stop();
+        return;
+    }
+    m_refreshAlarm->setAt(m_lastCompleted.addSecs(qint64(m_refreshMinutes) * 60));
+}
+
+void CalendarModel::AddressesChanged()
+{
+    if (m_newsType < 0)
+        return;
+    if (m_week == NextWeek && !offersNextWeek(m_newsType)) {
+        SelectNewsType(m_newsType);
+        return;
+    }
+    if (addressFor(m_newsType, m_week) != m_requestedAddress)
+        SelectNewsType(m_newsType);
+}
+
+QDateTime CalendarModel::shownFetched() const
+{
+    return m_copyShown ? m_copyFetched : QDateTime();
+}
+
+void CalendarModel::CheckStrikes()
+{
+    {
+        Batch batch(*this);
+        refreshRows();
+    }
+    armStrikes();
+}
+
+void CalendarModel::armStrikes()
+{
+    m_strikeAlarm->setAt(ClockAlarm::nextMinute(Clock::now()));
 }
 
 // ---- time zone ----

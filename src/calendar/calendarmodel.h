@@ -17,7 +17,10 @@
 
 namespace tidemark {
 
+class ClockAlarm;
+class FeedCopies;
 class FeedDownloader;
+class RequestLimiter;
 struct FeedDownloadResult;
 
 // The numbers of the impact legend (CL_...) and of the pie's indicator
@@ -40,8 +43,13 @@ public:
     // The feed address of a news type (0 Forex, 1 Energy, 2 Metal, 3 Crypto);
     // empty for any other row.
     using AddressFunction = std::function<QString(int newsType)>;
+    // The same for a week (ThisWeek or NextWeek); empty: that week is not offered.
+    using WeekAddressFunction = std::function<QString(int newsType, int week)>;
 
     static constexpr int kNewsTypes = 4;
+    enum Week { ThisWeek = 0, NextWeek = 1 };
+    // The shortest automatic refresh interval the feed's limits allow.
+    static constexpr int kMinimumRefreshMinutes = 5;
     enum Panel { DetailsPanel = 0, ListPanel = 1 };
     enum View { AllEventsView = 0, CurrencyView = 1 };
 
@@ -50,7 +58,15 @@ public:
     explicit CalendarModel(QObject *parent = nullptr);
     ~CalendarModel() override;
 
+    // This week's addresses only: no news type offers next week.
     void setAddressFunction(AddressFunction addresses);
+    void setWeekAddressFunction(WeekAddressFunction addresses);
+    // Where good downloads are kept and shown from at once (not owned);
+    // none: only what this run downloaded is kept, in memory.
+    void setCopies(FeedCopies *copies) { m_copies = copies; }
+    FeedCopies *copies() const { return m_copies; }
+    // The limiter every download of the calendar asks (not owned); none: no limit.
+    void setLimiter(RequestLimiter *limiter);
     // The download, so tests can shorten its stall time-out.
     FeedDownloader *downloader() const { return m_downloader; }
 
@@ -72,6 +88,30 @@ public:
     bool isWaiting() const { return m_waiting; }
     // Runs once per completed (not abandoned) download.
     void OnFeedDownloaded(const FeedDownloadResult &result);
+
+    // ---- week, refresh and the last good copy ----
+    // ThisWeek or NextWeek; next week only where the news type has an address for it.
+    void SelectWeek(int week);
+    int week() const { return m_week; }
+    bool offersNextWeek(int newsType) const;
+    // "This week" or "Next week".
+    QString weekCaption() const;
+    // Downloads the shown news type and week again, keeping the current
+    // event, the currency view and the panel; nothing while one is pending.
+    void RefreshNow();
+    // Minutes between automatic refreshes: 0 is off, anything from 1 to 4 is 5.
+    void setRefreshMinutes(int minutes);
+    int refreshMinutes() const { return m_refreshMinutes; }
+    // When the next automatic refresh runs; invalid when none is due.
+    QDateTime nextRefresh() const;
+    // The addresses may have changed: when the shown one did, fetch it at once.
+    void AddressesChanged();
+    // Strikes the rows whose instant has passed, in place.
+    void CheckStrikes();
+    // The rows show a good download (saved or of this run), not the waiting line.
+    bool isShowingGoodCopy() const { return m_copyShown; }
+    // When the shown week was fetched (or last found unchanged).
+    QDateTime shownFetched() const;
     // The decoded text of the last download, normalised by the parse.
     QString feedText() const { return m_feedText; }
 
@@ -190,11 +230,14 @@ Q_SIGNALS:
     void statusChanged(const QString &text);
     void waitingChanged(bool waiting);
     void newsTypeChanged(int row);
+    void weekChanged(int week);
     void zoneChanged(int row);
     // The list was built anew: it goes back to the top.
     void rowsRebuilt();
     // Texts, strikes or colours of the shown rows changed in place.
     void rowsRefreshed();
+    // A refresh replaced the rows: the list keeps its scroll position.
+    void rowsReplaced();
     // The title and date pickers of the whole week changed.
     void pickersChanged();
     // The currency title and date pickers changed.
@@ -230,7 +273,20 @@ private:
         NewsTypeChange = 1u << 11,
         AllEventsShown = 1u << 12,
         FeedShown = 1u << 13,
-        ImpactFilterChange = 1u << 14,
+        RowsReplaced = 1u << 14,
+        WeekChange = 1u << 15,
+        ImpactFilterChange = 1u << 16,
+    };
+    // Where the user is in the week, to find again after a refresh.
+    struct Place
+    {
+        int filterMode = AllEventsView;
+        QString country;
+        QString title;
+        QString eventCountry;
+        QString feedDateTime;
+        int panel = ListPanel;
+        int pickerView = AllEventsView;
     };
     class Batch;
     void mark(unsigned changes) { m_changes |= changes; }
@@ -245,15 +301,37 @@ private:
     void saveZone();
     void collectWeekEvents();
     void refilter();
-    QString addressFor(int newsType) const;
+    QString addressFor(int newsType, int week) const;
+    void requestFeed();
+    bool showSavedCopy(const QString &address);
+    void showTable(EventTable &&table, bool keepPlace);
+    Place place() const;
+    void restorePlace(const Place &place);
+    void keepCopy(const FeedDownloadResult &result);
+    void scheduleRefresh();
+    void armStrikes();
+    void onDeferred(const QDateTime &runsAt);
 
     int m_batchDepth = 0;
     unsigned m_changes = 0;
 
     EventTable m_table;
     FeedDownloader *m_downloader = nullptr;
-    AddressFunction m_addresses;
+    WeekAddressFunction m_addresses;
+    FeedCopies *m_copies = nullptr;
     QString m_feedText;
+    int m_week = ThisWeek;
+    QString m_requestedAddress;
+    // The good download on screen: its bytes' validators, time and address.
+    bool m_copyShown = false;
+    QString m_copyAddress;
+    QDateTime m_copyFetched;
+    QByteArray m_copyEtag;
+    QByteArray m_copyLastModified;
+    int m_refreshMinutes = 0;
+    QDateTime m_lastCompleted;
+    ClockAlarm *m_refreshAlarm = nullptr;
+    ClockAlarm *m_strikeAlarm = nullptr;
     int m_newsType = -1;
     bool m_waiting = true;
     bool m_downloadPending = false;

@@ -4,6 +4,8 @@ list(APPEND TIDEMARK_CORE_SOURCES
     src/calendar/feed/feedparser.h src/calendar/feed/feedparser.cpp
     src/calendar/feed/normalizer.h src/calendar/feed/normalizer.cpp
     src/calendar/feed/feeddownloader.h src/calendar/feed/feeddownloader.cpp
+    src/calendar/feed/requestlimiter.h src/calendar/feed/requestlimiter.cpp
+    src/calendar/feed/feedcopies.h src/calendar/feed/feedcopies.cpp
     src/calendar/time/zonetable.h src/calendar/time/zonetable.cpp
     src/calendar/time/localzonereport.h src/calendar/time/localzonereport.cpp
 )

@@ -2,26 +2,38 @@
 
 #include "about/aboutwindow.h"
 #include "about/donationwindow.h"
+#include "calendar/calendarmodel.h"
+#include "calendar/feed/feedcopies.h"
+#include "calendar/feed/requestlimiter.h"
 #include "calendar/views/calendarwidget.h"
+#include "chrome/feedpreferencespage.h"
 #include "chrome/headerbar.h"
+#include "chrome/preferencesdialog.h"
 #include "identity/identity.h"
 #include "menubar/appmenubar.h"
+#include "platform/gui/qtmessageboxes.h"
 #include "platform/messageboxes.h"
 #include "platform/windowchannel.h"
+#include "settings/oursettings.h"
 #include "settings/settings.h"
 #include "ui/fonts.h"
 #include "ui/screenplacement.h"
 #include "ui/twips.h"
 #include "ui/windowicons.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
+#include <QThread>
+#include <QTimer>
 
 namespace tidemark {
 
@@ -32,6 +44,7 @@ constexpr double kHeight = 9735;
 constexpr double kHeaderHeight = 735;
 constexpr double kMenuBandHeight = 720;
 constexpr double kContentTop = 1455;
+constexpr int kNestedLoopRecheckMs = 50;
 
 void fill(QWidget *widget, const QColor &background, const QColor &text = Qt::black)
 {
@@ -62,6 +75,13 @@ constexpr FeedBox kFeedBoxes[4] = {
     {"TXT_CCURL", "Crypto News"},
 };
 
+constexpr int kLongestRefresh = 7 * 24 * 60;
+
+int savedRefreshMinutes()
+{
+    return OurSettings(settingsFilePath()).number(keys::RefreshMinutes, 0, kLongestRefresh);
+}
+
 } // namespace
 
 MainWindow::MainWindow(QWidget *parent)
@@ -81,8 +101,9 @@ MainWindow::MainWindow(QWidget *parent)
     m_menuBand = new QWidget(this);
     m_menuBand->setObjectName(QStringLiteral("MENUBAR_BAND"));
     m_menuBand->setGeometry(twRect(0, kHeaderHeight, kWidth, kMenuBandHeight));
-    auto *appMenuBar = new AppMenuBar(m_menuBand);
-    appMenuBar->setGeometry(m_menuBand->rect());
+    m_appMenuBar = new AppMenuBar(m_menuBand);
+    m_appMenuBar->setGeometry(m_menuBand->rect());
+    connect(m_appMenuBar, &AppMenuBar::preferencesRequested, this, &MainWindow::showPreferences);
     connect(m_header, &HeaderBar::aboutRequested, this, [] { showAboutWindow(); });
     connect(m_header, &HeaderBar::donateRequested, this, [] { showDonationWindow(); });
 
@@ -95,10 +116,17 @@ MainWindow::MainWindow(QWidget *parent)
     m_calendar->move(tw(1920), 0);
     connect(appMenuBar, &AppMenuBar::calendarExportRequested, m_calendar,
             &CalendarWidget::ExportCalendarFile);
+    m_limiter = std::make_unique<RequestLimiter>(RequestLimiter::defaultStateFile());
+    m_copies = std::make_unique<FeedCopies>(FeedCopies::defaultFolder());
+    CalendarModel *model = m_calendar->model();
+    model->setLimiter(m_limiter.get());
+    model->setCopies(m_copies.get());
+    model->setRefreshMinutes(savedRefreshMinutes());
 
     buildServerPanel();
+    buildCalendarActions();
 
-    connect(m_channel, &WindowChannel::closeRequested, this, &QWidget::close);
+    connect(m_channel, &WindowChannel::closeRequested, this, &MainWindow::closeOnRequest);
 
     // The load sequence; each step stands on its own.
     CenterFormOnScreen();
@@ -110,7 +138,99 @@ MainWindow::MainWindow(QWidget *parent)
     CloseOtherInstance();
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow()
+{
+    // The calendar outlives these members (it is a child, deleted later).
+    m_calendar->model()->setLimiter(nullptr);
+    m_calendar->model()->setCopies(nullptr);
+}
+
+void MainWindow::buildCalendarActions()
+{
+    CalendarModel *model = m_calendar->model();
+    m_refreshAction = new QAction(QStringLiteral("Refresh now"), this);
+    m_refreshAction->setObjectName(QStringLiteral("CMD_REFRESH"));
+    m_refreshAction->setShortcut(QKeySequence(Qt::Key_F5));
+    connect(m_refreshAction, &QAction::triggered, model, &CalendarModel::RefreshNow);
+
+    m_nextWeekAction = new QAction(QStringLiteral("Next week"), this);
+    m_nextWeekAction->setObjectName(QStringLiteral("CHK_NEXTWEEK"));
+    m_nextWeekAction->setCheckable(true);
+    m_nextWeekAction->setShortcut(QKeySequence(Qt::Key_F6));
+    connect(m_nextWeekAction, &QAction::triggered, this, [this, model](bool on) {
+        model->SelectWeek(on ? CalendarModel::NextWeek : CalendarModel::ThisWeek);
+        showWeekChoice(); // the model may have refused
+    });
+    connect(model, &CalendarModel::weekChanged, this, &MainWindow::showWeekChoice);
+    connect(model, &CalendarModel::newsTypeChanged, this, &MainWindow::showWeekChoice);
+
+    for (QAction *action : {m_refreshAction, m_nextWeekAction}) {
+        action->setShortcutContext(Qt::WindowShortcut);
+        addAction(action);
+    }
+    QMenu *menu = m_appMenuBar->appMenu();
+    QAction *first = menu->actions().value(0);
+    menu->insertAction(first, m_refreshAction);
+    menu->insertAction(first, m_nextWeekAction);
+    menu->insertSeparator(first);
+    connect(menu, &QMenu::aboutToShow, this, &MainWindow::showWeekChoice);
+    showWeekChoice();
+}
+
+void MainWindow::showWeekChoice()
+{
+    const CalendarModel *model = m_calendar->model();
+    m_nextWeekAction->setChecked(model->week() == CalendarModel::NextWeek);
+    m_nextWeekAction->setEnabled(model->week() == CalendarModel::NextWeek ||
+                                 model->offersNextWeek(std::max(0, model->newsType())));
+}
+
+PreferencesDialog *MainWindow::showPreferences()
+{
+    auto *dialog = new PreferencesDialog(this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->addPage(new FeedPreferencesPage(settingsFilePath(), dialog));
+    connect(dialog, &QDialog::accepted, this, &MainWindow::applyPreferences);
+    dialog->open();
+    return dialog;
+}
+
+void MainWindow::applyPreferences()
+{
+    CalendarModel *model = m_calendar->model();
+    model->setRefreshMinutes(savedRefreshMinutes());
+    model->AddressesChanged();
+    showWeekChoice();
+}
+
+MainWindow *MainWindow::createProgramWindow()
+{
+    auto *window = new MainWindow;
+    window->m_deleteWhenClosed = true;
+    // The program ends with its event loop; a window still waiting for its
+    // turn goes with the loop's last deletions.
+    connect(qApp, &QCoreApplication::aboutToQuit, window, &QObject::deleteLater);
+    return window;
+}
+
+void MainWindow::closeOnRequest()
+{
+    // A newer copy asks; this one may be waiting in a box for an answer. The
+    // boxes end first, as if the user had closed them, then the window.
+    endOpenMessageBoxes();
+    close();
+}
+
+void MainWindow::deleteOutsideNestedLoops()
+{
+    // The first loop is the program's own; any deeper one belongs to a box
+    // that lives on the stack below and may be this window's child.
+    if (QThread::currentThread()->loopLevel() > 1) {
+        QTimer::singleShot(kNestedLoopRecheckMs, this, &MainWindow::deleteOutsideNestedLoops);
+        return;
+    }
+    deleteLater();
+}
 
 QString MainWindow::mainCaption()
 {
@@ -236,8 +356,15 @@ void MainWindow::ChangeServer()
         MessageBoxes::show(request);
         return;
     }
+    // From now on every download uses what the file holds.
+    for (int i = 0; i < 4; ++i) {
+        const QString key = keys.value(i);
+        QString saved = ReadIniValue(settingsSection(), key, settings.IniPath);
+        setFeedAddressFor(settings, i, saved.isEmpty() ? defaultSettingValue(key) : saved);
+    }
     MessageBoxes::information(QStringLiteral("XML URL success saved"), this);
     m_serverPanel->hide();
+    m_calendar->model()->AddressesChanged();
 }
 
 void MainWindow::MoveComponentSection(QWidget *control, double xOffset, double yOffset)
@@ -288,6 +415,8 @@ void MainWindow::closeEvent(QCloseEvent *event)
     if (event->isAccepted()) {
         m_closed = true;
         m_channel->stopListening();
+        if (m_deleteWhenClosed)
+            deleteOutsideNestedLoops();
     }
 }
 

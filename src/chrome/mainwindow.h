@@ -3,7 +3,9 @@
 #pragma once
 
 #include <QWidget>
+#include <memory>
 
+class QAction;
 class QFrame;
 class QLabel;
 class QLineEdit;
@@ -11,8 +13,12 @@ class QPushButton;
 
 namespace tidemark {
 
+class AppMenuBar;
 class CalendarWidget;
+class FeedCopies;
 class HeaderBar;
+class PreferencesDialog;
+class RequestLimiter;
 class WindowChannel;
 
 class MainWindow : public QWidget
@@ -25,6 +31,11 @@ public:
     explicit MainWindow(QWidget *parent = nullptr);
     ~MainWindow() override;
 
+    // The window of the normal start, not yet shown. It deletes itself once
+    // closed, and only where no nested event loop (a message box's) runs any
+    // more, since such a box may hang on it.
+    static MainWindow *createProgramWindow();
+
     // The caption every main window carries once loaded.
     static QString mainCaption();
 
@@ -36,6 +47,14 @@ public:
     // high across the window under the banner.
     QWidget *menuBarBand() const { return m_menuBand; }
     CalendarWidget *calendar() const { return m_calendar; }
+    AppMenuBar *appMenuBar() const { return m_appMenuBar; }
+    // "Refresh now" (F5) and "Next week" (F6), in the app menu and anywhere in the window.
+    QAction *refreshAction() const { return m_refreshAction; }
+    QAction *nextWeekAction() const { return m_nextWeekAction; }
+
+    // Opens the Preferences (window-modal, deleted when closed); OK applies
+    // the saved settings to the running calendar at once.
+    PreferencesDialog *showPreferences();
 
 protected:
     void changeEvent(QEvent *event) override;
@@ -49,6 +68,11 @@ private:
     void CenterFormOnScreen();
     void CloseOtherInstance();
     void ChangeServer();
+    void buildCalendarActions();
+    void applyPreferences();
+    void showWeekChoice();
+    void closeOnRequest();
+    void deleteOutsideNestedLoops();
 
     HeaderBar *m_header = nullptr;
     QWidget *m_menuBand = nullptr;
@@ -57,8 +81,16 @@ private:
     QLabel *m_dragHandle = nullptr;  // LBL_MOVEME6
     QLineEdit *m_addresses[4] = {};  // TXT_FFURL, TXT_EEURL, TXT_MMURL, TXT_CCURL
     WindowChannel *m_channel = nullptr;
+    AppMenuBar *m_appMenuBar = nullptr;
+    QAction *m_refreshAction = nullptr;
+    QAction *m_nextWeekAction = nullptr;
+    // Shared by every download of the window: the feed's limits hold across
+    // news types, weeks and kinds of refresh.
+    std::unique_ptr<RequestLimiter> m_limiter;
+    std::unique_ptr<FeedCopies> m_copies;
     bool m_dragging = false;
     bool m_closed = false;
+    bool m_deleteWhenClosed = false;
 };
 
 } // namespace tidemark

@@ -106,6 +106,12 @@ AppMenuBar::AppMenuBar(QWidget *parent) : QWidget(parent)
     QAction *manual = m_menu->addAction(menuCaption(QStringLiteral("Download : ") + product));
     manual->setObjectName(QStringLiteral("CMD_MANUALU"));
     m_menu->addSeparator();
+    m_preferences = m_menu->addAction(QStringLiteral("Preferences\u2026"));
+    m_preferences->setObjectName(QStringLiteral("CMD_PREFERENCES"));
+    m_preferences->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma));
+    m_preferences->setShortcutContext(Qt::WindowShortcut);
+    addAction(m_preferences);
+    connect(m_preferences, &QAction::triggered, this, &AppMenuBar::preferencesRequested);
     QAction *about = m_menu->addAction(menuCaption(QStringLiteral("About ") + product));
     about->setObjectName(QStringLiteral("CMD_ABOUT"));
 

@@ -33,6 +33,11 @@ public:
     void tick();
 
     QMenu *appMenu() const { return m_menu; }
+    // "Preferences…" (Ctrl+,), a shortcut anywhere in the window.
+    QAction *preferencesAction() const { return m_preferences; }
+
+Q_SIGNALS:
+    void preferencesRequested();
 
 Q_SIGNALS:
     // "Export to calendar (.ics)…" was chosen.
@@ -55,6 +60,7 @@ private:
     QAction *m_productMenu = nullptr; // CHK_SHOWMENUF
     QAction *m_desktop = nullptr;     // CHK_SHOWDSK
     QAction *m_update = nullptr;      // CMD_UPDATE
+    QAction *m_preferences = nullptr; // CMD_PREFERENCES
     bool m_flipped = false;
     bool m_shownOnce = false;
 };

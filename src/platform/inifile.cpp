@@ -15,6 +15,15 @@ namespace {
 // A settings file is a few hundred bytes; anything this large is not ours.
 constexpr qint64 kLargestFile = 16 * 1024 * 1024;
 
+// Editors that save UTF-8 may put this mark first. It is no part of the first
+// line (which would then name no section), and the file keeps it.
+constexpr char kUtf8Mark[] = "\xEF\xBB\xBF";
+
+bool startsWithMark(const QByteArray &content)
+{
+    return content.startsWith(kUtf8Mark);
+}
+
 struct Line
 {
     qsizetype start = 0; // first byte
@@ -168,6 +177,8 @@ bool readAll(const QString &file, QByteArray *content, QString *error)
 
 QString valueIn(const QByteArray &content, const QString &section, const QString &key, bool *found)
 {
+    if (startsWithMark(content))
+        return valueIn(content.sliced(qstrlen(kUtf8Mark)), section, key, found);
     if (found)
         *found = false;
     const QList<Line> lines = splitLines(content);
@@ -185,6 +196,8 @@ QString valueIn(const QByteArray &content, const QString &section, const QString
 
 QByteArray withValues(const QByteArray &content, const QString &section, const Values &values)
 {
+    if (startsWithMark(content))
+        return kUtf8Mark + withValues(content.sliced(qstrlen(kUtf8Mark)), section, values);
     QByteArray out = content;
     for (const auto &[key, value] : values) {
         const QList<Line> lines = splitLines(out);
@@ -243,6 +256,8 @@ QString readValue(const QString &file, const QString &section, const QString &ke
 
 QByteArray withoutKeys(const QByteArray &content, const QString &section, const QStringList &keys)
 {
+    if (startsWithMark(content))
+        return kUtf8Mark + withoutKeys(content.sliced(qstrlen(kUtf8Mark)), section, keys);
     QByteArray out = content;
     for (const QString &key : keys) {
         const QList<Line> lines = splitLines(out);

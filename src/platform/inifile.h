@@ -1,5 +1,6 @@
 // Profile (INI) files read and written by the rules of the system's profile
-// functions, with every write an atomic replacement of the file.
+// functions, with every write an atomic replacement of the file. A UTF-8
+// byte-order mark at the start of a file is read as absent and kept.
 #pragma once
 
 #include <QByteArray>

@@ -2,19 +2,48 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
-#include <QLockFile>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace tidemark {
 
 namespace {
-QString runtimeFolder()
+
+bool isThisUsersFolder(const QByteArray &path)
 {
-    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (!runtime.isEmpty() && QFileInfo(runtime).isDir())
-        return runtime;
+    struct stat info = {};
+    return ::stat(path.constData(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == ::geteuid();
+}
+
+QString lockFolder()
+{
+    // A runtime folder handed down from another user (su, sudo) is not ours.
+    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+    if (runtime.startsWith('/') && isThisUsersFolder(runtime))
+        return QFile::decodeName(runtime);
     return QDir::tempPath();
 }
+
+// The open file at path when it is a regular file of this user, else -1.
+int openOwnFile(const QByteArray &path, int flags)
+{
+    // No link is followed: in a shared folder a link could point anywhere.
+    const int fd = ::open(path.constData(), flags | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return -1;
+    struct stat info = {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != ::geteuid()) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
 } // namespace
 
 InstanceLock::InstanceLock(const QString &executablePath)
@@ -23,32 +52,53 @@ InstanceLock::InstanceLock(const QString &executablePath)
                                                      QCryptographicHash::Sha256)
                                 .toHex()
                                 .left(16);
-    m_path = runtimeFolder() + QStringLiteral("/tidemark-events-") + QString::fromLatin1(hash)
-        + QStringLiteral(".lock");
+    // The user's id in the name keeps users apart where the folder is shared.
+    m_path = lockFolder() + QStringLiteral("/tidemark-events-") + QString::number(::geteuid()) +
+             QLatin1Char('-') + QString::fromLatin1(hash) + QStringLiteral(".lock");
 }
 
-InstanceLock::~InstanceLock() = default;
+InstanceLock::~InstanceLock()
+{
+    // Closing releases the lock. The file stays: removing it could let a
+    // copy that has it open already lock a file nobody else finds.
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
 
 bool InstanceLock::tryAcquire()
 {
-    if (m_lock && m_lock->isLocked())
+    if (m_fd >= 0)
         return true;
-    m_lock = std::make_unique<QLockFile>(m_path);
-    m_lock->setStaleLockTime(0); // a lock left by a crashed process is detected by its pid
-    return m_lock->tryLock(0);
+    // The kernel drops the lock with the process that held it, so a copy that
+    // crashed never leaves a lock behind.
+    const int fd = openOwnFile(QFile::encodeName(m_path), O_RDWR | O_CREAT);
+    if (fd < 0)
+        return true;
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const bool heldByOtherCopy = errno == EWOULDBLOCK;
+        ::close(fd);
+        return !heldByOtherCopy;
+    }
+    m_fd = fd;
+    // The holder's process id, only a note for whoever looks at the file.
+    const QByteArray pid = QByteArray::number(qint64(::getpid())) + '\n';
+    if (::ftruncate(fd, 0) == 0) {
+        const ssize_t written = ::write(fd, pid.constData(), size_t(pid.size()));
+        Q_UNUSED(written);
+    }
+    return true;
 }
 
 bool InstanceLock::heldByAnother() const
 {
-    if (m_lock && m_lock->isLocked())
+    if (m_fd >= 0)
         return false;
-    QLockFile probe(m_path);
-    probe.setStaleLockTime(0);
-    if (probe.tryLock(0)) {
-        probe.unlock();
+    const int fd = openOwnFile(QFile::encodeName(m_path), O_RDONLY);
+    if (fd < 0)
         return false;
-    }
-    return probe.error() == QLockFile::LockFailedError;
+    const bool held = ::flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    ::close(fd); // also drops the shared lock when it was granted
+    return held;
 }
 
 } // namespace tidemark

@@ -2,23 +2,25 @@
 #pragma once
 
 #include <QString>
-#include <memory>
-
-class QLockFile;
 
 namespace tidemark {
 
 class InstanceLock
 {
 public:
-    // The lock for this executable: a file in the user's runtime folder
-    // ($XDG_RUNTIME_DIR, else the temporary folder) named after a hash of the
-    // executable's path.
+    // The lock for this executable and the user running this process: a file
+    // named after the user's id and a hash of the executable's path, in the
+    // user's runtime folder ($XDG_RUNTIME_DIR when it is the user's own), else
+    // in the temporary folder. Needs no application object.
     explicit InstanceLock(const QString &executablePath);
     ~InstanceLock();
+    InstanceLock(const InstanceLock &) = delete;
+    InstanceLock &operator=(const InstanceLock &) = delete;
 
-    // Takes the lock for the life of this object. False when an earlier
-    // process of the same executable holds it.
+    // Takes the lock for the life of this object. False only when an earlier
+    // process of the same user and executable holds it. A file another user
+    // owns at the lock's place never blocks, nor does a lock that cannot be
+    // made at all: neither says that this user's copy runs.
     bool tryAcquire();
     // True when another live process holds the lock (no side effect).
     bool heldByAnother() const;
@@ -26,7 +28,7 @@ public:
 
 private:
     QString m_path;
-    std::unique_ptr<QLockFile> m_lock;
+    int m_fd = -1; // the open lock file while this object holds the lock
 };
 
 } // namespace tidemark

@@ -39,7 +39,11 @@ QString ProgramPaths::executablePath()
 {
     if (!g_folderOverride.isEmpty())
         return programFolder() + QLatin1Char('/') + baseName();
-    return QCoreApplication::applicationFilePath();
+    if (QCoreApplication::instance())
+        return QCoreApplication::applicationFilePath();
+    // Before the start mode has chosen its application object: the kernel's
+    // own record of the running file.
+    return QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
 }
 
 QString ProgramPaths::userDataFolder()

@@ -12,7 +12,8 @@ public:
     static QString programFolder();
     // The executable's file name without its extension ("tidemark-events").
     static QString baseName();
-    // programFolder() + "/" + the executable's file name.
+    // programFolder() + "/" + the executable's file name; also known before
+    // the application object exists.
     static QString executablePath();
 
     // The per-user data folder: $XDG_DATA_HOME/tidemark-events (or its override).

@@ -3,6 +3,8 @@
 // so an older build that knows only [QEV] still starts with a newer file.
 #pragma once
 
+#include "identity/buildconfig.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -24,8 +26,15 @@ namespace keys {
 // The chosen zone by IANA name, or "local" for the computer's own zone;
 // empty (absent) means the [QEV] "GMT" row holds the choice.
 inline constexpr SettingKey Zone{"ZONE", ""};
-// Minutes between automatic refreshes; 0 is off.
+// Minutes between automatic refreshes; 0 is off, 1 to 4 count as 5.
 inline constexpr SettingKey RefreshMinutes{"REFRESH_MINUTES", "60"};
+// Next week's feed of each news type; "-" offers that type this week only.
+inline constexpr SettingKey NextWeekForex{"NEXTWEEK_FFXML", build::nextWeekForexUrl};
+inline constexpr SettingKey NextWeekEnergy{"NEXTWEEK_EEXML", build::nextWeekEnergyUrl};
+inline constexpr SettingKey NextWeekMetal{"NEXTWEEK_MMXML", build::nextWeekMetalUrl};
+inline constexpr SettingKey NextWeekCrypto{"NEXTWEEK_CCXML", build::nextWeekCryptoUrl};
+inline constexpr const SettingKey *NextWeekFeeds[4] = {&NextWeekForex, &NextWeekEnergy, &NextWeekMetal,
+                                                       &NextWeekCrypto};
 // Desktop notifications before chosen events.
 inline constexpr SettingKey Notify{"NOTIFY", "1"};
 inline constexpr SettingKey NotifyLeadMinutes{"NOTIFY_LEAD_MINUTES", "15"};

@@ -3,8 +3,10 @@
 #include "identity/buildconfig.h"
 #include "platform/inifile.h"
 #include "platform/programpaths.h"
+#include "settings/oursettings.h"
 
 #include <cmath>
+#include <iterator>
 
 namespace tidemark {
 
@@ -14,7 +16,7 @@ struct KeyInfo
 {
     const char *name;
     QString AppSettings::*field;
-    const char *query; // of the default feed address; nullptr for GMT
+    const char *query; // of the retired default feed address; nullptr for GMT
 };
 
 // In the order LoadAppSettings reads them and a new file lists them.
@@ -68,8 +70,30 @@ QString defaultFeedAddress(int newsType)
 {
     if (newsType < 0 || newsType >= kFeedKeys)
         return {};
-    return QStringLiteral("https://") + QLatin1String(build::feedHost) +
-           QStringLiteral("/quarry/tallybook/index.php?t=") + QLatin1String(kKeys[newsType].query);
+    return QString::fromUtf8(build::feedUrls[newsType]);
+}
+
+void setFeedAddressFor(AppSettings &settings, int newsType, const QString &address)
+{
+    if (newsType >= 0 && newsType < kFeedKeys)
+        settings.*(kKeys[newsType].field) = address;
+}
+
+bool isRetiredDefaultAddress(int newsType, const QString &address)
+{
+    if (newsType < 0 || newsType >= kFeedKeys)
+        return false;
+    const QString retired = QStringLiteral("https://feeds.tidemark.invalid/quarry/tallybook/index.php?t=") +
+                            QLatin1String(kKeys[newsType].query);
+    return address == retired && address != defaultFeedAddress(newsType);
+}
+
+QString nextWeekFeedAddress(int newsType)
+{
+    if (newsType < 0 || newsType >= kFeedKeys)
+        return {};
+    const QString address = OurSettings(settingsFilePath()).text(*keys::NextWeekFeeds[newsType]).trimmed();
+    return address == u"-" ? QString() : address;
 }
 
 QString defaultSettingValue(const QString &key)
@@ -94,10 +118,11 @@ void LoadAppSettings()
 {
     AppSettings &settings = appSettings();
     settings.IniPath = settingsFilePath();
-    for (const KeyInfo &k : kKeys) {
+    for (int i = 0; i < int(std::size(kKeys)); ++i) {
+        const KeyInfo &k = kKeys[i];
         const QString key = QLatin1String(k.name);
         QString value = ReadIniValue(settingsSection(), key, settings.IniPath);
-        if (value.isEmpty()) {
+        if (value.isEmpty() || isRetiredDefaultAddress(i, value)) {
             // Keep what the file yields, never the default itself: a file that
             // cannot be written leaves the setting empty.
             WriteIniValue(settingsSection(), key, defaultSettingValue(key), settings.IniPath);

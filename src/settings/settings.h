@@ -51,6 +51,13 @@ QString defaultSettingValue(const QString &key);
 QString defaultFeedAddress(int newsType);
 // The settings field of news type 0 to 3; empty outside.
 QString feedAddressFor(const AppSettings &settings, int newsType);
+void setFeedAddressFor(AppSettings &settings, int newsType, const QString &address);
+// Whether an address is the default an earlier version wrote for news type
+// 0 to 3 (under .invalid, never answered): such a value counts as unset.
+bool isRetiredDefaultAddress(int newsType, const QString &address);
+// Next week's feed address of news type 0 to 3 as saved now in the settings
+// file ([Tidemark]); empty when the type offers this week only.
+QString nextWeekFeedAddress(int newsType);
 
 // The saved "GMT" text as a zone row. Empty text gives row 0. Otherwise the
 // leading number of the text (blanks, a sign, digits and a fraction), rounded

@@ -1,4 +1,10 @@
 tidemark_add_test(NAME tst_startmode SOURCES tests/app/tst_startmode.cpp)
-tidemark_add_test(NAME tst_startup SOURCES tests/app/tst_startup.cpp)
-target_compile_definitions(tst_startup PRIVATE TIDEMARK_PROGRAM="$<TARGET_FILE:tidemark-events>")
-add_dependencies(tst_startup tidemark-events)
+# Stands for an older copy waiting in a message box (built like the tests, so
+# with the sanitizers where they are on).
+add_executable(tidemark_boxholder tests/app/boxholder.cpp)
+target_link_libraries(tidemark_boxholder PRIVATE tidemark_gui)
+# Starts many whole copies of the program, which takes a while under the sanitizers.
+tidemark_add_test(NAME tst_startup SOURCES tests/app/tst_startup.cpp TIMEOUT 300)
+target_compile_definitions(tst_startup PRIVATE TIDEMARK_PROGRAM="$<TARGET_FILE:tidemark-events>"
+    TIDEMARK_BOX_HOLDER="$<TARGET_FILE:tidemark_boxholder>")
+add_dependencies(tst_startup tidemark-events tidemark_boxholder)

@@ -311,6 +311,10 @@ private Q_SLOTS:
         deliverFeed(model, feedXml({fixture(QStringLiteral("Old"), QStringLiteral("USD"))}));
         QVERIFY(model.details().startsWith(QStringLiteral("Old\r\n")));
         QSignalSpy current(&model, &CalendarModel::currentEventChanged);
+        // Another news type whose week comes empty. (A refresh of the week on
+        // screen that answers empty keeps the week: tst_calendarmodel_refresh.)
+        model.SelectNewsType(1);
+        model.downloader()->abandon();
         deliverFeed(model, feedXml({}));
         QCOMPARE(model.currentEvent(), -1);
         QCOMPARE(model.details(), QString());
@@ -392,10 +396,8 @@ private Q_SLOTS:
         QCOMPARE(model.row(3).BackColor, 0xFFC0FFu);
         QCOMPARE(model.row(0).StrEventsTimeDate, model.table().converted.at(0));
 
-        // Time passes: nothing changes until the list is refreshed.
+        // The clock moves on: the strikes follow it at once.
         Clock::setFixed(QDateTime(QDate(2025, 1, 6), QTime(0, 0, 1), Qt::UTC));
-        QCOMPARE(model.row(1).SetStrike, false);
-        model.ChangeTZ(26);
         QCOMPARE(model.row(1).SetStrike, true);
         QCOMPARE(model.row(2).SetStrike, true);
         QCOMPARE(model.row(3).SetStrike, true);

@@ -4,9 +4,12 @@
 #include "calendar/views/calendarwidget.h"
 #include "chrome/headerbar.h"
 #include "chrome/mainwindow.h"
+#include "chrome/preferencesdialog.h"
+#include "menubar/appmenubar.h"
 #include "platform/clock.h"
 #include "platform/savedialogs.h"
 #include "platform/windowchannel.h"
+#include "settings/oursettings.h"
 #include "settings/settings.h"
 #include "support/httpserver.h"
 #include "support/recorders.h"
@@ -20,10 +23,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocalSocket>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalSpy>
+#include <QSpinBox>
 #include <QtTest>
 
 using namespace tidemark;
@@ -289,8 +294,66 @@ private Q_SLOTS:
         QVERIFY(saved.startsWith("; my own note\r\n"));
         QVERIFY(saved.contains("\r\nGMT=5\r\n"));
         QVERIFY(saved.contains("\r\nMINE=kept\r\n"));
-        // The running calendar keeps the addresses it started with.
-        QCOMPARE(appSettings().FFXML, runningForex);
+        // From now on the downloads use what was saved; the forex week on
+        // screen comes from the new address at once.
+        QVERIFY(appSettings().FFXML != runningForex);
+        QCOMPARE(appSettings().FFXML, QStringLiteral("https://forex.mirror.invalid/f.xml"));
+        QCOMPARE(appSettings().MMXML, QStringLiteral("https://metal.mirror.invalid/m.xml?a=1&b=2"));
+        QCOMPARE(appSettings().CCXML, defaultFeedAddress(3));
+        CalendarModel *model = window->calendar()->model();
+        QTRY_COMPARE(model->status(),
+                     QStringLiteral("Download failed: host not found (https://forex.mirror.invalid/f.xml)"));
+        QCOMPARE(m_server->requestCount(QStringLiteral("/forex.xml")), 1);
+    }
+
+    // F5 downloads the week again in place; F6 switches to next week where
+    // the news type has one; Ctrl+, opens the Preferences.
+    void calendarShortcuts()
+    {
+        HttpResponse next;
+        next.body = realWeek();
+        m_server->setResponse(QStringLiteral("/next.xml"), next);
+        QVERIFY(OurSettings(m_program->settingsPath())
+                    .set(keys::NextWeekForex, m_server->url(QStringLiteral("/next.xml")).toString()));
+        QVERIFY(OurSettings(m_program->settingsPath()).set(keys::NextWeekEnergy, QStringLiteral("-")));
+        const auto window = openWindow();
+        QVERIFY(window);
+        CalendarModel *model = window->calendar()->model();
+        auto *week = child<QLabel>(*window, "LBL_WEEK");
+        QCOMPARE(week->text().trimmed(), QStringLiteral("This week"));
+        QVERIFY(window->nextWeekAction()->isEnabled());
+        QVERIFY(window->appMenuBar()->appMenu()->actions().contains(window->refreshAction()));
+        QVERIFY(window->appMenuBar()->appMenu()->actions().contains(window->nextWeekAction()));
+
+        QSignalSpy shown(model, &CalendarModel::feedShown);
+        QTest::keyClick(window.get(), Qt::Key_F5);
+        QVERIFY(shown.wait(10000));
+        QCOMPARE(m_server->requestCount(QStringLiteral("/forex.xml")), 2);
+
+        // The limiter keeps the third request in five minutes back.
+        Clock::advance(5 * 60 * 1000);
+        QTest::keyClick(window.get(), Qt::Key_F6);
+        QVERIFY(shown.wait(10000));
+        QCOMPARE(model->week(), int(CalendarModel::NextWeek));
+        QVERIFY(window->nextWeekAction()->isChecked());
+        QCOMPARE(week->text().trimmed(), QStringLiteral("Next week"));
+        QCOMPARE(m_server->requestCount(QStringLiteral("/next.xml")), 1);
+
+        model->SelectNewsType(1); // no next week for energy
+        QCOMPARE(model->week(), int(CalendarModel::ThisWeek));
+        QVERIFY(!window->nextWeekAction()->isChecked());
+        QVERIFY(!window->nextWeekAction()->isEnabled());
+
+        QTest::keyClick(window.get(), Qt::Key_Comma, Qt::ControlModifier);
+        auto *dialog = window->findChild<PreferencesDialog *>();
+        QVERIFY(dialog);
+        QTRY_VERIFY(dialog->isVisible());
+        QCOMPARE(dialog->pages().size(), 1);
+        QCOMPARE(dialog->pages().first()->title(), QStringLiteral("Calendar"));
+        dialog->findChild<QSpinBox *>(QStringLiteral("SPN_REFRESH"))->setValue(15);
+        dialog->accept();
+        QCOMPARE(model->refreshMinutes(), 15);
+        QCOMPARE(OurSettings(m_program->settingsPath()).text(keys::RefreshMinutes), QStringLiteral("15"));
     }
 
     void changeServerThatCannotWriteSaysSoAndChangesNothing()

@@ -2,9 +2,15 @@
 #include "platform/programpaths.h"
 #include "support/tempprogram.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSysInfo>
+#include <QTemporaryDir>
 #include <QTest>
+#include <pwd.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 using namespace tidemark;
 
@@ -39,6 +45,24 @@ private Q_SLOTS:
         QVERIFY(a.lockPath().startsWith(qEnvironmentVariable("XDG_RUNTIME_DIR")));
     }
 
+    // A runtime folder handed down from another user (after su) is that
+    // user's: the lock goes to the temporary folder instead.
+    void runtimeFolderOfAnotherUserIsNotUsed()
+    {
+        if (::geteuid() != 0)
+            QSKIP("giving a folder to another user needs root");
+        const passwd *nobody = ::getpwnam("nobody");
+        if (!nobody)
+            QSKIP("needs the user nobody");
+        QTemporaryDir theirs;
+        QVERIFY(::chown(QFile::encodeName(theirs.path()).constData(), nobody->pw_uid, nobody->pw_gid) == 0);
+        const QByteArray ownRuntime = qgetenv("XDG_RUNTIME_DIR");
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(theirs.path()));
+        const InstanceLock lock(QStringLiteral("/opt/a/tidemark-events"));
+        qputenv("XDG_RUNTIME_DIR", ownRuntime);
+        QCOMPARE(QFileInfo(lock.lockPath()).path(), QDir::tempPath());
+    }
+
     void staleLockOfDeadProcessIsTaken()
     {
         InstanceLock a(QStringLiteral("/opt/c/tidemark-events"));
@@ -48,6 +72,29 @@ private Q_SLOTS:
         f.write("999999\ntidemark-events\n" + QSysInfo::machineHostName().toUtf8() + "\n");
         f.close();
         QVERIFY(a.tryAcquire());
+    }
+
+    // A file that another user put at the lock's place, held by a live
+    // process, is not this user's lock and does not stop the start.
+    void fileOfAnotherUserNeverBlocks()
+    {
+        if (::geteuid() != 0)
+            QSKIP("giving a file to another user needs root");
+        const passwd *nobody = ::getpwnam("nobody");
+        if (!nobody)
+            QSKIP("needs the user nobody");
+        InstanceLock mine(QStringLiteral("/opt/d/tidemark-events"));
+        QFile planted(mine.lockPath());
+        QVERIFY(planted.open(QIODevice::WriteOnly));
+        planted.write(QByteArray::number(QCoreApplication::applicationPid()) + '\n' +
+                      QCoreApplication::applicationName().toUtf8() + '\n' +
+                      QSysInfo::machineHostName().toUtf8() + '\n');
+        planted.flush();
+        QVERIFY(::flock(planted.handle(), LOCK_EX | LOCK_NB) == 0);
+        QVERIFY(::fchown(planted.handle(), nobody->pw_uid, nobody->pw_gid) == 0);
+        QVERIFY(!mine.heldByAnother());
+        QVERIFY(mine.tryAcquire());
+        planted.remove();
     }
 };
 

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QTest>
 
 using namespace tidemark;
@@ -15,13 +16,19 @@ namespace {
 
 QByteArray feed(const char *type)
 {
-    return QByteArray("https://") + build::feedHost + "/quarry/tallybook/index.php?t=" + type;
+    static const QHash<QByteArray, int> rows = {{"forex", 0}, {"energy", 1}, {"metals", 2}, {"crypto", 3}};
+    return QByteArray(build::feedUrls[rows.value(type)]);
 }
 
 QByteArray defaultsFile()
 {
     return "[QEV]\r\nFFXML=" + feed("forex") + "\r\nEEXML=" + feed("energy") + "\r\nMMXML=" + feed("metals") +
            "\r\nCCXML=" + feed("crypto") + "\r\nGMT=26\r\n";
+}
+
+QByteArray retired(const char *type)
+{
+    return QByteArray("https://feeds.tidemark.invalid/quarry/tallybook/index.php?t=") + type;
 }
 
 void resetSettings()
@@ -55,6 +62,29 @@ private Q_SLOTS:
         QCOMPARE(program.readFile(QStringLiteral("tidemark-events.ini")), defaultsFile());
     }
 
+    // The defaults of earlier versions pointed under .invalid, where nothing
+    // ever answers: such a stored address is rewritten with today's default,
+    // while the user's own addresses (also one under .invalid) stay.
+    void retiredDefaultsRewritten()
+    {
+        test::TempProgramFolder program;
+        program.writeFile(QStringLiteral("tidemark-events.ini"),
+                          "[QEV]\r\nFFXML=" + retired("forex") +
+                              "\r\nEEXML=https://mine.invalid/e.xml\r\nMMXML=" + retired("metals") +
+                              "\r\nCCXML=" + retired("forex") + "\r\nGMT=3\r\n");
+        LoadAppSettings();
+        const AppSettings &s = appSettings();
+        if (s.FFXML == QString::fromLatin1(retired("forex")))
+            QSKIP("this build's default is the retired address itself");
+        QCOMPARE(s.FFXML, QString::fromLatin1(feed("forex")));
+        QCOMPARE(s.EEXML, QStringLiteral("https://mine.invalid/e.xml"));
+        QCOMPARE(s.MMXML, QString::fromLatin1(feed("metals")));
+        // Another type's retired default is a choice the user made.
+        QCOMPARE(s.CCXML, QString::fromLatin1(retired("forex")));
+        QCOMPARE(inifile::readValue(program.settingsPath(), QStringLiteral("QEV"), QStringLiteral("MMXML")),
+                 QString::fromLatin1(feed("metals")));
+    }
+
     // Saved values are kept, empty ones get their default, and every line
     // that is not rewritten stays byte for byte (line ends and all).
     void existingFileKept()
@@ -74,6 +104,30 @@ private Q_SLOTS:
                  "CCXML=" +
                      feed("crypto") + "\r\ngmt=5\r\nEEXML=" + feed("energy") + "\r\nMMXML=" + feed("metals") +
                      "\r\n\r\n[Tail]\rlast");
+    }
+
+    // A file saved by an editor that marks UTF-8: the mark is no part of the
+    // first line, and it stays where it is when the file is rewritten.
+    void byteOrderMarkKept()
+    {
+        test::TempProgramFolder program;
+        const QByteArray bom("\xEF\xBB\xBF");
+        program.writeFile(QStringLiteral("tidemark-events.ini"),
+                          bom + "[QEV]\r\nFFXML=http://example.test/feed\r\nGMT=5\r\n");
+        LoadAppSettings();
+        QCOMPARE(appSettings().FFXML, QStringLiteral("http://example.test/feed"));
+        QCOMPARE(appSettings().GMT, QStringLiteral("5"));
+        QCOMPARE(program.readFile(QStringLiteral("tidemark-events.ini")),
+                 bom + "[QEV]\r\nFFXML=http://example.test/feed\r\nGMT=5\r\nEEXML=" + feed("energy") +
+                     "\r\nMMXML=" + feed("metals") + "\r\nCCXML=" + feed("crypto") + "\r\n");
+
+        // A file holding nothing but the mark gets its section after it.
+        program.writeFile(QStringLiteral("tidemark-events.ini"), bom);
+        QVERIFY(WriteIniValue(QStringLiteral("QEV"), QStringLiteral("GMT"), QStringLiteral("3"),
+                              program.settingsPath()));
+        QCOMPARE(program.readFile(QStringLiteral("tidemark-events.ini")), bom + "[QEV]\r\nGMT=3\r\n");
+        QCOMPARE(inifile::withoutKeys(bom + "[QEV]\r\nGMT=3\r\nX=1\r\n", QStringLiteral("QEV"), {"GMT"}),
+                 bom + "[QEV]\r\nX=1\r\n");
     }
 
     void readingRules_data()
@@ -100,6 +154,7 @@ private Q_SLOTS:
         QTest::newRow("empty file") << QByteArray() << "" << false;
         QTest::newRow("UTF-8 value") << QByteArray("[QEV]\nGMT=Caf\xC3\xA9\n") << QStringLiteral(u"Caf\u00E9")
                                      << true;
+        QTest::newRow("byte-order mark") << QByteArray("\xEF\xBB\xBF[QEV]\r\nGMT=9\r\n") << "9" << true;
     }
     void readingRules()
     {

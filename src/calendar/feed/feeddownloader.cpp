@@ -1,5 +1,9 @@
 #include "calendar/feed/feeddownloader.h"
 
+#include "calendar/feed/requestlimiter.h"
+#include "platform/clock.h"
+#include "platform/clockalarm.h"
+
 #include <QFile>
 #include <QHash>
 #include <QFileInfo>
@@ -7,6 +11,7 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QTimer>
+#include <utility>
 
 namespace tidemark {
 
@@ -90,6 +95,11 @@ FeedDownloader::FeedDownloader(QObject *parent)
     m_manager->setRedirectPolicy(QNetworkRequest::UserVerifiedRedirectPolicy);
     m_stallTimer->setSingleShot(true);
     connect(m_stallTimer, &QTimer::timeout, this, &FeedDownloader::onStalled);
+    m_slotAlarm = new ClockAlarm(this);
+    connect(m_slotAlarm, &ClockAlarm::fired, this, [this] {
+        if (m_pending && !m_waitingUrl.isEmpty())
+            startWhenAllowed(std::exchange(m_waitingUrl, QUrl()));
+    });
 }
 
 FeedDownloader::~FeedDownloader() { dropReply(); }
@@ -105,14 +115,28 @@ void FeedDownloader::abandon()
     ++m_generation;
     m_pending = false;
     m_stallTimer->stop();
+    m_slotAlarm->stop();
+    m_waitingUrl.clear();
+    m_answer = FeedDownloadResult();
     dropReply();
     m_buffer.clear();
 }
 
+QDateTime FeedDownloader::deferredUntil() const
+{
+    return m_pending && !m_waitingUrl.isEmpty() ? m_slotAlarm->at() : QDateTime();
+}
+
 void FeedDownloader::request(const QString &address)
+{
+    request(address, FeedValidators());
+}
+
+void FeedDownloader::request(const QString &address, const FeedValidators &validators)
 {
     abandon();
     m_address = address;
+    m_validators = validators;
     m_pending = true;
 
     const QString trimmed = address.trimmed();
@@ -145,12 +169,33 @@ void FeedDownloader::request(const QString &address)
         failLater(QStringLiteral("host not found"));
         return;
     }
+    startWhenAllowed(url);
+}
+
+void FeedDownloader::startWhenAllowed(const QUrl &url)
+{
+    if (m_limiter) {
+        const QDateTime slot = m_limiter->nextSlot(url);
+        if (slot > Clock::now()) {
+            // Another download may take the slot first; the alarm asks again.
+            m_waitingUrl = url;
+            m_slotAlarm->setAt(slot);
+            Q_EMIT deferred(slot);
+            return;
+        }
+        m_limiter->recordRequest(url);
+    }
     startHttp(url);
 }
 
 void FeedDownloader::startHttp(const QUrl &url)
 {
     QNetworkRequest request(url);
+    if (!m_validators.etag.isEmpty())
+        request.setRawHeader("If-None-Match", m_validators.etag);
+    if (!m_validators.lastModified.isEmpty())
+        request.setRawHeader("If-Modified-Since", m_validators.lastModified);
+    m_answer = FeedDownloadResult();
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
     request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
     // Also past any cache between us and the server.
@@ -269,6 +314,22 @@ void FeedDownloader::onReplyFinished()
     if (!takeAvailable())
         return;
     const int status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    m_answer.status = status;
+    m_answer.etag = m_reply->rawHeader("ETag");
+    m_answer.lastModified = m_reply->rawHeader("Last-Modified");
+    m_answer.retryAfter = m_reply->rawHeader("Retry-After");
+    if (status == 304 && !m_validators.isEmpty()) {
+        m_answer.notModified = true;
+        fail(statusText(status));
+        return;
+    }
+    if (status == 429 && m_limiter) {
+        const QDateTime now = Clock::now();
+        QDateTime until = RequestLimiter::retryAfterInstant(m_answer.retryAfter, now);
+        if (!until.isValid())
+            until = now.addMSecs(RequestLimiter::kDefaultHoldOffMs);
+        m_limiter->holdOff(QUrl(m_address.trimmed(), QUrl::TolerantMode), until);
+    }
     const QVariant lengthHeader = m_reply->header(QNetworkRequest::ContentLengthHeader);
     const qint64 announced = lengthHeader.isValid() ? lengthHeader.toLongLong() : -1;
     const QNetworkReply::NetworkError error = m_reply->error();
@@ -335,7 +396,7 @@ void FeedDownloader::onReplyFinished()
 
 void FeedDownloader::succeed()
 {
-    FeedDownloadResult result;
+    FeedDownloadResult result = std::exchange(m_answer, FeedDownloadResult());
     result.address = m_address;
     result.ok = true;
     result.bytes = std::move(m_buffer);
@@ -344,7 +405,7 @@ void FeedDownloader::succeed()
 
 void FeedDownloader::fail(const QString &reason)
 {
-    FeedDownloadResult result;
+    FeedDownloadResult result = std::exchange(m_answer, FeedDownloadResult());
     result.address = m_address;
     result.reason = reason;
     finish(std::move(result));

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -13,6 +14,18 @@ class QTimer;
 
 namespace tidemark {
 
+class ClockAlarm;
+class RequestLimiter;
+
+// What a saved copy knows of its version on the server; sent so the server
+// can answer 304 Not Modified instead of the whole feed.
+struct FeedValidators
+{
+    QByteArray etag;
+    QByteArray lastModified;
+    bool isEmpty() const { return etag.isEmpty() && lastModified.isEmpty(); }
+};
+
 struct FeedDownloadResult
 {
     QString address;  // as requested
@@ -20,6 +33,15 @@ struct FeedDownloadResult
     QByteArray bytes; // the whole body when ok
     QString reason;   // when failed, in our own words: "host not found",
                       // "server answered 429 Too Many Requests", ...
+    // The server's answer, where one came: its status and the headers the
+    // calendar keeps (validators) or obeys (Retry-After).
+    int status = 0;
+    QByteArray etag;
+    QByteArray lastModified;
+    QByteArray retryAfter;
+    // 304 to a request with validators: the saved copy is still current
+    // (ok stays false: there are no new bytes).
+    bool notModified = false;
     // "Download failed: <reason> (<address>)"
     QString failureStatus() const;
 };
@@ -40,7 +62,17 @@ public:
     // An empty or malformed address, or a host under .invalid, fails at once
     // (still reported through finished(), from the event loop).
     void request(const QString &address);
+    // The same, asking the server only for a newer version than validators name.
+    void request(const QString &address, const FeedValidators &validators);
     void abandon();
+
+    // Web requests go through limiter (not owned; may be shared by several
+    // downloaders): one that would ask its host too often waits for its slot,
+    // and a 429 holds the host off as its Retry-After says. None: no limit.
+    void setLimiter(RequestLimiter *limiter) { m_limiter = limiter; }
+    RequestLimiter *limiter() const { return m_limiter; }
+    // When the pending request waits for its slot, the instant it will start.
+    QDateTime deferredUntil() const;
     bool isPending() const;
 
     int stallTimeout() const { return m_stallMsecs; }
@@ -49,8 +81,11 @@ public:
 Q_SIGNALS:
     // Once per request that was not abandoned, on the GUI thread.
     void finished(const tidemark::FeedDownloadResult &result);
+    // The request waits for the limiter and starts at runsAt.
+    void deferred(const QDateTime &runsAt);
 
 private:
+    void startWhenAllowed(const QUrl &url);
     void startHttp(const QUrl &url);
     void readFile(const QString &path, quint64 generation);
     void onReadyRead();
@@ -75,6 +110,12 @@ private:
     bool m_pending = false;
     int m_stallMsecs = 30000;
     qint64 m_maxBytes = qint64(32) * 1024 * 1024;
+
+    RequestLimiter *m_limiter = nullptr;
+    ClockAlarm *m_slotAlarm = nullptr;
+    QUrl m_waitingUrl;
+    FeedValidators m_validators;
+    FeedDownloadResult m_answer; // status and headers of the reply
 };
 
 } // namespace tidemark

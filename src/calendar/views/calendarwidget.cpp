@@ -83,6 +83,7 @@ CalendarWidget::CalendarWidget(QWidget *parent) : QWidget(parent), m_model(new C
     connect(m_model, &CalendarModel::statusChanged, m_statusBar, &StatusBar::setSubCaption);
     connect(m_model, &CalendarModel::zoneChanged, this, &CalendarWidget::showZone);
     connect(m_model, &CalendarModel::newsTypeChanged, this, &CalendarWidget::showNewsType);
+    connect(m_model, &CalendarModel::weekChanged, this, &CalendarWidget::showWeek);
     connect(m_model, &CalendarModel::captionsChanged, this, &CalendarWidget::showCaptions);
     connect(m_model, &CalendarModel::countsChanged, this, [this] {
         const ImpactCounts c = m_model->impactCounts();
@@ -95,6 +96,7 @@ CalendarWidget::CalendarWidget(QWidget *parent) : QWidget(parent), m_model(new C
 
     showCaptions();
     showPanels();
+    showWeek();
     ResizeObjControl();
     showWaiting(m_model->isWaiting());
 }
@@ -104,6 +106,13 @@ CalendarWidget::~CalendarWidget() = default;
 void CalendarWidget::buildTopBand()
 {
     m_selected = namedHeader(this, "LBL_SELECTED", 0);
+    // Over the right end of the header band, in its colours.
+    m_week = plainLabel(this, QString(), true);
+    m_week->setObjectName(QStringLiteral("LBL_WEEK"));
+    m_week->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_week->setGeometry(twRect(kWidth - 2400, 0, 2280, 255));
+    m_week->setPalette(m_selected->palette());
+    m_week->setAttribute(Qt::WA_TransparentForMouseEvents);
 
     m_zones = new QComboBox(this);
     m_zones->setObjectName(QStringLiteral("CMB_TIMEZONE"));
@@ -324,6 +333,12 @@ void CalendarWidget::showNewsType(int row)
 {
     const QSignalBlocker block(m_newsTypes);
     m_newsTypes->setCurrentIndex(row < m_newsTypes->count() ? row : -1);
+}
+
+void CalendarWidget::showWeek()
+{
+    m_week->setText(m_model->weekCaption() + QLatin1Char(' '));
+    m_week->raise();
 }
 
 void CalendarWidget::showCaptions()

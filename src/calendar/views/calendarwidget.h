@@ -72,6 +72,7 @@ private:
     void CallImageFlagC();
     void showZone(int row);
     void showNewsType(int row);
+    void showWeek();
     void showCaptions();
     void showPanels();
     void showWaiting(bool waiting);
@@ -86,6 +87,7 @@ private:
     QCheckBox *m_alertBox = nullptr;
     QList<QLabel *> m_flags;
     QLabel *m_time = nullptr;
+    QLabel *m_week = nullptr; // which week the list shows
     ImpactLegend *m_legend = nullptr;
     EventList *m_list = nullptr;
     DetailsPanel *m_details = nullptr;

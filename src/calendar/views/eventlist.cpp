@@ -164,6 +164,7 @@ EventList::EventList(CalendarModel *model, QWidget *parent) : QWidget(parent), m
     connect(m_scrollBar, &QScrollBar::valueChanged, m_rows, qOverload<>(&QWidget::update));
     connect(m_model, &CalendarModel::rowsRebuilt, this, &EventList::rebuild);
     connect(m_model, &CalendarModel::rowsRefreshed, this, &EventList::refresh);
+    connect(m_model, &CalendarModel::rowsReplaced, this, &EventList::replaceRows);
     rebuild();
 }
 
@@ -227,6 +228,21 @@ void EventList::rebuild()
     m_highlight = -1;
     updateScrollRange();
     m_scrollBar->setValue(0);
+    m_rows->update();
+}
+
+void EventList::replaceRows()
+{
+    // A refresh: the rows are new, but the reader stays where they were.
+    const int value = m_scrollBar->value();
+    disarmSecondClick();
+    const int count = m_model->rowCount();
+    if (m_highlight >= count)
+        m_highlight = count - 1;
+    if (m_focusRow >= count)
+        m_focusRow = -1;
+    updateScrollRange();
+    m_scrollBar->setValue(std::min(value, m_scrollBar->maximum()));
     m_rows->update();
 }
 

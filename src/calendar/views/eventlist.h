@@ -67,6 +67,7 @@ private:
     friend class EventRowsView;
     void layoutChildren();
     void rebuild();
+    void replaceRows();
     void refresh();
     void updateScrollRange();
     void pressRow(int row, const QPoint &globalPos);

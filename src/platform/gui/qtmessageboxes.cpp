@@ -2,9 +2,20 @@
 
 #include "platform/messageboxes.h"
 
+#include <QList>
 #include <QMessageBox>
+#include <QPointer>
 
 namespace tidemark {
+
+namespace {
+// The boxes whose own event loops run now, innermost last.
+QList<QPointer<QMessageBox>> &openBoxes()
+{
+    static QList<QPointer<QMessageBox>> boxes;
+    return boxes;
+}
+} // namespace
 
 void installQtMessageBoxes()
 {
@@ -27,7 +38,9 @@ void installQtMessageBoxes()
         } else {
             box.setStandardButtons(QMessageBox::Ok);
         }
+        openBoxes().append(&box);
         const int result = box.exec();
+        openBoxes().removeAll(&box);
         switch (result) {
         case QMessageBox::Yes: return MessageAnswer::Yes;
         case QMessageBox::No: return MessageAnswer::No;
@@ -35,6 +48,16 @@ void installQtMessageBoxes()
         default: return r.buttons == MessageButtons::YesNo ? MessageAnswer::No : MessageAnswer::Ok;
         }
     });
+}
+
+void endOpenMessageBoxes()
+{
+    // Innermost first; each box then returns as if closed without an answer.
+    const QList<QPointer<QMessageBox>> boxes = openBoxes();
+    for (auto it = boxes.crbegin(); it != boxes.crend(); ++it) {
+        if (*it)
+            (*it)->reject();
+    }
 }
 
 } // namespace tidemark

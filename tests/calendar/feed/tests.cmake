@@ -1,3 +1,6 @@
 tidemark_add_test(NAME tst_normalizer SOURCES tests/calendar/feed/tst_normalizer.cpp)
 tidemark_add_test(NAME tst_feedparser SOURCES tests/calendar/feed/tst_feedparser.cpp)
 tidemark_add_test(NAME tst_feeddownloader SOURCES tests/calendar/feed/tst_feeddownloader.cpp)
+tidemark_add_test(NAME tst_requestlimiter SOURCES tests/calendar/feed/tst_requestlimiter.cpp)
+tidemark_add_test(NAME tst_feedcopies SOURCES tests/calendar/feed/tst_feedcopies.cpp)
+tidemark_add_test(NAME tst_feedlimits SOURCES tests/calendar/feed/tst_feedlimits.cpp)

@@ -71,6 +71,23 @@ private Q_SLOTS:
         QCOMPARE(bar->value(), 0);
     }
 
+    // A refresh that replaces the week leaves the reader where they were,
+    // as far as the new week reaches.
+    void refreshKeepsScrollPosition()
+    {
+        CalendarModel model;
+        deliverFeed(model, syntheticWeek(108));
+        EventList list(&model);
+        list.resize(tw(EventList::kPanelWidth), tw(EventList::kPanelHeight));
+        QScrollBar *bar = list.scrollBar();
+        bar->setValue(40);
+        deliverFeed(model, syntheticWeek(109)); // the same week, one event more
+        QCOMPARE(bar->value(), 40);
+        deliverFeed(model, syntheticWeek(30));
+        QCOMPARE(bar->value(), bar->maximum());
+        QVERIFY(bar->maximum() > 0 && bar->maximum() < 40);
+    }
+
     // While a download is pending row 0 holds the waiting line, with room for it.
     void waitingLine()
     {

@@ -1,0 +1,125 @@
+#include "calendar/feed/feedcopies.h"
+
+#include "platform/programpaths.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+
+namespace tidemark {
+
+namespace {
+
+// A copy file: this first line, "name: value" lines (values percent-encoded),
+// an empty line, then the feed's bytes exactly as they arrived. The size and
+// digest find a copy that was cut short or changed on disk.
+const QByteArray kMagic = "TIDEMARK FEED COPY 1";
+constexpr qint64 kLargestCopy = qint64(64) * 1024 * 1024;
+
+QByteArray digestOf(const QByteArray &bytes)
+{
+    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex();
+}
+
+} // namespace
+
+FeedCopies::FeedCopies(QString folder) : m_folder(std::move(folder)) {}
+
+QString FeedCopies::defaultFolder()
+{
+    return ProgramPaths::writableFolder() + QStringLiteral("/feeds");
+}
+
+QString FeedCopies::pathFor(int newsType, int week) const
+{
+    return m_folder + QStringLiteral("/type") + QString::number(newsType) +
+           (week == 0 ? QStringLiteral("-thisweek.copy") : QStringLiteral("-nextweek.copy"));
+}
+
+FeedCopies::Load FeedCopies::load(int newsType, int week, FeedCopy *copy, QString *problem) const
+{
+    auto unreadable = [problem](const QString &why) {
+        if (problem)
+            *problem = why;
+        return Load::Unreadable;
+    };
+    QFile file(pathFor(newsType, week));
+    if (!file.exists())
+        return Load::None;
+    if (!file.open(QIODevice::ReadOnly))
+        return unreadable(file.errorString());
+    if (file.size() > kLargestCopy)
+        return unreadable(QStringLiteral("the file is too large"));
+    const QByteArray content = file.readAll();
+    const qsizetype split = content.indexOf("\n\n");
+    if (!content.startsWith(QByteArray(kMagic + '\n')) || split < 0)
+        return unreadable(QStringLiteral("not a copy this program wrote"));
+
+    FeedCopy read;
+    qint64 size = -1;
+    QByteArray digest;
+    const QList<QByteArray> lines = content.left(split).split('\n');
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        const qsizetype colon = lines.at(i).indexOf(": ");
+        if (colon <= 0)
+            return unreadable(QStringLiteral("damaged header"));
+        const QByteArray name = lines.at(i).left(colon);
+        const QByteArray value = QByteArray::fromPercentEncoding(lines.at(i).mid(colon + 2));
+        if (name == "address")
+            read.address = QString::fromUtf8(value);
+        else if (name == "fetched")
+            read.fetched = QDateTime::fromString(QString::fromLatin1(value), Qt::ISODateWithMs).toUTC();
+        else if (name == "etag")
+            read.etag = value;
+        else if (name == "last-modified")
+            read.lastModified = value;
+        else if (name == "size")
+            size = value.toLongLong();
+        else if (name == "sha256")
+            digest = value;
+    }
+    read.bytes = content.mid(split + 2);
+    if (size != read.bytes.size())
+        return unreadable(QStringLiteral("the copy is cut short"));
+    if (digest != digestOf(read.bytes))
+        return unreadable(QStringLiteral("the copy was changed or damaged"));
+    if (!read.fetched.isValid() || read.address.isEmpty())
+        return unreadable(QStringLiteral("damaged header"));
+    if (copy)
+        *copy = std::move(read);
+    return Load::Loaded;
+}
+
+bool FeedCopies::save(int newsType, int week, const FeedCopy &copy, QString *error) const
+{
+    auto failed = [error](const QString &why) {
+        if (error)
+            *error = why;
+        return false;
+    };
+    if (!QDir().mkpath(m_folder))
+        return failed(QStringLiteral("the folder ") + QDir::toNativeSeparators(m_folder) +
+                      QStringLiteral(" cannot be created"));
+    QSaveFile file(pathFor(newsType, week));
+    if (!file.open(QIODevice::WriteOnly))
+        return failed(file.errorString());
+    auto field = [](const char *name, const QByteArray &value) -> QByteArray {
+        return QByteArray(name) + ": " + value.toPercentEncoding() + '\n';
+    };
+    QByteArray header = kMagic + '\n';
+    header += field("address", copy.address.toUtf8());
+    header += field("fetched", copy.fetched.toUTC().toString(Qt::ISODateWithMs).toLatin1());
+    header += field("etag", copy.etag);
+    header += field("last-modified", copy.lastModified);
+    header += field("size", QByteArray::number(copy.bytes.size()));
+    header += field("sha256", digestOf(copy.bytes));
+    header += '\n';
+    if (file.write(header) != header.size() || file.write(copy.bytes) != copy.bytes.size())
+        return failed(file.errorString());
+    if (!file.commit())
+        return failed(file.errorString());
+    return true;
+}
+
+} // namespace tidemark

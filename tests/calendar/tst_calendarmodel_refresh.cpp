@@ -1,0 +1,437 @@
+// A calendar that stays current: the last good copy shown at once and kept
+// through failures, refreshes on the program's clock within the feed's
+// limits, next week, and strikes that follow the clock.
+#include "calendar/calendarmodel.h"
+#include "calendar/feed/feedcopies.h"
+#include "calendar/feed/requestlimiter.h"
+#include "calendarfixture.h"
+#include "platform/clock.h"
+#include "support/httpserver.h"
+#include "support/tempprogram.h"
+
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace tidemark;
+using namespace tidemark::test;
+
+namespace {
+
+const QDateTime kStart(QDate(2026, 12, 13), QTime(9, 0), Qt::UTC);
+const QString kThisWeek = QStringLiteral("/ff_calendar_thisweek.xml");
+const QString kNextWeek = QStringLiteral("/ff_calendar_nextweek.xml");
+
+FixtureEvent fixtureEvent(const QString &title, const QString &country, const QString &date,
+                          const QString &time)
+{
+    FixtureEvent e = titled(title);
+    e.country = country;
+    e.date = date;
+    e.time = time;
+    return e;
+}
+
+QList<FixtureEvent> weekEvents()
+{
+    return {fixtureEvent(QStringLiteral("Retail Sales"), QStringLiteral("USD"), QStringLiteral("12-13-2026"),
+                         QStringLiteral("9:01am")),
+            fixtureEvent(QStringLiteral("CPI y/y"), QStringLiteral("EUR"), QStringLiteral("12-14-2026"),
+                         QStringLiteral("10:00am")),
+            fixtureEvent(QStringLiteral("PPI m/m"), QStringLiteral("EUR"), QStringLiteral("12-15-2026"),
+                         QStringLiteral("10:00am")),
+            fixtureEvent(QStringLiteral("Bank Rate"), QStringLiteral("GBP"), QStringLiteral("12-16-2026"),
+                         QStringLiteral("12:00pm"))};
+}
+
+HttpResponse answer(int status, const QByteArray &body, QList<QPair<QByteArray, QByteArray>> headers = {})
+{
+    HttpResponse r;
+    r.status = status;
+    r.reason = status == 200   ? "OK"
+               : status == 304 ? "Not Modified"
+               : status == 404 ? "Not Found"
+               : status == 429 ? "Too Many Requests"
+                               : "Internal Server Error";
+    r.body = body;
+    r.headers = std::move(headers);
+    return r;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(tidemark::test::HttpResponse)
+
+class TestCalendarRefresh : public QObject
+{
+    Q_OBJECT
+
+    TempProgramFolder *m_program = nullptr;
+    LoopbackHttpServer *m_server = nullptr;
+    QTemporaryDir *m_dir = nullptr;
+    FeedCopies *m_copies = nullptr;
+    RequestLimiter *m_limiter = nullptr;
+    QStringList m_addresses;
+    QStringList m_nextWeek;
+
+    std::unique_ptr<CalendarModel> newModel()
+    {
+        auto model = std::make_unique<CalendarModel>();
+        model->setCopies(m_copies);
+        model->setLimiter(m_limiter);
+        model->setWeekAddressFunction([this](int type, int week) {
+            return (week == CalendarModel::ThisWeek ? m_addresses : m_nextWeek).value(type);
+        });
+        return model;
+    }
+
+    // Runs action and waits until a download has been shown.
+    static bool shown(CalendarModel &model, const std::function<void()> &action)
+    {
+        QSignalSpy spy(&model, &CalendarModel::feedShown);
+        action();
+        return spy.wait(10000);
+    }
+
+    static QStringList titles(const CalendarModel &model)
+    {
+        QStringList out;
+        for (int i = 0; i < model.rowCount(); ++i)
+            out << model.row(i).StrEventsTitle;
+        return out;
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        Clock::setFixed(kStart);
+        m_program = new TempProgramFolder;
+        m_server = new LoopbackHttpServer;
+        QVERIFY(m_server->start());
+        m_server->setResponse(kThisWeek, answer(200, feedXml(weekEvents()), {{"ETag", "\"v1\""}}));
+        m_dir = new QTemporaryDir;
+        m_copies = new FeedCopies(m_dir->filePath(QStringLiteral("feeds")));
+        m_limiter = new RequestLimiter;
+        m_addresses = QStringList(CalendarModel::kNewsTypes, QString());
+        m_addresses[0] = m_server->url(kThisWeek).toString();
+        m_nextWeek = QStringList(CalendarModel::kNewsTypes, QString());
+    }
+    void cleanup()
+    {
+        delete m_limiter;
+        delete m_copies;
+        delete m_dir;
+        delete m_server;
+        delete m_program;
+        Clock::setFixed(QDateTime());
+    }
+
+    // The user's story: a week downloaded once, the server gone, a restart.
+    // The copy shows at once without the waiting overlay, and the failure
+    // names the copy's age.
+    void restartWithServerDownShowsCopy()
+    {
+        {
+            auto first = newModel();
+            QVERIFY(shown(*first, [&] { first->SelectNewsType(0); }));
+            QCOMPARE(first->table().count(), 4);
+        }
+        delete m_server;
+        m_server = nullptr;
+        Clock::advance(3 * 3600 * 1000);
+
+        auto model = newModel();
+        QSignalSpy done(model.get(), &CalendarModel::feedShown);
+        model->SelectNewsType(0);
+        QVERIFY(!model->isWaiting());
+        QCOMPARE(model->table().count(), 4);
+        QCOMPARE(model->status(),
+                 QStringLiteral("Showing the copy of 13 Dec 2026 09:00 while the latest is downloaded"));
+        QVERIFY(done.wait(10000) || done.size() > 1);
+        QTRY_COMPARE(
+            model->status(),
+            QStringLiteral("Download failed: connection refused; showing the copy of 13 Dec 2026 09:00"));
+        QCOMPARE(model->table().count(), 4);
+        QVERIFY(model->isShowingGoodCopy());
+    }
+
+    // A restart within the feed's limit: the copy shows, and the status
+    // bar says how old it is and when the download will run.
+    void restartWithinLimitSaysCopyAge()
+    {
+        {
+            auto first = newModel();
+            QVERIFY(shown(*first, [&] { first->SelectNewsType(0); }));
+            QVERIFY(shown(*first, [&] { first->RefreshNow(); }));
+        }
+        Clock::advance(60 * 1000);
+        auto model = newModel();
+        model->CalendarStart();
+        QCOMPARE(model->table().count(), 4);
+        QCOMPARE(model->status(),
+                 QStringLiteral("Showing the copy of 13 Dec 2026 09:00; the next download runs at 09:05 "
+                                "(the feed allows two in five minutes)"));
+    }
+
+    void badAnswerKeepsCopy_data()
+    {
+        QTest::addColumn<HttpResponse>("bad");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("server error") << answer(500, "oops") << QStringLiteral("server answered 500");
+        QTest::newRow("empty") << answer(200, QByteArray()) << QStringLiteral("holds no calendar events");
+        QTest::newRow("request denied")
+            << answer(200,
+                      "<html><head><title>Request Denied</title></head><body>Request Denied</body></html>")
+            << QStringLiteral("holds no calendar events");
+    }
+    void badAnswerKeepsCopy()
+    {
+        QFETCH(HttpResponse, bad);
+        QFETCH(QString, reason);
+        auto model = newModel();
+        QVERIFY(shown(*model, [&] { model->SelectNewsType(0); }));
+        FeedCopy before;
+        QCOMPARE(m_copies->load(0, 0, &before), FeedCopies::Load::Loaded);
+
+        m_server->setResponse(kThisWeek, bad);
+        Clock::advance(10 * 60 * 1000);
+        QVERIFY(shown(*model, [&] { model->RefreshNow(); }));
+        QVERIFY2(model->status().contains(reason), qPrintable(model->status()));
+        QVERIFY(model->status().endsWith(QStringLiteral("showing the copy of 13 Dec 2026 09:00")));
+        QCOMPARE(model->table().count(), 4);
+        FeedCopy after;
+        QCOMPARE(m_copies->load(0, 0, &after), FeedCopies::Load::Loaded);
+        QCOMPARE(after.bytes, before.bytes);
+        QCOMPARE(after.fetched, before.fetched);
+
+        // The next start still has the good copy to show.
+        auto restarted = newModel();
+        restarted->SelectNewsType(0);
+        QCOMPARE(restarted->table().count(), 4);
+    }
+
+    void corruptCopyIgnoredAndReplaced()
+    {
+        QDir().mkpath(m_copies->folder());
+        QFile file(m_copies->pathFor(0, 0));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("TIDEMARK FEED COPY 1\nsize: 99\n\n<weeklyevents>");
+        file.close();
+
+        auto model = newModel();
+        QSignalSpy done(model.get(), &CalendarModel::feedShown);
+        model->SelectNewsType(0);
+        QVERIFY(model->isWaiting());
+        QVERIFY2(
+            model->status().startsWith(QStringLiteral("The saved copy of Forex News could not be read (")),
+            qPrintable(model->status()));
+        QVERIFY(model->status().endsWith(QStringLiteral("); it was ignored")));
+        QVERIFY(done.wait(10000));
+        QCOMPARE(model->table().count(), 4);
+        QCOMPARE(m_copies->load(0, 0, nullptr), FeedCopies::Load::Loaded);
+    }
+
+    // Every N minutes on the program's clock, not before; 1 to 4 mean 5.
+    void refreshInterval()
+    {
+        auto model = newModel();
+        model->setRefreshMinutes(60);
+        QVERIFY(shown(*model, [&] { model->SelectNewsType(0); }));
+        QCOMPARE(model->nextRefresh(), kStart.addSecs(3600));
+        Clock::advance(59 * 60 * 1000);
+        QTest::qWait(100);
+        QCOMPARE(m_server->requestCount(kThisWeek), 1);
+        QVERIFY(shown(*model, [&] { Clock::advance(60 * 1000); }));
+        QCOMPARE(m_server->requestCount(kThisWeek), 2);
+        QCOMPARE(model->nextRefresh(), kStart.addSecs(7200));
+
+        model->setRefreshMinutes(2);
+        QCOMPARE(model->refreshMinutes(), 5);
+        QCOMPARE(model->nextRefresh(), kStart.addSecs(3600 + 300));
+        model->setRefreshMinutes(0);
+        QVERIFY(!model->nextRefresh().isValid());
+    }
+
+    // One limiter for every news type: the third download in five minutes
+    // waits, the status says until when, and it runs then.
+    void limiterAcrossNewsTypes()
+    {
+        m_addresses[1] = m_server->url(QStringLiteral("/ee.xml")).toString();
+        m_server->setResponse(QStringLiteral("/ee.xml"), answer(200, feedXml(weekEvents().mid(1))));
+        auto model = newModel();
+        QVERIFY(shown(*model, [&] { model->SelectNewsType(0); }));
+        Clock::advance(60 * 1000);
+        QVERIFY(shown(*model, [&] { model->SelectNewsType(1); }));
+        Clock::advance(60 * 1000);
+        model->SelectNewsType(0);
+        // The copy shows meanwhile.
+        QCOMPARE(model->table().count(), 4);
+        QCOMPARE(model->status(),
+                 QStringLiteral("Showing the copy of 13 Dec 2026 09:00; the next download runs at 09:05 "
+                                "(the feed allows two in five minutes)"));
+        QTest::qWait(100);
+        QCOMPARE(m_server->requestCount(kThisWeek), 1);
+        QVERIFY(shown(*model, [&] { Clock::setFixed(kStart.addSecs(300)); }));
+        QCOMPARE(m_server->requestCount(kThisWeek), 2);
+    }
+
+    void tooManyRequestsWaitsAndRetries_data()
+    {
+        QTest::addColumn<QByteArray>("retryAfter");
+        QTest::addColumn<QString>("nextTry");
+        QTest::newRow("seconds") << QByteArray("120") << QStringLiteral("09:07");
+        QTest::newRow("date") << QByteArray("Sun, 13 Dec 2026 09:20:00 GMT") << QStringLiteral("09:20");
+        QTest::newRow("none") << QByteArray() << QStringLiteral("09:10");
+    }
+    void tooManyRequestsWaitsAndRetries()
+    {
+        QFETCH(QByteArray, retryAfter);
+        QFETCH(QString, nextTry);
+        auto model = newModel();
+        QVERIFY(shown(*model, [&] { model->SelectNewsType(0); }));
+        QList<QPair<QByteArray, QByteArray>> headers;
+        if (!retryAfter.isEmpty())
+            headers = {{"Retry-After", retryAfter}};
+        m_server->setResponse(kThisWeek, answer(429, "slow down", headers));
+        Clock::advance(5 * 60 * 1000);
+        QVERIFY(shown(*model, [&] { model->RefreshNow(); }));
+        QVERIFY2(model->status().startsWith(
+                     QStringLiteral("Download failed: server answered 429 Too Many Requests; ")),
+                 qPrintable(model->status()));
+        QVERIFY2(model->status().endsWith(
+                     QStringLiteral("; showing the copy of 13 Dec 2026 09:00; next try at ") + nextTry),
+                 qPrintable(model->status()));
+        QCOMPARE(model->table().count(), 4);
+
+        m_server->setResponse(kThisWeek, answer(200, feedXml(weekEvents().mid(0, 3))));
+        const QTime at = QTime::fromString(nextTry, QStringLiteral("HH:mm"));
+        Clock::setFixed(QDateTime(kStart.date(), at.addSecs(-1), Qt::UTC));
+        QTest::qWait(100);
+        QCOMPARE(m_server->requestCount(kThisWeek), 2);
+        QVERIFY(shown(*model, [&] { Clock::setFixed(QDateTime(kStart.date(), at, Qt::UTC)); }));
+        QCOMPARE(m_server->requestCount(kThisWeek), 3);
+        QCOMPARE(model->table().count(), 3);
+    }
+
+    // The copy's validators go out; 304 keeps the rows and renews the copy's time.
+    void notModifiedKeepsCopy()
+    {
+        auto model = newModel();
+        QVERIFY(shown(*model, [&] { model->SelectNewsType(0); }));
+        m_server->setResponse(kThisWeek, answer(304, QByteArray()));
+        Clock::advance(10 * 60 * 1000);
+        QSignalSpy rebuilt(model.get(), &CalendarModel::rowsRebuilt);
+        QVERIFY(shown(*model, [&] { model->RefreshNow(); }));
+        QVERIFY(m_server->requestHeaders(kThisWeek).constLast().contains("If-None-Match: \"v1\""));
+        QCOMPARE(model->status(), QStringLiteral("The calendar is up to date (checked 13 Dec 2026 09:10)"));
+        QCOMPARE(model->table().count(), 4);
+        QVERIFY(rebuilt.isEmpty());
+        FeedCopy copy;
+        QCOMPARE(m_copies->load(0, 0, &copy), FeedCopies::Load::Loaded);
+        QCOMPARE(copy.fetched, kStart.addSecs(600));
+        QCOMPARE(copy.etag, QByteArray("\"v1\""));
+    }
+
+    // A refresh that brings a changed week keeps the currency view, the
+    // chosen event and the panel, and tells the list to keep its place.
+    void refreshKeepsPlace()
+    {
+        auto model = newModel();
+        QVERIFY(shown(*model, [&] { model->SelectNewsType(0); }));
+        model->FlagClicked(QStringLiteral("EUR"));
+        model->SelectShownRow(1); // "PPI m/m"
+        model->NewsTypeShown(CalendarModel::DetailsPanel);
+        const QString chosen = model->table().titles.value(model->currentEvent());
+        QVERIFY(chosen.startsWith(QStringLiteral("PPI")));
+
+        QList<FixtureEvent> changed = weekEvents();
+        changed.prepend(fixtureEvent(QStringLiteral("GDP q/q"), QStringLiteral("EUR"),
+                                     QStringLiteral("12-13-2026"), QStringLiteral("8:00am")));
+        m_server->setResponse(kThisWeek, answer(200, feedXml(changed)));
+        Clock::advance(5 * 60 * 1000);
+        QSignalSpy rebuilt(model.get(), &CalendarModel::rowsRebuilt);
+        QSignalSpy replaced(model.get(), &CalendarModel::rowsReplaced);
+        QVERIFY(shown(*model, [&] { model->RefreshNow(); }));
+        QCOMPARE(model->table().count(), 5);
+        QCOMPARE(model->FilterMode(), int(CalendarModel::CurrencyView));
+        QCOMPARE(model->rowCount(), 3);
+        QVERIFY(titles(*model).at(0).startsWith(QStringLiteral("GDP")));
+        QCOMPARE(model->table().titles.value(model->currentEvent()), chosen);
+        QCOMPARE(model->filteredPosition(), 2);
+        QCOMPARE(model->panelInFront(), int(CalendarModel::DetailsPanel));
+        QCOMPARE(replaced.size(), 1);
+        QVERIFY(rebuilt.isEmpty());
+    }
+
+    // Next week where the type has an address; a 404 there is news, not a
+    // failure, and the calendar goes back to this week.
+    void nextWeekNotPublished()
+    {
+        m_nextWeek[0] = m_server->url(kNextWeek).toString();
+        auto model = newModel();
+        QSignalSpy weeks(model.get(), &CalendarModel::weekChanged);
+        QVERIFY(shown(*model, [&] { model->SelectNewsType(0); }));
+        QVERIFY(model->offersNextWeek(0));
+        QVERIFY(!model->offersNextWeek(1));
+
+        QVERIFY(shown(*model, [&] { model->SelectWeek(CalendarModel::NextWeek); }));
+        QCOMPARE(model->week(), int(CalendarModel::ThisWeek));
+        QCOMPARE(weeks.size(), 2);
+        QCOMPARE(model->weekCaption(), QStringLiteral("This week"));
+        QCOMPARE(model->status(), QStringLiteral("Next week is not published yet; showing this week"));
+        QCOMPARE(model->table().count(), 4); // this week's copy at once
+
+        m_server->setResponse(kNextWeek, answer(200, feedXml(weekEvents().mid(2))));
+        Clock::advance(5 * 60 * 1000);
+        QVERIFY(shown(*model, [&] { model->SelectWeek(CalendarModel::NextWeek); }));
+        QCOMPARE(model->week(), int(CalendarModel::NextWeek));
+        QCOMPARE(model->weekCaption(), QStringLiteral("Next week"));
+        QCOMPARE(model->table().count(), 2);
+        QCOMPARE(m_copies->load(0, 1, nullptr), FeedCopies::Load::Loaded);
+
+        // A type without a next-week address offers this week only.
+        model->SelectNewsType(1);
+        QCOMPARE(model->week(), int(CalendarModel::ThisWeek));
+        model->SelectWeek(CalendarModel::NextWeek);
+        QCOMPARE(model->week(), int(CalendarModel::ThisWeek));
+        QCOMPARE(model->status(), QStringLiteral("Energy News offers this week only"));
+    }
+
+    // New addresses apply to the next download; the shown type's new
+    // address is fetched at once, an unchanged one is not.
+    void changedAddressFetchedAtOnce()
+    {
+        auto model = newModel();
+        QVERIFY(shown(*model, [&] { model->SelectNewsType(0); }));
+        model->AddressesChanged();
+        QTest::qWait(100);
+        QCOMPARE(m_server->requestCount(kThisWeek), 1);
+
+        m_server->setResponse(QStringLiteral("/mirror.xml"), answer(200, feedXml(weekEvents().mid(1))));
+        m_addresses[0] = m_server->url(QStringLiteral("/mirror.xml")).toString();
+        Clock::advance(5 * 60 * 1000);
+        QVERIFY(shown(*model, [&] { model->AddressesChanged(); }));
+        QCOMPARE(m_server->requestCount(QStringLiteral("/mirror.xml")), 1);
+        QCOMPARE(model->table().count(), 3);
+    }
+
+    // An event's row is struck once its time has passed, in place: the
+    // rows are refreshed, never rebuilt.
+    void strikeFollowsClock()
+    {
+        Clock::setFixed(kStart.addSecs(30));
+        CalendarModel model;
+        deliverFeed(model, feedXml(weekEvents()));
+        QVERIFY(!model.row(0).SetStrike);
+        QSignalSpy rebuilt(&model, &CalendarModel::rowsRebuilt);
+        QSignalSpy refreshed(&model, &CalendarModel::rowsRefreshed);
+        Clock::advance(40 * 1000); // 09:01:10, past the 09:01 minute
+        QVERIFY(model.row(0).SetStrike);
+        QVERIFY(!model.row(1).SetStrike);
+        QVERIFY(!refreshed.isEmpty());
+        QVERIFY(rebuilt.isEmpty());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCalendarRefresh)
+#include "tst_calendarmodel_refresh.moc"
