@@ -6,6 +6,8 @@
 # the loopback goes to a proxy on a closed loopback port and fails there: the
 # built-in feed addresses are public, and no test may ever reach them (the
 # programs a test starts inherit this too).
+# The session bus address leads nowhere: a test that needs a bus starts
+# its own.
 set(TIDEMARK_TEST_SUPPORT_DIR ${CMAKE_CURRENT_LIST_DIR}/../tests/support)
 file(GLOB TIDEMARK_TEST_SUPPORT_SOURCES CONFIGURE_DEPENDS
     ${TIDEMARK_TEST_SUPPORT_DIR}/*.cpp ${TIDEMARK_TEST_SUPPORT_DIR}/*.h)
@@ -32,5 +34,5 @@ function(tidemark_add_test)
     file(CHMOD ${home}/runtime DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
     set_tests_properties(${T_NAME} PROPERTIES
         TIMEOUT ${T_TIMEOUT}
-        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LANG=en_US.UTF-8;LC_ALL=en_US.UTF-8;LANGUAGE=en_US;TZ=UTC;HOME=${home};XDG_RUNTIME_DIR=${home}/runtime;TMPDIR=${home}/tmp;XDG_CONFIG_HOME=${home}/.config;XDG_DATA_HOME=${home}/.local/share;XDG_CACHE_HOME=${home}/.cache;XDG_DESKTOP_DIR=${home}/Desktop;QT_LOGGING_RULES=qt.qpa.*=false;http_proxy=http://127.0.0.1:9;https_proxy=http://127.0.0.1:9;HTTP_PROXY=http://127.0.0.1:9;HTTPS_PROXY=http://127.0.0.1:9;no_proxy=127.0.0.1,localhost;NO_PROXY=127.0.0.1,localhost;${T_ENV}")
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LANG=en_US.UTF-8;LC_ALL=en_US.UTF-8;LANGUAGE=en_US;TZ=UTC;HOME=${home};XDG_RUNTIME_DIR=${home}/runtime;TMPDIR=${home}/tmp;XDG_CONFIG_HOME=${home}/.config;XDG_DATA_HOME=${home}/.local/share;XDG_CACHE_HOME=${home}/.cache;XDG_DESKTOP_DIR=${home}/Desktop;DBUS_SESSION_BUS_ADDRESS=unix:path=${home}/runtime/no-session-bus;QT_LOGGING_RULES=qt.qpa.*=false;http_proxy=http://127.0.0.1:9;https_proxy=http://127.0.0.1:9;HTTP_PROXY=http://127.0.0.1:9;HTTPS_PROXY=http://127.0.0.1:9;no_proxy=127.0.0.1,localhost;NO_PROXY=127.0.0.1,localhost;${T_ENV}")
 endfunction()

@@ -26,9 +26,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (table.records.size() != n || table.feedDateTimes.size() != n || table.countries.size() != n
         || table.impacts.size() != n)
         std::abort();
-    for (const int row : {0, 22, 31}) {
-        ConvertEventTimes(table, timeZoneRow(row)->offsetMinutes);
-        if (table.converted.size() != n || table.instants.size() != n)
+    // Fixed rows, and a zone whose offset changes with its clocks.
+    static const QTimeZone newYork(QByteArrayLiteral("America/New_York"));
+    for (const ZoneOffsets &zone :
+         {ZoneOffsets(timeZoneRow(0)->offsetMinutes), ZoneOffsets(timeZoneRow(22)->offsetMinutes),
+          ZoneOffsets(timeZoneRow(31)->offsetMinutes), ZoneOffsets(newYork)}) {
+        ConvertEventTimes(table, zone);
+        if (table.converted.size() != n || table.instants.size() != n || table.offsets.size() != n)
             std::abort();
     }
     const QDateTime now = QDateTime(QDate(2025, 6, 1), QTime(12, 0), Qt::UTC);

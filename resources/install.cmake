@@ -4,7 +4,11 @@
 # works as a portable program (its settings beside the executable).
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/tidemark-events.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-install(FILES ${CMAKE_CURRENT_LIST_DIR}/tidemark-events.metainfo.xml
+# The AppStream file names the screenshot by an address on the project's web
+# host, which a packager sets like the other addresses.
+configure_file(${CMAKE_CURRENT_LIST_DIR}/tidemark-events.metainfo.xml.in
+               ${CMAKE_CURRENT_BINARY_DIR}/generated/tidemark-events.metainfo.xml @ONLY)
+install(FILES ${CMAKE_CURRENT_BINARY_DIR}/generated/tidemark-events.metainfo.xml
         DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 foreach(size 16 24 32 48)
     install(FILES ${CMAKE_CURRENT_LIST_DIR}/icons/SETICO/${size}.png

@@ -29,3 +29,6 @@ cmake --build build-tests -j "$jobs"
 # The fuzz targets run for a short while each (a clang build of their own).
 bash scripts/fuzz.sh 30
 ASAN_OPTIONS=detect_leaks=0 ctest --test-dir build-tests --output-on-failure -j "$jobs"
+# The Debian package: a stripped Release build of the two programs, made and
+# checked (contents, lintian, the unpacked tool running).
+bash scripts/package.sh build-package

@@ -3,6 +3,7 @@
 // a parser does) and one that searches for an absent byte (the memory's speed).
 #include "calendar/feed/feedparser.h"
 #include "calendar/feed/normalizer.h"
+#include "calendar/time/namedzones.h"
 #include "calendar/time/zonetable.h"
 #include "support/repeatedweek.h"
 
@@ -116,6 +117,26 @@ void BM_BytesToConvertedTable(benchmark::State &state)
     reportRatio(state, bytes, ns / double(state.iterations()));
 }
 
+// The conversion alone: a fixed row, a zone whose offset is looked up at
+// every event's instant, and the computer's own zone.
+void BM_ConvertEventTimes(benchmark::State &state)
+{
+    QString text = BytesToText(feedFor(int(state.range(0))));
+    EventTable table;
+    ParseFeed(text, table);
+    const ZoneChoice zones[] = {ZoneChoice::row(26), ZoneChoice::named(QStringLiteral("America/New_York")),
+                                ZoneChoice::named(QStringLiteral("local"))};
+    const ZoneChoice &zone = zones[state.range(1)];
+    for (auto _ : state) {
+        ConvertEventTimes(table, zone.offsets());
+        benchmark::DoNotOptimize(table);
+    }
+    state.counters["events"] = table.count();
+    state.counters["per_event"] =
+        benchmark::Counter(double(table.count()) * double(state.iterations()),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
 // The normaliser alone, one pass against the step-by-step form.
 void BM_Normalize(benchmark::State &state)
 {
@@ -135,6 +156,10 @@ void BM_Normalize(benchmark::State &state)
 
 // Argument 0: the real week; 1: the synthetic 32,767-event feed.
 BENCHMARK(BM_BytesToConvertedTable)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ConvertEventTimes)
+    ->ArgsProduct({{0, 1}, {0, 1, 2}})
+    ->ArgNames({"feed", "zone"})
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Normalize)
     ->ArgsProduct({{0, 1}, {0, 1}})
     ->ArgNames({"feed", "one_pass"})

@@ -91,6 +91,9 @@ CreditsWindow::CreditsWindow(QWidget *parent)
 
     QToolButton *malay = flagButton(this, "CMD_MY", QStringLiteral(":/pictures/flag-my.png"), 240, 2880);
     QToolButton *english = flagButton(this, "CMD_EN", QStringLiteral(":/pictures/flag-gb.png"), 960, 3000);
+    // The flags are pictures only: their names say which language they show.
+    malay->setAccessibleName(QStringLiteral("Malay"));
+    english->setAccessibleName(QStringLiteral("English"));
     connect(malay, &QToolButton::clicked, this, &CreditsWindow::ShowMalayCredit);
     connect(english, &QToolButton::clicked, this, &CreditsWindow::ShowEnglishCredit);
 

@@ -35,6 +35,10 @@ int runShortcutMode(StartMode mode, int &qtArgc, char **qtArgv)
 {
     QCoreApplication app(qtArgc, qtArgv);
     nameApplication();
+    // The launcher of a portable copy shows the compiled-in icon; reading it
+    // needs the resources, not a display.
+    initResources();
+    setLauncherIconSource(programIconFile());
     if (mode == StartMode::ProductShortcut)
         CreateProductShortcut();
     else
@@ -59,6 +63,7 @@ int runWindowMode(StartMode mode, int &qtArgc, char **qtArgv)
     QApplication::setApplicationDisplayName(QString());
     QApplication::setDesktopFileName(QStringLiteral("tidemark-events"));
     initResources();
+    setLauncherIconSource(programIconFile());
     installQtMessageBoxes();
     installQtDesktop();
     installQtSaveDialogs();

@@ -37,6 +37,10 @@ QString allEvent()
 {
     return QStringLiteral("All Event");
 }
+QString unknownZoneText(const QString &name)
+{
+    return QStringLiteral("Time zone \"") + name + QStringLiteral("\" is not known on this computer");
+}
 
 // The entries of a table column for the given events, in their order.
 QStringList pickColumn(const QStringList &column, const QList<int> &events)
@@ -144,11 +148,11 @@ QStringList CalendarModel::newsTypeCaptions()
             QStringLiteral("Crypto News")};
 }
 
-QStringList CalendarModel::zoneListCaptions()
+QStringList CalendarModel::zoneListCaptions() const
 {
-    QStringList captions;
-    for (int r = 0; r < kTimeZoneRows; ++r)
-        captions << QString::fromLatin1(timeZoneRow(r)->listCaption);
+    QStringList captions = tidemark::zoneListCaptions(Clock::now());
+    if (m_extraZone.isValid())
+        captions << m_extraZone.listCaption(Clock::now());
     return captions;
 }
 
@@ -181,7 +185,7 @@ void CalendarModel::flush()
     if (changes & WeekChange)
         Q_EMIT weekChanged(m_week);
     if (changes & ZoneChange)
-        Q_EMIT zoneChanged(m_zoneRow);
+        Q_EMIT zoneChanged(m_zoneListIndex);
     if (changes & Pickers)
         Q_EMIT pickersChanged();
     if (changes & FilteredPickers)
@@ -235,9 +239,8 @@ void CalendarModel::CalendarStart()
     loadHiddenImpacts();
     SelectNewsType(0);
     CountImpacts();
-    const TimeZoneRow *zone = timeZoneRow(m_zoneRow);
     setStatus(QStringLiteral("Proccess Data on TimeZone : ") +
-              (zone ? QString::fromLatin1(zone->listCaption) : QString()));
+              zoneListEntry(m_zoneListIndex).listCaption(Clock::now()));
     // A copy on screen says how old it is, whatever the first status was.
     if (m_copyShown && m_downloader->deferredUntil().isValid())
         onDeferred(m_downloader->deferredUntil());
@@ -331,9 +334,14 @@ void CalendarModel::showTable(EventTable &&table, bool keepPlace)
 {
     const Place before = place();
     m_table = std::move(table);
-    ConvertEventTimes(m_table, m_offsetMinutes);
+    convertTimes();
     collectWeekEvents();
     m_rowMap = m_weekEvents;
+    if (m_zone.isNamed()) {
+        // Its offset now may have changed since it was applied.
+        m_timeCaption = QStringLiteral(" Calendar Weekly Events  ") + m_zoneCaption;
+        mark(Captions | ZoneChange);
+    }
     // The week's last event, until the currency filters below choose another.
     selectEvent(m_table.count() - 1);
     rebuildRows();
@@ -429,7 +437,7 @@ void CalendarModel::OnFeedDownloaded(const FeedDownloadResult &result)
     Q_EMIT GetEventSyncFF(text);
     EventTable table;
     QStringList statuses;
-    ParseFeed(text, table, [&statuses](const QString &status) { statuses << status; });
+    const bool calendar = ParseFeed(text, table, [&statuses](const QString &status) { statuses << status; });
 
     const bool good = result.ok && holdsEvents(result.bytes, table);
     if (m_copyShown && !good) {
@@ -454,8 +462,12 @@ void CalendarModel::OnFeedDownloaded(const FeedDownloadResult &result)
 
     if (!result.ok)
         setStatus(result.failureStatus());
+    else if (!calendar)
+        setStatus(QStringLiteral("The answer is not a weekly calendar (") + result.address + QLatin1Char(')'));
     else if (m_table.isEmpty())
         setStatus(QStringLiteral("No events were found in the feed (") + result.address + QLatin1Char(')'));
+    else if (!m_zoneNotice.isEmpty())
+        setStatus(m_zoneNotice);
     if (result.status == 429)
         requestFeed(); // waits for the time the server asked for
     else
@@ -591,28 +603,144 @@ void CalendarModel::ChangeTZ(int SetTZ)
     if (SetTZ < -1 || SetTZ >= kTimeZoneRows)
         return;
     Batch batch(*this);
-    m_zoneRow = SetTZ;
+    m_zoneListIndex = SetTZ;
+    m_zoneNotice.clear();
     mark(ZoneChange);
     ApplyZone();
     saveZone();
 }
 
-void CalendarModel::saveZone()
+bool CalendarModel::ChangeZone(const QString &name)
+{
+    const ZoneChoice choice = ZoneChoice::named(name);
+    if (!choice.isValid()) {
+        setStatus(unknownZoneText(name));
+        return false;
+    }
+    Batch batch(*this);
+    selectNamedZone(choice);
+    ApplyZone();
+    saveZone();
+    return true;
+}
+
+void CalendarModel::SelectZoneListEntry(int i)
+{
+    if (i < kTimeZoneRows) {
+        ChangeTZ(i);
+        return;
+    }
+    const ZoneChoice entry = zoneListEntry(i);
+    if (entry.isValid()) {
+        ChangeZone(entry.name());
+        return;
+    }
+    // A centre the zone database lacks: the list goes back to the zone applied.
+    Batch batch(*this);
+    if (const NamedZone *zone = namedZone(i - kTimeZoneRows))
+        setStatus(unknownZoneText(QLatin1String(zone->name)));
+    mark(ZoneChange);
+}
+
+void CalendarModel::RestoreZone(const QString &savedName, int gmtRow)
+{
+    Batch batch(*this);
+    const QString name = savedName.trimmed();
+    if (name.isEmpty()) {
+        ChangeTZ(gmtRow);
+        return;
+    }
+    const ZoneChoice choice = ZoneChoice::named(name);
+    if (choice.isValid()) {
+        selectNamedZone(choice);
+        ApplyZone();
+        return;
+    }
+    if (gmtRow < -1 || gmtRow >= kTimeZoneRows)
+        return;
+    // The row is applied and saved as ChangeTZ would, but the named zone
+    // stays in the file for a computer that knows it.
+    m_zoneListIndex = gmtRow;
+    mark(ZoneChange);
+    ApplyZone();
+    saveZone(KeepSavedName);
+    m_zoneNotice = unknownZoneText(name) + QStringLiteral("; times are shown in ") +
+                   zoneListEntry(gmtRow).listCaption(Clock::now());
+    setStatus(m_zoneNotice);
+}
+
+void CalendarModel::selectNamedZone(const ZoneChoice &choice)
+{
+    m_zoneNotice.clear();
+    m_zoneListIndex = choice.listIndex();
+    if (m_zoneListIndex < 0) {
+        m_extraZone = choice;
+        m_zoneListIndex = kZoneListEntries;
+    }
+    mark(ZoneChange);
+}
+
+ZoneChoice CalendarModel::zoneListEntry(int i) const
+{
+    if (i == kZoneListEntries && m_extraZone.isValid())
+        return m_extraZone;
+    return i >= 0 ? ZoneChoice::listEntry(i) : ZoneChoice();
+}
+
+void CalendarModel::saveZone(SavedName savedName)
 {
     QString error;
-    if (!WriteIniValue(settingsSection(), QStringLiteral("GMT"), QString::number(m_zoneRow),
-                       settingsFilePath(), &error))
+    const OurSettings ours(settingsFilePath());
+    bool saved = true;
+    if (m_zone.isNamed() && m_zoneListIndex >= kTimeZoneRows) {
+        // "GMT" keeps the last row chosen, for a build that knows only rows.
+        saved = ours.set(keys::Zone, m_zone.name(), &error);
+    } else {
+        saved = WriteIniValue(settingsSection(), QStringLiteral("GMT"), QString::number(m_zoneListIndex),
+                              settingsFilePath(), &error) &&
+                (savedName == KeepSavedName || ours.remove(keys::Zone, &error));
+    }
+    if (!saved)
         setStatus(QStringLiteral("Time zone not saved: ") + error);
+}
+
+int CalendarModel::zoneOffsetMinutes() const
+{
+    return m_zone.offsets().minutesAt(Clock::now());
+}
+
+QString CalendarModel::exportCaption() const
+{
+    if (!m_zone.isNamed())
+        return newsTypeCaption();
+    return newsTypeCaption() + QStringLiteral(" : ") + m_zoneCaption;
+}
+
+void CalendarModel::convertTimes()
+{
+    ConvertEventTimes(m_table, m_zone.offsets());
+    if (m_zone.isValid())
+        m_zoneCaption = m_zone.headerCaption(Clock::now());
+}
+
+QString CalendarModel::detailsTime(int e) const
+{
+    const QString converted = m_table.converted.value(e);
+    if (!m_zone.isNamed() || e >= m_table.instants.size() || !m_table.instants.at(e).timeKnown)
+        return converted;
+    // A named zone's offset changes with its clocks: the details say which
+    // one this event was moved by.
+    return converted + QStringLiteral(" (") + gmtOffsetText(m_table.offsets.value(e)) + QStringLiteral(") ") +
+           m_zone.place();
 }
 
 void CalendarModel::ApplyZone()
 {
     Batch batch(*this);
-    if (const TimeZoneRow *zone = timeZoneRow(m_zoneRow)) {
-        m_offsetMinutes = zone->offsetMinutes;
-        m_zoneCaption = QString::fromLatin1(zone->headerCaption);
-    }
-    ConvertEventTimes(m_table, m_offsetMinutes);
+    const ZoneChoice chosen = zoneListEntry(m_zoneListIndex);
+    if (chosen.isValid())
+        m_zone = chosen;
+    convertTimes();
     // The currency date picker shows converted times as well; left alone it
     // would keep the old zone's until the next filter.
     for (int k = 0; k < m_filteredEvents.size() && k < m_filteredDates.size(); ++k)
@@ -841,7 +969,7 @@ void CalendarModel::formatDetails()
         m_details.clear();
         return;
     }
-    m_details = FormatEventDetails(m_table.records.at(m_current), m_table.converted.value(m_current));
+    m_details = FormatEventDetails(m_table.records.at(m_current), detailsTime(m_current));
 }
 
 void CalendarModel::SelectEventByTitle(int p)
@@ -850,6 +978,12 @@ void CalendarModel::SelectEventByTitle(int p)
         return;
     Batch batch(*this);
     selectEvent(p < 0 ? -1 : m_weekEvents.at(p));
+}
+
+void CalendarModel::selectTableEvent(int e)
+{
+    Batch batch(*this);
+    selectEvent(e);
 }
 
 void CalendarModel::SelectEventByDate(int p)

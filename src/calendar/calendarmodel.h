@@ -5,6 +5,7 @@
 #include "calendar/currencytable.h"
 #include "calendar/eventrow.h"
 #include "calendar/feed/eventtable.h"
+#include "calendar/time/namedzones.h"
 
 #include <QDateTime>
 #include <QList>
@@ -71,7 +72,9 @@ public:
     FeedDownloader *downloader() const { return m_downloader; }
 
     static QStringList newsTypeCaptions();
-    static QStringList zoneListCaptions();
+    // The 32 rows, the named zones with their offsets now, and a named zone
+    // chosen by hand that the list does not hold.
+    QStringList zoneListCaptions() const;
     static QString waitingRowTitle();
 
     // ---- start, news type and download ----
@@ -116,12 +119,32 @@ public:
     QString feedText() const { return m_feedText; }
 
     // ---- time zone ----
-    // Selects, applies and saves the zone row (-1 to 31); other rows change nothing.
+    // Selects, applies and saves the zone row (-1 to 31); other rows change
+    // nothing. A saved named zone gives way to the row.
     void ChangeTZ(int SetTZ);
+    // Selects, applies and saves a named zone: "local" or an IANA name. A
+    // name the computer does not know changes nothing, says so on the status
+    // bar and gives false.
+    bool ChangeZone(const QString &name);
+    // The zone list's pick: entry i, a row or a named zone.
+    void SelectZoneListEntry(int i);
+    // The main window's load: the saved named zone where there is one and the
+    // computer knows it, else the "GMT" row. A named zone that falls back
+    // stays saved (another computer may know it), and the status bar says so.
+    void RestoreZone(const QString &savedName, int gmtRow);
     void ApplyZone();
-    int zoneRow() const { return m_zoneRow; }
-    int zoneOffsetMinutes() const { return m_offsetMinutes; }
+    // The selected row, 0 to 31; -1 when none or a named zone is selected.
+    int zoneRow() const { return m_zoneListIndex < kTimeZoneRows ? m_zoneListIndex : -1; }
+    // The selected entry of the zone list (zoneListCaptions); -1 for none.
+    int zoneListIndex() const { return m_zoneListIndex; }
+    // The zone the times are converted into; nothing until one is applied.
+    const ZoneChoice &zone() const { return m_zone; }
+    // The offset of the applied zone now (a named zone's changes with its clocks).
+    int zoneOffsetMinutes() const;
     QString zoneCaption() const { return m_zoneCaption; }
+    // What follows the version in the export's first line: the news type,
+    // and a named zone's caption, since its times move with its clocks.
+    QString exportCaption() const;
 
     // ---- currency filter and counts ----
     // Counts every currency, then shows all events. Runs after every download.
@@ -172,6 +195,9 @@ public:
     void SelectFilteredDate(int k);
     // Row i of the event list was chosen by the user.
     void SelectShownRow(int i);
+    // Event e of the table becomes the current one, whether the impact filter
+    // lists it or not (a notification's event is shown all the same).
+    void selectTableEvent(int e);
     void ShowPickersForView(int view);
     // 1: the event list in front; 0: the details panel; anything else: no change.
     void NewsTypeShown(int IsModern);
@@ -298,7 +324,14 @@ private:
     void formatDetails();
     void refreshRows();
     void rebuildRows();
-    void saveZone();
+    enum SavedName { ReplaceSavedName, KeepSavedName };
+    // A named zone into [Tidemark]; a row into "GMT", and away with the named
+    // zone unless it is to be kept.
+    void saveZone(SavedName savedName = ReplaceSavedName);
+    void selectNamedZone(const ZoneChoice &choice);
+    ZoneChoice zoneListEntry(int i) const;
+    void convertTimes();
+    QString detailsTime(int e) const;
     void collectWeekEvents();
     void refilter();
     QString addressFor(int newsType, int week) const;
@@ -336,9 +369,15 @@ private:
     bool m_waiting = true;
     bool m_downloadPending = false;
 
-    int m_zoneRow = -1;
-    int m_offsetMinutes = 0;
+    int m_zoneListIndex = -1;
+    ZoneChoice m_zone;
+    // A named zone from the settings that the list does not hold: the list
+    // gains an entry for it after its own.
+    ZoneChoice m_extraZone;
     QString m_zoneCaption;
+    // Why the saved named zone is not the one applied; repeated after each
+    // download until the user picks a zone.
+    QString m_zoneNotice;
 
     int m_filterMode = AllEventsView;
     QString m_selectedCountry;

@@ -7,6 +7,8 @@ list(APPEND TIDEMARK_CORE_SOURCES
     src/calendar/feed/requestlimiter.h src/calendar/feed/requestlimiter.cpp
     src/calendar/feed/feedcopies.h src/calendar/feed/feedcopies.cpp
     src/calendar/time/zonetable.h src/calendar/time/zonetable.cpp
+    src/calendar/time/zoneoffsets.h src/calendar/time/zoneoffsets.cpp
+    src/calendar/time/namedzones.h src/calendar/time/namedzones.cpp
     src/calendar/time/localzonereport.h src/calendar/time/localzonereport.cpp
 )
 
@@ -31,4 +33,9 @@ list(APPEND TIDEMARK_GUI_SOURCES
     src/calendar/views/detailspanel.h src/calendar/views/detailspanel.cpp
     src/calendar/views/piechart.h src/calendar/views/piechart.cpp
     src/calendar/views/piepanel.h src/calendar/views/piepanel.cpp
+)
+
+# notifications before chosen events: what is due, and what was announced
+list(APPEND TIDEMARK_CORE_SOURCES
+    src/calendar/notificationplanner.h src/calendar/notificationplanner.cpp
 )

@@ -6,8 +6,10 @@
 #include "calendar/feed/feedcopies.h"
 #include "calendar/feed/requestlimiter.h"
 #include "calendar/views/calendarwidget.h"
+#include "chrome/eventnotifications.h"
 #include "chrome/feedpreferencespage.h"
 #include "chrome/headerbar.h"
+#include "chrome/notificationpreferences.h"
 #include "chrome/preferencesdialog.h"
 #include "identity/identity.h"
 #include "menubar/appmenubar.h"
@@ -84,7 +86,9 @@ int savedRefreshMinutes()
 
 } // namespace
 
-MainWindow::MainWindow(QWidget *parent)
+MainWindow::MainWindow(QWidget *parent) : MainWindow(QDBusConnection::sessionBus(), parent) {}
+
+MainWindow::MainWindow(const QDBusConnection &notificationBus, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint |
                           Qt::MSWindowsFixedSizeDialogHint),
@@ -125,6 +129,10 @@ MainWindow::MainWindow(QWidget *parent)
 
     buildServerPanel();
     buildCalendarActions();
+    // The notice sits in the free part of the button column, under the buttons.
+    m_notifications = new EventNotifications(m_calendar, notificationBus, this,
+                                             findChild<QWidget *>(QStringLiteral("PIC_BUTTONS")),
+                                             twRect(120, 3240, 1695, 3600));
 
     connect(m_channel, &WindowChannel::closeRequested, this, &MainWindow::closeOnRequest);
 
@@ -133,7 +141,10 @@ MainWindow::MainWindow(QWidget *parent)
     SetWindowIcons(this, QStringLiteral("SETICO"), true);
     m_calendar->ResizeObjControl();
     m_calendar->CalendarStart();
-    m_calendar->ChangeTZ(zoneRowFromSetting(appSettings().GMT));
+    // A named zone of our own section comes first; the "GMT" row is what an
+    // older build reads, and where an unknown named zone falls back.
+    m_calendar->RestoreZone(OurSettings(settingsFilePath()).text(keys::Zone),
+                            zoneRowFromSetting(appSettings().GMT));
     m_calendar->CalandarLoadAIOPie();
     CloseOtherInstance();
 }
@@ -190,6 +201,10 @@ PreferencesDialog *MainWindow::showPreferences()
     auto *dialog = new PreferencesDialog(this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->addPage(new FeedPreferencesPage(settingsFilePath(), dialog));
+    auto *notifications = new NotificationPreferences(OurSettings(settingsFilePath()), dialog);
+    connect(notifications, &NotificationPreferences::applied, m_notifications,
+            &EventNotifications::setOptions);
+    dialog->addPage(notifications);
     connect(dialog, &QDialog::accepted, this, &MainWindow::applyPreferences);
     dialog->open();
     return dialog;

@@ -2,6 +2,7 @@
 // the floating panel that edits the four feed addresses.
 #pragma once
 
+#include <QDBusConnection>
 #include <QWidget>
 #include <memory>
 
@@ -15,6 +16,7 @@ namespace tidemark {
 
 class AppMenuBar;
 class CalendarWidget;
+class EventNotifications;
 class FeedCopies;
 class HeaderBar;
 class PreferencesDialog;
@@ -28,7 +30,10 @@ public:
     // Builds the window and runs its load sequence (centre, icons, calendar
     // layout and start, saved zone, pie legend, closing an older copy's
     // window). The settings must be loaded already.
+    // Notifications go to the session bus.
     explicit MainWindow(QWidget *parent = nullptr);
+    // Notifications go to the bus given (tests hand in a private one).
+    explicit MainWindow(const QDBusConnection &notificationBus, QWidget *parent = nullptr);
     ~MainWindow() override;
 
     // The window of the normal start, not yet shown. It deletes itself once
@@ -47,6 +52,7 @@ public:
     // high across the window under the banner.
     QWidget *menuBarBand() const { return m_menuBand; }
     CalendarWidget *calendar() const { return m_calendar; }
+    EventNotifications *notifications() const { return m_notifications; }
     AppMenuBar *appMenuBar() const { return m_appMenuBar; }
     // "Refresh now" (F5) and "Next week" (F6), in the app menu and anywhere in the window.
     QAction *refreshAction() const { return m_refreshAction; }
@@ -77,6 +83,7 @@ private:
     HeaderBar *m_header = nullptr;
     QWidget *m_menuBand = nullptr;
     CalendarWidget *m_calendar = nullptr;
+    EventNotifications *m_notifications = nullptr;
     QFrame *m_serverPanel = nullptr; // PIC_ADDMANUAL
     QLabel *m_dragHandle = nullptr;  // LBL_MOVEME6
     QLineEdit *m_addresses[4] = {};  // TXT_FFURL, TXT_EEURL, TXT_MMURL, TXT_CCURL

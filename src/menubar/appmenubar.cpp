@@ -81,6 +81,9 @@ AppMenuBar::AppMenuBar(QWidget *parent) : QWidget(parent)
                                  QStringLiteral("Left click to flip menu."));
     m_menuButton = pictureButton(m_canvas, "CMD_UPDATEW", QStringLiteral(":/pictures/menu.png"),
                                  QStringLiteral("Apps Menu"));
+    // Pictures alone say nothing to a screen reader.
+    m_flipButton->setAccessibleName(QStringLiteral("Flip menu"));
+    m_menuButton->setAccessibleName(QStringLiteral("Apps Menu"));
     m_flipButton->installEventFilter(this);
     m_menuButton->installEventFilter(this);
 

@@ -4,7 +4,10 @@
 #include "menubar/productfamily.h"
 #include "platform/programpaths.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 
 namespace tidemark {
 
@@ -25,6 +28,43 @@ void removeStaleShortcuts(const QString &folder)
 {
     for (const QString &name : staleShortcutFileNames())
         DeleteShortcutFile(inFolder(folder, name));
+}
+
+QString g_launcherIconSource;
+
+QString themeIconName()
+{
+    return QFileInfo(identity::desktopFileId()).completeBaseName();
+}
+
+// The install rules put the executable in <prefix>/bin and the icon in
+// <prefix>/share/icons/hicolor; a build folder or an unpacked copy has no such
+// neighbour.
+bool isInstalledWithThemeIcon()
+{
+    const QString icon = ProgramPaths::programFolder() +
+                         QStringLiteral("/../share/icons/hicolor/48x48/apps/") + themeIconName() +
+                         QStringLiteral(".png");
+    return QFileInfo(QDir::cleanPath(icon)).isFile();
+}
+
+bool placeIconFile(const QString &target)
+{
+    QFile source(g_launcherIconSource);
+    if (!source.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray picture = source.readAll();
+    if (picture.isEmpty())
+        return false;
+    QFile existing(target);
+    if (existing.open(QIODevice::ReadOnly) && existing.readAll() == picture)
+        return true;
+    existing.close();
+    QDir().mkpath(QFileInfo(target).absolutePath());
+    QSaveFile file(target);
+    if (!file.open(QIODevice::WriteOnly) || file.write(picture) != picture.size())
+        return false;
+    return file.commit();
 }
 
 void removeShortcuts(const QString &folder)
@@ -52,6 +92,20 @@ QStringList staleShortcutFileNames()
             identity::applicationTitle() + QStringLiteral(".url")};
 }
 
+void setLauncherIconSource(const QString &path)
+{
+    g_launcherIconSource = path;
+}
+
+QString launcherIcon()
+{
+    if (g_launcherIconSource.isEmpty() || isInstalledWithThemeIcon())
+        return themeIconName();
+    const QString target =
+        ProgramPaths::writableFolder() + QLatin1Char('/') + themeIconName() + QStringLiteral(".png");
+    return placeIconFile(target) ? target : themeIconName();
+}
+
 ShellShortcut programShortcut()
 {
     ShellShortcut s;
@@ -59,8 +113,7 @@ ShellShortcut programShortcut()
     s.comment = identity::comments();
     s.target = ProgramPaths::executablePath();
     s.workingDirectory = ProgramPaths::programFolder();
-    // The icon the installed program puts into the theme under its ID.
-    s.icon = QFileInfo(identity::desktopFileId()).completeBaseName();
+    s.icon = launcherIcon();
     return s;
 }
 

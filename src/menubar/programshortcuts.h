@@ -16,7 +16,17 @@ QString ownShortcutFileName();
 QStringList shortcutFileNames();
 // Internet shortcuts an earlier program left behind; removed by every switch.
 QStringList staleShortcutFileNames();
-// What the program's launcher starts and shows.
+// The picture file that launchers of a copy outside any install prefix show;
+// main() hands down the compiled-in program icon. Empty (the default): every
+// launcher names the theme's icon.
+void setLauncherIconSource(const QString &path);
+// The icon a launcher names. An installed copy, whose prefix holds the icon in
+// the hicolor theme, names the theme's icon by its ID. A copy run from
+// elsewhere has no theme icon to name, so this puts the picture file into its
+// writable folder (as <ID>.png, rewritten only when it differs) and names that
+// file; when that fails the theme's name is the best there is.
+QString launcherIcon();
+// What the program's launcher starts and shows (the icon as launcherIcon()).
 ShellShortcut programShortcut();
 
 // Writes the program's launcher into the folder. An empty folder (a special

@@ -1,5 +1,7 @@
 #include "platform/localzone.h"
 
+#include <QDir>
+#include <QFile>
 #include <QTimeZone>
 
 namespace tidemark {
@@ -8,7 +10,7 @@ LocalZoneInfo localZoneAt(const QDateTime &instant)
 {
     LocalZoneInfo info;
     const QDateTime utc = instant.toUTC();
-    const QTimeZone zone = QTimeZone::systemTimeZone();
+    const QTimeZone zone = systemZoneNow();
     int eastSeconds = 0;
     if (zone.isValid()) {
         eastSeconds = zone.offsetFromUtc(utc);
@@ -27,6 +29,40 @@ LocalZoneInfo localZoneAt(const QDateTime &instant)
     info.localTime = QDateTime(wall.date(), wall.time(), Qt::UTC);
     info.gmtTime = utc;
     return info;
+}
+
+bool zoneDatabaseHas(const QString &name)
+{
+    if (QTimeZone::isTimeZoneIdAvailable(name.toUtf8()))
+        return true;
+    // The links and legacy names that Qt's list leaves out: files of the
+    // database, in the folders Qt reads it from.
+    QStringList folders{QStringLiteral("/usr/share/zoneinfo"), QStringLiteral("/usr/lib/zoneinfo"),
+                        QStringLiteral("/usr/share/lib/zoneinfo")};
+    const QString tzdir = qEnvironmentVariable("TZDIR");
+    if (!tzdir.isEmpty())
+        folders.prepend(tzdir);
+    for (const QString &folder : std::as_const(folders)) {
+        QFile file(QDir(folder).filePath(name));
+        if (file.open(QIODevice::ReadOnly))
+            return file.read(4) == "TZif";
+    }
+    return false;
+}
+
+QTimeZone systemZoneNow()
+{
+    return QTimeZone::systemTimeZone();
+}
+
+int cLibraryOffsetMinutesAt(const QDateTime &instant)
+{
+    return instant.toUTC().toLocalTime().offsetFromUtc() / 60;
+}
+
+QString cLibraryZoneAbbreviation(const QDateTime &instant)
+{
+    return instant.toUTC().toLocalTime().timeZoneAbbreviation();
 }
 
 } // namespace tidemark

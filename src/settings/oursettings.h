@@ -26,6 +26,8 @@ namespace keys {
 // The chosen zone by IANA name, or "local" for the computer's own zone;
 // empty (absent) means the [QEV] "GMT" row holds the choice.
 inline constexpr SettingKey Zone{"ZONE", ""};
+// The value of Zone that names the computer's own zone.
+inline constexpr const char *ZoneLocal = "local";
 // Minutes between automatic refreshes; 0 is off, 1 to 4 count as 5.
 inline constexpr SettingKey RefreshMinutes{"REFRESH_MINUTES", "60"};
 // Next week's feed of each news type; "-" offers that type this week only.

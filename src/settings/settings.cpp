@@ -118,6 +118,12 @@ void LoadAppSettings()
 {
     AppSettings &settings = appSettings();
     settings.IniPath = settingsFilePath();
+    // A file that holds no zone yet, as at a first start, shows the
+    // computer's own clock; "GMT" still gets its default for older builds.
+    const OurSettings ours(settings.IniPath);
+    const bool zoneChosen =
+        !ReadIniValue(settingsSection(), QStringLiteral("GMT"), settings.IniPath).isEmpty() ||
+        ours.contains(keys::Zone);
     for (int i = 0; i < int(std::size(kKeys)); ++i) {
         const KeyInfo &k = kKeys[i];
         const QString key = QLatin1String(k.name);
@@ -130,6 +136,8 @@ void LoadAppSettings()
         }
         settings.*(k.field) = value;
     }
+    if (!zoneChosen)
+        ours.set(keys::Zone, QLatin1String(keys::ZoneLocal));
 }
 
 int zoneRowFromSetting(const QString &gmt, bool *ok)

@@ -39,4 +39,9 @@ QIcon windowIconGroup(const QString &name)
     return icon;
 }
 
+QString programIconFile()
+{
+    return QStringLiteral(":/icons/SETICO/48.png");
+}
+
 } // namespace tidemark

@@ -15,4 +15,8 @@ void initResources();
 // holding its 16, 24, 32 and 48 pixel images; a null icon for any other name.
 QIcon windowIconGroup(const QString &name);
 
+// The program's icon as one picture file of the resources (48 pixels), for
+// launchers that cannot name the theme's icon.
+QString programIconFile();
+
 } // namespace tidemark

@@ -13,6 +13,7 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QSaveFile>
+#include <QTimer>
 
 #include <cmath>
 #include <limits>
@@ -69,8 +70,11 @@ QUrl signatureUrl(const QUrl &fileUrl)
 DownloadControl::DownloadControl(QObject *parent)
     : QObject(parent)
     , m_network(new QNetworkAccessManager(this))
+    , m_totalTimer(new QTimer(this))
     , m_key(updaterPublicKey())
 {
+    m_totalTimer->setSingleShot(true);
+    connect(m_totalTimer, &QTimer::timeout, this, &DownloadControl::onTotalTimeout);
 }
 
 DownloadControl::~DownloadControl() { dropReply(); }
@@ -118,6 +122,7 @@ void DownloadControl::BeginDownload(const QString &GetURL, const QString &SaveFi
         return;
     }
     m_url = url;
+    m_totalTimer->start(m_totalMsecs);
     startRead(url, m_maxBytes);
     connect(m_reply, &QNetworkReply::downloadProgress, this, &DownloadControl::onProgress);
     connect(m_reply, &QNetworkReply::finished, this, &DownloadControl::onFileFinished);
@@ -196,6 +201,7 @@ void DownloadControl::onSignatureFinished()
     QNetworkReply *reply = takeFinishedReply();
     if (!reply)
         return;
+    m_totalTimer->stop();
     const QString sigAddress = reply->url().toString(QUrl::RemoveUserInfo);
     if (reply->error() != QNetworkReply::NoError) {
         fail(QStringLiteral("No signature could be fetched from %1: %2").arg(sigAddress, reply->errorString()));
@@ -269,8 +275,21 @@ bool DownloadControl::RunUpdaterAndExit(const QString &path)
     return true;
 }
 
+void DownloadControl::onTotalTimeout()
+{
+    if (!m_reply)
+        return;
+    dropReply();
+    const int minutes = m_totalMsecs / 60000;
+    const QString limit = m_totalMsecs % 60000 == 0
+        ? QString::number(minutes) + (minutes == 1 ? QStringLiteral(" minute") : QStringLiteral(" minutes"))
+        : QString::number(m_totalMsecs / 1000.0) + QStringLiteral(" seconds");
+    fail(QStringLiteral("The download did not complete within %1.").arg(limit));
+}
+
 void DownloadControl::dropReply()
 {
+    m_totalTimer->stop();
     if (!m_reply)
         return;
     QNetworkReply *reply = m_reply;

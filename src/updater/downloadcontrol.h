@@ -8,8 +8,11 @@
 #include <QString>
 #include <QUrl>
 
+#include <algorithm>
+
 class QNetworkAccessManager;
 class QNetworkReply;
+class QTimer;
 
 namespace tidemark {
 
@@ -43,6 +46,9 @@ public:
     void setPublicKey(const QByteArray &rawKey) { m_key = rawKey; }
     // The largest file accepted; a bigger one is dropped while it arrives.
     void setMaxBytes(qint32 bytes) { m_maxBytes = bytes; }
+    // A download (file and signature) not complete this long after it began
+    // is dropped, however steadily it trickles in (default 15 minutes).
+    void setTotalTimeout(int msecs) { m_totalMsecs = std::max(1, msecs); }
     bool isBusy() const { return !m_reply.isNull(); }
 
 Q_SIGNALS:
@@ -55,6 +61,7 @@ private:
     void onProgress(qint64 received, qint64 total);
     void onFileFinished();
     void onSignatureFinished();
+    void onTotalTimeout();
     // The reply that just finished, now owned by the event loop's clean-up.
     QNetworkReply *takeFinishedReply();
     void dropReply();
@@ -64,6 +71,7 @@ private:
 
     QNetworkAccessManager *m_network;
     QPointer<QNetworkReply> m_reply;
+    QTimer *m_totalTimer;
     QUrl m_url;
     QString m_saveFile;
     QByteArray m_body;
@@ -71,6 +79,7 @@ private:
     qint64 m_lastReceived = -1;
     QByteArray m_key;
     qint32 m_maxBytes = 64 * 1024 * 1024;
+    int m_totalMsecs = 15 * 60 * 1000;
 };
 
 } // namespace tidemark

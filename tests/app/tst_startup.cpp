@@ -86,19 +86,23 @@ private Q_SLOTS:
 
         // The five keys, in order, in section QEV, with the defaults.
         QByteArray ini;
-        QTRY_VERIFY_WITH_TIMEOUT((ini = [&] {
-                                      QFile f(settingsFile());
-                                      return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-                                  }())
-                                     .contains("GMT="),
+        QTRY_VERIFY_WITH_TIMEOUT((ini =
+                                      [&] {
+                                          QFile f(settingsFile());
+                                          return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+                                      }())
+                                     .contains("ZONE="),
                                  15000);
         const QList<QByteArray> lines = ini.trimmed().split('\n');
-        QCOMPARE(lines.size(), 6);
+        QCOMPARE(lines.size(), 8);
         QCOMPARE(lines.at(0).trimmed(), QByteArray("[QEV]"));
         const QByteArray keys[] = {"FFXML=", "EEXML=", "MMXML=", "CCXML=", "GMT="};
         for (int i = 0; i < 5; ++i)
             QVERIFY2(lines.at(i + 1).startsWith(keys[i]), lines.at(i + 1).constData());
         QCOMPARE(lines.at(5).trimmed(), QByteArray("GMT=26"));
+        // A first start shows the computer's own clock; older builds read row 26.
+        QCOMPARE(lines.at(6).trimmed(), QByteArray("[Tidemark]"));
+        QCOMPARE(lines.at(7).trimmed(), QByteArray("ZONE=local"));
         QVERIFY(lines.at(1).contains("ff_calendar_thisweek.xml"));
 
         // A second start, whatever its command line, ends at once and
@@ -112,6 +116,32 @@ private Q_SLOTS:
         }
         QCOMPARE(first.state(), QProcess::Running);
         stop(first);
+    }
+
+    // A copy run from its own folder has no theme icon: the launcher it
+    // writes names a picture file beside it, and that file is there.
+    void desktopLauncherOfAPortableCopyHasItsIcon()
+    {
+        const QString desktop = qEnvironmentVariable("XDG_DESKTOP_DIR");
+        QVERIFY(!desktop.isEmpty());
+        const QString entry = desktop + QStringLiteral("/tidemark-events.desktop");
+        QFile::remove(entry);
+        QProcess link;
+        link.start(m_program, {QStringLiteral("/linkdesk")});
+        QVERIFY(link.waitForFinished(15000));
+        QCOMPARE(link.exitCode(), 0);
+
+        QFile file(entry);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QString icon;
+        for (const QByteArray &line : file.readAll().split('\n')) {
+            if (line.startsWith("Icon="))
+                icon = QString::fromUtf8(line.mid(5));
+        }
+        QCOMPARE(icon, m_dir.path() + QStringLiteral("/tidemark-events.png"));
+        QFile picture(icon);
+        QVERIFY(picture.open(QIODevice::ReadOnly));
+        QVERIFY(picture.readAll().startsWith("\x89PNG\r\n\x1a\n"));
     }
 
     void copyAtAnotherPathMayRunBesideIt()

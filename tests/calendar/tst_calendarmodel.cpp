@@ -584,6 +584,132 @@ private Q_SLOTS:
                  qPrintable(model.status()));
     }
 
+    // A named zone moves each event by the offset at its own instant, names
+    // itself in the header and the details, and is saved in our section;
+    // picking a row again brings back the row and removes the named zone.
+    void namedZoneAcrossTheChange()
+    {
+        TempProgramFolder program;
+        program.writeFile(QStringLiteral("tidemark-events.ini"), "[QEV]\r\nGMT=5\r\n");
+        Clock::setFixed(QDateTime(QDate(2025, 3, 9), QTime(7, 0), Qt::UTC));
+        auto at = [](const char *title, const char *date, const char *time) {
+            FixtureEvent e = fixture(QLatin1String(title), QStringLiteral("USD"), QStringLiteral("High"),
+                                     QLatin1String(time));
+            e.date = QLatin1String(date);
+            return e;
+        };
+        CalendarModel model;
+        QVERIFY(model.ChangeZone(QStringLiteral("America/New_York")));
+        deliverFeed(model,
+                    feedXml({at("Payrolls", "03-07-2025", "1:30pm"), at("Before", "03-09-2025", "6:59am"),
+                             at("After", "03-09-2025", "7:00am"), at("CPI", "03-10-2025", "12:30pm")}));
+        QCOMPARE(model.table().converted, (QStringList{"3/7/2025 8:30:00 AM", "3/9/2025 1:59:00 AM",
+                                                       "3/9/2025 3:00:00 AM", "3/10/2025 8:30:00 AM"}));
+        // The present is an instant, whatever zone the times are shown in.
+        QCOMPARE(model.row(1).SetStrike, true);
+        QCOMPARE(model.row(2).SetStrike, false);
+        QCOMPARE(model.zoneListIndex(), 33);
+        QCOMPARE(model.zoneRow(), -1);
+        QCOMPARE(model.zoneOffsetMinutes(), -240);
+        const QString caption = QStringLiteral("(GMT -4 now) New York (local clock rules)");
+        QCOMPARE(model.timeCaption(), QStringLiteral(" Calendar Weekly Events  ") + caption);
+        QVERIFY(model.exportCaption().endsWith(QStringLiteral(" : ") + caption));
+        model.SelectEventByTitle(1);
+        QVERIFY2(model.details().contains(
+                     QStringLiteral("Convert Date/Time : 3/9/2025 1:59:00 AM (GMT -5) New York\r\n")),
+                 qPrintable(model.details()));
+        model.SelectEventByTitle(2);
+        QVERIFY(model.details().contains(
+            QStringLiteral("Convert Date/Time : 3/9/2025 3:00:00 AM (GMT -4) New York\r\n")));
+        QCOMPARE(program.readFile(QStringLiteral("tidemark-events.ini")),
+                 QByteArray("[QEV]\r\nGMT=5\r\n[Tidemark]\r\nZONE=America/New_York\r\n"));
+
+        // An unknown name changes nothing and says so.
+        QSignalSpy status(&model, &CalendarModel::statusChanged);
+        QVERIFY(!model.ChangeZone(QStringLiteral("America/Springfield")));
+        QCOMPARE(status.count(), 1);
+        QCOMPARE(status.at(0).at(0).toString(),
+                 QStringLiteral("Time zone \"America/Springfield\" is not known on this computer"));
+        QCOMPARE(model.zoneListIndex(), 33);
+
+        model.SelectZoneListEntry(7);
+        QCOMPARE(model.table().converted.at(2), QStringLiteral("3/9/2025 2:00:00 AM"));
+        QVERIFY(model.details().contains(QStringLiteral("Convert Date/Time : 3/9/2025 2:00:00 AM\r\n")));
+        QCOMPARE(model.exportCaption(), model.newsTypeCaption());
+        QCOMPARE(program.readFile(QStringLiteral("tidemark-events.ini")),
+                 QByteArray("[QEV]\r\nGMT=7\r\n[Tidemark]\r\n"));
+
+        // The list's entry of the computer's zone (UTC in this test).
+        model.SelectZoneListEntry(32);
+        QCOMPARE(model.table().converted.at(2), QStringLiteral("3/9/2025 7:00:00 AM"));
+        QCOMPARE(OurSettings(program.settingsPath()).text(keys::Zone), QStringLiteral("local"));
+        QCOMPARE(ReadIniValue(QStringLiteral("QEV"), QStringLiteral("GMT"), program.settingsPath()),
+                 QStringLiteral("7"));
+    }
+
+    // The main window's start: the named zone first, the "GMT" row where it
+    // is missing or the computer does not know it.
+    void restoreZone_data()
+    {
+        QTest::addColumn<QByteArray>("ini");
+        QTest::addColumn<int>("entry");
+        QTest::addColumn<QString>("header");
+        QTest::addColumn<QString>("notice");
+        QTest::newRow("named zone read back")
+            << QByteArray("[QEV]\r\nGMT=5\r\n[Tidemark]\r\nZONE=Asia/Kolkata\r\n") << 44
+            << "(GMT +5:30 now) Mumbai (local clock rules)"
+            << "";
+        QTest::newRow("the computer's zone") << QByteArray("[QEV]\r\nGMT=5\r\n[Tidemark]\r\nZONE=local\r\n")
+                                             << 32 << "(GMT 0 now) This computer's time zone (UTC rules)"
+                                             << "";
+        QTest::newRow("GMT alone") << QByteArray("[QEV]\r\nGMT=5\r\n") << 5
+                                   << "(GMT -7) Mountain Time (US and Canada)"
+                                   << "";
+        QTest::newRow("unknown name falls back to the row")
+            << QByteArray("[QEV]\r\nGMT=5\r\n[Tidemark]\r\nZONE=Mars/Olympus_Mons\r\n") << 5
+            << "(GMT -7) Mountain Time (US and Canada)"
+            << "Time zone \"Mars/Olympus_Mons\" is not known on this computer; times are shown in (GMT -7) "
+               "Mountain Time (US,Canada)";
+        QTest::newRow("a zone the list lacks gets an entry")
+            << QByteArray("[QEV]\r\nGMT=5\r\n[Tidemark]\r\nZONE=America/Argentina/Buenos_Aires\r\n") << 51
+            << "(GMT -3 now) Buenos Aires (local clock rules)"
+            << "";
+    }
+    void restoreZone()
+    {
+        QFETCH(QByteArray, ini);
+        QFETCH(int, entry);
+        QFETCH(QString, header);
+        QFETCH(QString, notice);
+        TempProgramFolder program;
+        program.writeFile(QStringLiteral("tidemark-events.ini"), ini);
+        Clock::setFixed(QDateTime(QDate(2025, 1, 15), QTime(12, 0), Qt::UTC));
+        CalendarModel model;
+        QSignalSpy status(&model, &CalendarModel::statusChanged);
+        model.RestoreZone(OurSettings(program.settingsPath()).text(keys::Zone),
+                          zoneRowFromSetting(ReadIniValue(QStringLiteral("QEV"), QStringLiteral("GMT"),
+                                                          program.settingsPath())));
+        QCOMPARE(model.zoneListIndex(), entry);
+        QCOMPARE(model.timeCaption(), QStringLiteral(" Calendar Weekly Events  ") + header);
+        QCOMPARE(model.zoneListCaptions().value(entry), model.zone().listCaption(Clock::now()));
+        // Starting changes nothing in the file.
+        QCOMPARE(program.readFile(QStringLiteral("tidemark-events.ini")), ini);
+        deliverFeed(model, feedXml({fixture(QStringLiteral("A"), QStringLiteral("USD"))}));
+        if (notice.isEmpty()) {
+            for (const QList<QVariant> &args : std::as_const(status))
+                QVERIFY2(!args.at(0).toString().contains(QStringLiteral("not known")),
+                         qPrintable(args.at(0).toString()));
+            return;
+        }
+        QCOMPARE(status.at(0).at(0).toString(), notice);
+        // The notice outlasts the download's own texts, until a zone is picked.
+        QCOMPARE(model.status(), notice);
+        model.ChangeTZ(5);
+        deliverFeed(model, feedXml({fixture(QStringLiteral("A"), QStringLiteral("USD"))}));
+        QCOMPARE(model.status(), QStringLiteral("Processing feed data completed."));
+        QVERIFY(!OurSettings(program.settingsPath()).contains(keys::Zone));
+    }
+
     // A large week loads whole; indices are not limited to 16 bits.
     void largeWeek()
     {

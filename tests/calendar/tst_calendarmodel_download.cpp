@@ -207,16 +207,26 @@ private Q_SLOTS:
                  qPrintable(m_model->status()));
     }
 
-    // A page that is not a feed, answered with 200.
+    // A page that is not a feed, answered with 200: its own title is no event.
     void requestDenied()
     {
         m_server->setResponse(QStringLiteral("/forex.xml"),
-                              answer(200, "OK", "<html><body><h1>Request Denied</h1></body></html>"));
+                              answer(200, "OK",
+                                     "<html><head><title>Request Denied</title></head>"
+                                     "<body><h1>Request Denied</h1></body></html>"));
         m_addresses[0] = m_server->url(QStringLiteral("/forex.xml")).toString();
         QVERIFY(load(0));
         QCOMPARE(m_model->table().count(), 0);
         QCOMPARE(m_model->rowCount(), 0);
         QVERIFY(!m_model->isWaiting());
+        QCOMPARE(m_model->status(),
+                 QStringLiteral("The answer is not a weekly calendar (") + m_addresses[0] + ')');
+
+        // A calendar that holds no events this week says so instead.
+        m_server->setResponse(
+            QStringLiteral("/forex.xml"),
+            answer(200, "OK", "<?xml version=\"1.0\"?>\n<weeklyevents>\n</weeklyevents>\n"));
+        QVERIFY(load(0));
         QCOMPARE(m_model->status(),
                  QStringLiteral("No events were found in the feed (") + m_addresses[0] + ')');
     }

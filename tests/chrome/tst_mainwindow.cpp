@@ -18,6 +18,7 @@
 #include "ui/twips.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -168,6 +169,20 @@ private Q_SLOTS:
         QCOMPARE(title->text(), QStringLiteral(" Tidemark Events 1.0.634"));
         QCOMPARE(title->x(), tw(915));
         QCOMPARE(child<QLabel>(window, "IMG_DONATE")->x(), tw(9810 - 695));
+    }
+
+    // A named zone in our section wins over the "GMT" row at the load.
+    void loadsTheSavedNamedZone()
+    {
+        m_program->writeFile(QStringLiteral("tidemark-events.ini"),
+                             m_settings + "[Tidemark]\r\nZONE=Asia/Tokyo\r\n");
+        MainWindow window;
+        const CalendarModel *model = window.calendar()->model();
+        QCOMPARE(model->zone().name(), QStringLiteral("Asia/Tokyo"));
+        QCOMPARE(window.findChild<QComboBox *>(QStringLiteral("CMB_TIMEZONE"))->currentText(),
+                 QStringLiteral("(GMT +9 now) Tokyo (local clock rules)"));
+        QCOMPARE(window.findChild<QLabel *>(QStringLiteral("LBL_TIME"))->text(),
+                 QStringLiteral(" Calendar Weekly Events  (GMT +9 now) Tokyo (local clock rules)"));
     }
 
     void buttonsBringTheirPanelForward()
@@ -348,8 +363,9 @@ private Q_SLOTS:
         auto *dialog = window->findChild<PreferencesDialog *>();
         QVERIFY(dialog);
         QTRY_VERIFY(dialog->isVisible());
-        QCOMPARE(dialog->pages().size(), 1);
+        QCOMPARE(dialog->pages().size(), 2);
         QCOMPARE(dialog->pages().first()->title(), QStringLiteral("Calendar"));
+        QCOMPARE(dialog->pages().last()->title(), QStringLiteral("Notifications"));
         dialog->findChild<QSpinBox *>(QStringLiteral("SPN_REFRESH"))->setValue(15);
         dialog->accept();
         QCOMPARE(model->refreshMinutes(), 15);

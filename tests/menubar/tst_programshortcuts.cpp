@@ -2,6 +2,7 @@
 #include "identity/identity.h"
 #include "menubar/productfamily.h"
 #include "menubar/programshortcuts.h"
+#include "platform/programpaths.h"
 #include "support/tempprogram.h"
 
 #include <QDir>
@@ -47,6 +48,7 @@ private Q_SLOTS:
     }
     void cleanup()
     {
+        setLauncherIconSource(QString());
         delete m_program;
         m_program = nullptr;
     }
@@ -147,6 +149,49 @@ private Q_SLOTS:
         CreateShellShortcut(QString());
         QVERIFY(!ToggleShortcut(QString()));
         QVERIFY(!QFileInfo::exists(QStringLiteral("/tidemark-events.desktop")));
+    }
+
+    // A copy outside any install prefix has no theme icon to name: its
+    // launchers name a copy of the picture beside its settings. An installed
+    // copy names the theme's icon and leaves no file behind.
+    void launcherIcon()
+    {
+        const QByteArray picture("\x89PNG\r\n\x1a\n stand-in picture");
+        const QString source = m_program->writeFile(QStringLiteral("source/icon.png"), picture);
+        const QString placed = m_program->folder() + QStringLiteral("/tidemark-events.png");
+        const QString entry = m_desktop + QStringLiteral("/tidemark-events.desktop");
+        auto iconOfEntry = [&] {
+            CreateShellShortcut(m_desktop);
+            return desktopEntryKeys(entry).value(QStringLiteral("Icon"));
+        };
+
+        // Without a picture handed down, only the theme's name is there to give.
+        QCOMPARE(iconOfEntry(), QStringLiteral("tidemark-events"));
+        QVERIFY(!QFileInfo::exists(placed));
+
+        setLauncherIconSource(source);
+        QCOMPARE(iconOfEntry(), placed);
+        QCOMPARE(m_program->readFile(QStringLiteral("tidemark-events.png")), picture);
+        QCOMPARE(desktopFileProblems(entry), QString());
+        // A stale or damaged copy is replaced.
+        m_program->writeFile(QStringLiteral("tidemark-events.png"), "old");
+        QCOMPARE(iconOfEntry(), placed);
+        QCOMPARE(m_program->readFile(QStringLiteral("tidemark-events.png")), picture);
+
+        // A missing picture, or a folder it cannot go to, leaves the theme's name.
+        setLauncherIconSource(m_program->folder() + QStringLiteral("/source/missing.png"));
+        QCOMPARE(iconOfEntry(), QStringLiteral("tidemark-events"));
+        setLauncherIconSource(source);
+
+        // Installed: <prefix>/bin beside <prefix>/share/icons/hicolor.
+        const QString prefix = m_program->folder() + QStringLiteral("/usr");
+        m_program->writeFile(QStringLiteral("usr/share/icons/hicolor/48x48/apps/tidemark-events.png"),
+                             picture);
+        QVERIFY(QDir().mkpath(prefix + QStringLiteral("/bin")));
+        ProgramPaths::setProgramFolderOverride(prefix + QStringLiteral("/bin"));
+        QCOMPARE(iconOfEntry(), QStringLiteral("tidemark-events"));
+        QVERIFY(!QFileInfo::exists(prefix + QStringLiteral("/bin/tidemark-events.png")));
+        QCOMPARE(desktopFileProblems(entry), QString());
     }
 
     void familyTable()

@@ -11,8 +11,16 @@ endif()
 
 set(expected
     bin/tidemark-events
+    bin/tidemark-feed
     share/applications/tidemark-events.desktop
-    share/metainfo/tidemark-events.metainfo.xml)
+    share/metainfo/tidemark-events.metainfo.xml
+    share/man/man1/tidemark-events.1.gz
+    share/doc/tidemark-events/copyright
+    share/doc/tidemark-events/changelog.gz)
+find_program(HELP2MAN help2man)
+if(HELP2MAN)
+    list(APPEND expected share/man/man1/tidemark-feed.1.gz)
+endif()
 foreach(size 16 24 32 48 64 128 256)
     list(APPEND expected share/icons/hicolor/${size}x${size}/apps/tidemark-events.png)
 endforeach()
@@ -47,6 +55,11 @@ if(APPSTREAMCLI)
                     RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
     if(NOT rc EQUAL 0)
         message(FATAL_ERROR "appstreamcli validate: ${out}${err}")
+    endif()
+    # The screenshot is named by an http(s) address, as AppStream wants.
+    file(READ ${PREFIX}/share/metainfo/tidemark-events.metainfo.xml metainfo)
+    if(NOT metainfo MATCHES "<screenshot type=\"default\">.*<image type=\"source\">https?://[^<]+\\.png</image>")
+        message(FATAL_ERROR "the AppStream file names no screenshot")
     endif()
 else()
     message(STATUS "appstreamcli not present: AppStream file not validated")

@@ -73,6 +73,8 @@ private Q_SLOTS:
         QVERIFY(windowIconGroup(QStringLiteral("setico")).isNull()); // names are exact
         QVERIFY(windowIconGroup(QString()).isNull());
         QVERIFY(windowIconGroup(QStringLiteral("../pictures")).isNull());
+        // The picture a portable copy's launchers show.
+        QCOMPARE(QImage(programIconFile()).size(), QSize(48, 48));
     }
 };
 

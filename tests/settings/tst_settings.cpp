@@ -23,7 +23,7 @@ QByteArray feed(const char *type)
 QByteArray defaultsFile()
 {
     return "[QEV]\r\nFFXML=" + feed("forex") + "\r\nEEXML=" + feed("energy") + "\r\nMMXML=" + feed("metals") +
-           "\r\nCCXML=" + feed("crypto") + "\r\nGMT=26\r\n";
+           "\r\nCCXML=" + feed("crypto") + "\r\nGMT=26\r\n[Tidemark]\r\nZONE=local\r\n";
 }
 
 QByteArray retired(const char *type)
@@ -104,6 +104,38 @@ private Q_SLOTS:
                  "CCXML=" +
                      feed("crypto") + "\r\ngmt=5\r\nEEXML=" + feed("energy") + "\r\nMMXML=" + feed("metals") +
                      "\r\n\r\n[Tail]\rlast");
+    }
+
+    // A file that holds no zone yet starts in the computer's own; one that
+    // holds a row or a named zone keeps it.
+    void zoneOfAStoredFile_data()
+    {
+        QTest::addColumn<QByteArray>("stored");
+        QTest::addColumn<QString>("gmt");
+        QTest::addColumn<QString>("zone");
+        QTest::newRow("GMT alone") << QByteArray("[QEV]\r\nGMT=5\r\n") << "5"
+                                   << "";
+        QTest::newRow("addresses without a zone")
+            << QByteArray("[QEV]\r\nFFXML=http://example.test/f\r\n") << "26"
+            << "local";
+        QTest::newRow("a named zone without GMT")
+            << QByteArray("[QEV]\r\nFFXML=http://example.test/f\r\n[Tidemark]\r\nZONE=Asia/Tokyo\r\n") << "26"
+            << "Asia/Tokyo";
+        QTest::newRow("empty file") << QByteArray() << "26"
+                                    << "local";
+    }
+    void zoneOfAStoredFile()
+    {
+        QFETCH(QByteArray, stored);
+        QFETCH(QString, gmt);
+        QFETCH(QString, zone);
+        test::TempProgramFolder program;
+        program.writeFile(QStringLiteral("tidemark-events.ini"), stored);
+        LoadAppSettings();
+        QCOMPARE(appSettings().GMT, gmt);
+        QCOMPARE(
+            inifile::readValue(program.settingsPath(), QStringLiteral("Tidemark"), QStringLiteral("ZONE")),
+            zone);
     }
 
     // A file saved by an editor that marks UTF-8: the mark is no part of the

@@ -1,26 +1,73 @@
 #include "support/httpserver.h"
 
+#include <QFile>
 #include <QPointer>
+#include <QSslConfiguration>
+#include <QSslKey>
+#include <QSslServer>
 #include <QTcpSocket>
 #include <QTimer>
 
 namespace tidemark::test {
 
-LoopbackHttpServer::LoopbackHttpServer(QObject *parent)
-    : QObject(parent)
+namespace {
+
+QByteArray tlsFile(const char *name)
 {
-    connect(&m_server, &QTcpServer::newConnection, this, &LoopbackHttpServer::onNewConnection);
+    QFile f(QStringLiteral(TIDEMARK_TEST_DATA_DIR "/tls/") + QLatin1String(name));
+    if (!f.open(QIODevice::ReadOnly))
+        qFatal("cannot read the test certificate %s", name);
+    return f.readAll();
 }
+
+} // namespace
+
+LoopbackHttpServer::LoopbackHttpServer(QObject *parent) : QObject(parent) {}
 
 LoopbackHttpServer::~LoopbackHttpServer() = default;
 
-bool LoopbackHttpServer::start() { return m_server.listen(QHostAddress::LocalHost, 0); }
+bool LoopbackHttpServer::start()
+{
+    m_server = std::make_unique<QTcpServer>();
+    m_tls = false;
+    // Emitted once a connection is ready: at once for TCP, after the
+    // handshake for TLS.
+    connect(m_server.get(), &QTcpServer::pendingConnectionAvailable, this,
+            &LoopbackHttpServer::onNewConnection);
+    return m_server->listen(QHostAddress::LocalHost, 0);
+}
 
-quint16 LoopbackHttpServer::port() const { return m_server.serverPort(); }
+bool LoopbackHttpServer::startTls()
+{
+    auto server = std::make_unique<QSslServer>();
+    QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+    tls.setLocalCertificate(certificate());
+    tls.setPrivateKey(QSslKey(tlsFile("loopback.key"), QSsl::Rsa));
+    tls.setPeerVerifyMode(QSslSocket::VerifyNone);
+    server->setSslConfiguration(tls);
+    m_server = std::move(server);
+    m_tls = true;
+    connect(m_server.get(), &QTcpServer::pendingConnectionAvailable, this,
+            &LoopbackHttpServer::onNewConnection);
+    return m_server->listen(QHostAddress::LocalHost, 0);
+}
+
+QSslCertificate LoopbackHttpServer::certificate()
+{
+    return QSslCertificate(tlsFile("loopback.crt"));
+}
+
+quint16 LoopbackHttpServer::port() const
+{
+    return m_server ? m_server->serverPort() : 0;
+}
 
 QUrl LoopbackHttpServer::url(const QString &path) const
 {
-    return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(port()).arg(path));
+    return QUrl(QStringLiteral("%1://127.0.0.1:%2%3")
+                    .arg(QLatin1String(m_tls ? "https" : "http"))
+                    .arg(port())
+                    .arg(path));
 }
 
 void LoopbackHttpServer::setResponse(const QString &path, const HttpResponse &response)
@@ -43,10 +90,10 @@ quint16 LoopbackHttpServer::closedPort()
 
 void LoopbackHttpServer::onNewConnection()
 {
-    while (QTcpSocket *socket = m_server.nextPendingConnection()) {
+    while (QTcpSocket *socket = m_server->nextPendingConnection()) {
         auto buffer = std::make_shared<QByteArray>();
         connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-        connect(socket, &QTcpSocket::readyRead, this, [this, socket, buffer] {
+        const auto readRequest = [this, socket, buffer] {
             buffer->append(socket->readAll());
             const int end = buffer->indexOf("\r\n\r\n");
             if (end < 0)
@@ -54,7 +101,11 @@ void LoopbackHttpServer::onNewConnection()
             const QByteArray request = buffer->left(end + 4);
             buffer->clear();
             serve(socket, request);
-        });
+        };
+        connect(socket, &QTcpSocket::readyRead, this, readRequest);
+        // Over TLS the request may have come with the end of the handshake.
+        if (socket->bytesAvailable() > 0)
+            readRequest();
     }
 }
 

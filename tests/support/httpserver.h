@@ -1,14 +1,16 @@
 // A small HTTP/1.1 server on 127.0.0.1 for tests: serves a body with a status,
-// slowly, in pieces, cut short, stalled, or not at all. It runs in the test's
-// own event loop.
+// slowly, in pieces, cut short, stalled, or not at all, over plain TCP or TLS.
+// It runs in the test's own event loop.
 #pragma once
 
 #include <QByteArray>
 #include <QHash>
 #include <QList>
 #include <QObject>
+#include <QSslCertificate>
 #include <QTcpServer>
 #include <QUrl>
+#include <memory>
 
 class QTcpSocket;
 
@@ -42,9 +44,16 @@ public:
 
     // Starts listening on 127.0.0.1 with a free port.
     bool start();
+    // The same, answering over TLS with the tests' own certificate for
+    // 127.0.0.1 (tests/data/tls), which no client trusts unless told to.
+    bool startTls();
     quint16 port() const;
-    // http://127.0.0.1:PORT + path
+    // http://127.0.0.1:PORT + path (https:// over TLS)
     QUrl url(const QString &path) const;
+
+    // The certificate startTls() answers with: a client that should trust
+    // the server adds it to its own authorities.
+    static QSslCertificate certificate();
 
     void setResponse(const QString &path, const HttpResponse &response);
     // Paths without a response get 404.
@@ -58,7 +67,8 @@ private:
     void onNewConnection();
     void serve(QTcpSocket *socket, const QByteArray &request);
 
-    QTcpServer m_server;
+    std::unique_ptr<QTcpServer> m_server;
+    bool m_tls = false;
     QHash<QString, HttpResponse> m_responses;
     QHash<QString, int> m_counts;
     QHash<QString, QList<QByteArray>> m_headers;

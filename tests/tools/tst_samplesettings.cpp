@@ -73,7 +73,7 @@ private Q_SLOTS:
             if (i > 0)
                 QVERIFY(original.contains("<!-- Sample week for trying Tidemark Events, not a real"));
         }
-        expectedIni += "GMT=26\r\n";
+        expectedIni += "GMT=26\r\n[Tidemark]\r\nZONE=local\r\n";
         QCOMPARE(readAll(ini), expectedIni);
 
         // The program's own reader takes the forex address and finds the week.

@@ -3,6 +3,7 @@
 #include "support/httpserver.h"
 #include "tools/toolrun.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -11,6 +12,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
+
+#include <sys/stat.h>
 
 using namespace tidemark;
 using test::runTool;
@@ -23,7 +26,7 @@ const QString kTool = QStringLiteral(TIDEMARK_FEED_TOOL);
 QString data(const QString &name) { return QStringLiteral(TIDEMARK_TEST_DATA_DIR "/") + name; }
 
 const QStringList kFields = {"index",  "title",    "country",  "date_time", "converted", "converted_iso",
-                             "impact", "forecast", "previous", "url",       "past"};
+                             "impact", "forecast", "previous", "url",       "past",      "offset"};
 
 QJsonArray json(const ToolRun &run)
 {
@@ -58,7 +61,8 @@ private Q_SLOTS:
         QFETCH(QString, file);
         QFETCH(int, events);
         const QLocale english(QStringLiteral("en_US"));
-        for (const auto &[row, offset] : {std::pair{26, 480}, {22, 330}, {4, -480}}) {
+        for (const auto &[row, offset, offsetText] :
+             {std::tuple{26, 480, "+08:00"}, {22, 330, "+05:30"}, {4, -480, "-08:00"}}) {
             const QStringList args{QStringLiteral("--zone"), QString::number(row), QStringLiteral("--format"),
                                    QStringLiteral("json"), QStringLiteral("--now"), QStringLiteral("2024-08-21T12:00:00"), data(file)};
             const ToolRun run = runTool(kTool, args);
@@ -74,6 +78,7 @@ private Q_SLOTS:
                 QVERIFY2(gmt.isValid(), qPrintable(o.value("date_time").toString()));
                 const QDateTime local = gmt.addSecs(offset * 60);
                 QCOMPARE(o.value("converted_iso").toString(), local.toString(Qt::ISODate).chopped(1));
+                QCOMPARE(o.value("offset").toString(), QLatin1String(offsetText));
                 const QString expected = local.time() == QTime(0, 0)
                     ? english.toString(local.date(), QStringLiteral("M/d/yyyy"))
                     : english.toString(local, QStringLiteral("M/d/yyyy h:mm:ss AP"));
@@ -86,6 +91,75 @@ private Q_SLOTS:
             newYork.insert(QStringLiteral("TZ"), QStringLiteral("America/New_York"));
             QCOMPARE(runTool(kTool, args, newYork).out, run.out);
         }
+    }
+
+    // A named zone moves each event by its offset at that instant; "local" is
+    // whatever TZ the tool runs under.
+    void namedZonesAcrossTheUsChange()
+    {
+        QTemporaryDir dir;
+        QByteArray xml = "<?xml version=\"1.0\" encoding=\"windows-1252\"?>\r\n<weeklyevents>\r\n";
+        for (const auto &[date, time] : {std::pair{"03-07-2025", "1:30pm"},
+                                         {"03-09-2025", "6:59am"},
+                                         {"03-09-2025", "7:00am"},
+                                         {"03-10-2025", "12:30pm"},
+                                         {"03-11-2025", "Tentative"}}) {
+            xml += QByteArray("<event><title>E</title><country>USD</country><date><![CDATA[") + date +
+                   "]]></date><time><![CDATA[" + time +
+                   "]]></time><impact><![CDATA[High]]></impact></event>\r\n";
+        }
+        xml += "</weeklyevents>\r\n";
+        const QString week = dir.filePath(QStringLiteral("week.xml"));
+        QFile f(week);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(xml);
+        f.close();
+
+        QProcessEnvironment stJohns = QProcessEnvironment::systemEnvironment();
+        stJohns.insert(QStringLiteral("TZ"), QStringLiteral("America/St_Johns"));
+        const struct
+        {
+            QStringList zone;
+            QProcessEnvironment env;
+            QStringList iso;
+            QStringList offsets;
+        } cases[] = {
+            {{"--zone", "America/New_York"},
+             QProcessEnvironment::systemEnvironment(),
+             {"2025-03-07T08:30:00", "2025-03-09T01:59:00", "2025-03-09T03:00:00", "2025-03-10T08:30:00"},
+             {"-05:00", "-05:00", "-04:00", "-04:00"}},
+            {{"--zone", "local"},
+             stJohns,
+             // St John's changed at 05:30 GMT, before the US.
+             {"2025-03-07T10:00:00", "2025-03-09T04:29:00", "2025-03-09T04:30:00", "2025-03-10T10:00:00"},
+             {"-03:30", "-02:30", "-02:30", "-02:30"}},
+            {{"--zone", "7"},
+             stJohns,
+             {"2025-03-07T08:30:00", "2025-03-09T01:59:00", "2025-03-09T02:00:00", "2025-03-10T07:30:00"},
+             {"-05:00", "-05:00", "-05:00", "-05:00"}},
+        };
+        for (const auto &c : cases) {
+            const ToolRun run = runTool(kTool, c.zone + QStringList{"--format", "json", week}, c.env);
+            QCOMPARE(run.exitCode, 0);
+            const QJsonArray list = json(run);
+            QCOMPARE(list.size(), 5);
+            for (int e = 0; e < 4; ++e) {
+                QCOMPARE(list[e].toObject().value("converted_iso").toString(), c.iso[e]);
+                QCOMPARE(list[e].toObject().value("offset").toString(), c.offsets[e]);
+            }
+            QVERIFY(list[4].toObject().value("offset").isNull());
+            QVERIFY(list[4].toObject().value("converted_iso").isNull());
+        }
+        QCOMPARE(json(runTool(kTool, {"--zone", "America/New_York", "--format", "json", week}))[2]
+                     .toObject()
+                     .value("converted")
+                     .toString(),
+                 QStringLiteral("3/9/2025 3:00:00 AM"));
+        // TSV: the offset is the last column, empty where the time is unknown.
+        const QStringList lines = QString::fromUtf8(runTool(kTool, {"--zone", "Asia/Kathmandu", week}).out)
+                                      .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QCOMPARE(lines.at(1).split(QLatin1Char('\t')).last(), QStringLiteral("+05:45"));
+        QCOMPARE(lines.at(5).split(QLatin1Char('\t')).last(), QString());
     }
 
     void oneEventInFull()
@@ -186,15 +260,46 @@ private Q_SLOTS:
         QCOMPARE(QString::fromUtf8(run.err), QStringLiteral("tidemark-feed: ") + data("no-such-week.xml") + QStringLiteral(": file not found\n"));
 
         QTemporaryDir dir;
-        const QString empty = dir.filePath(QStringLiteral("denied.html"));
-        QFile f(empty);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write("<html><body>Request Denied</body></html>");
-        f.close();
+        const auto write = [&dir](const QString &name, const QByteArray &bytes) {
+            const QString path = dir.filePath(name);
+            QFile f(path);
+            if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
+                qFatal("cannot write %s", qPrintable(path));
+            return path;
+        };
+        // An error page is no calendar, though it has a title.
+        const QString denied = write(QStringLiteral("denied.html"),
+                                     "<html><head><title>Request Denied</title></head><body>Request Denied</body></html>");
+        run = runTool(kTool, {"--format", "json", denied});
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY(run.out.isEmpty());
+        QCOMPARE(QString::fromUtf8(run.err), QStringLiteral("tidemark-feed: ") + denied + QStringLiteral(": not a weekly calendar\n"));
+        // A calendar with no events this week is only worth a warning.
+        const QString empty = write(QStringLiteral("empty.xml"), "<?xml version=\"1.0\"?>\n<weeklyevents>\n</weeklyevents>\n");
         run = runTool(kTool, {"--format", "json", empty});
         QCOMPARE(run.exitCode, 0);
         QCOMPARE(run.out, QByteArray("[]\n"));
         QCOMPARE(QString::fromUtf8(run.err), QStringLiteral("tidemark-feed: warning: no events found in ") + empty + '\n');
+    }
+
+    // A plain path is read only when it names a regular file, as a file
+    // address is: a device would be read until memory runs out, a pipe
+    // would hang.
+    void plainPathsAreRegularFilesOnly()
+    {
+        QTemporaryDir dir;
+        const QString pipe = dir.filePath(QStringLiteral("week.pipe"));
+        QVERIFY(::mkfifo(QFile::encodeName(pipe).constData(), 0600) == 0);
+        for (const QString &path : {QStringLiteral("/dev/zero"), pipe}) {
+            const ToolRun run = runTool(kTool, {path});
+            QCOMPARE(run.exitCode, 1);
+            QVERIFY(run.out.isEmpty());
+            QCOMPARE(QString::fromUtf8(run.err), QStringLiteral("tidemark-feed: ") + path + QStringLiteral(": not a regular file\n"));
+        }
+        const ToolRun folder = runTool(kTool, {dir.path()});
+        QCOMPARE(folder.exitCode, 1);
+        QCOMPARE(QString::fromUtf8(folder.err),
+                 QStringLiteral("tidemark-feed: ") + dir.path() + QStringLiteral(": the address names a folder, not a file\n"));
     }
 
     void usageErrors_data()
@@ -202,6 +307,8 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("args");
         QTest::newRow("zone too high") << QStringList{"--zone", "32", "f"};
         QTest::newRow("zone not a number") << QStringList{"--zone", "Perth", "f"};
+        QTest::newRow("zone unknown") << QStringList{"--zone", "Mars/Olympus_Mons", "f"};
+        QTest::newRow("zone outside the database") << QStringList{"--zone", "../../etc/passwd", "f"};
         QTest::newRow("format") << QStringList{"--format", "xml", "f"};
         QTest::newRow("now") << QStringList{"--now", "tomorrow", "f"};
         QTest::newRow("no file") << QStringList{};
@@ -209,6 +316,9 @@ private Q_SLOTS:
         QTest::newRow("unknown option") << QStringList{"--colour", "f"};
         QTest::newRow("impact unknown") << QStringList{"--impact", "High,Severe", "f"};
         QTest::newRow("impact empty") << QStringList{"--impact", "", "f"};
+        QTest::newRow("timeout zero") << QStringList{"--timeout", "0", "f"};
+        QTest::newRow("timeout negative") << QStringList{"--timeout", "-3", "f"};
+        QTest::newRow("timeout not a number") << QStringList{"--timeout", "soon", "f"};
     }
     void usageErrors()
     {
@@ -217,6 +327,18 @@ private Q_SLOTS:
         QCOMPARE(run.exitCode, 2);
         QVERIFY(run.out.isEmpty());
         QVERIFY(run.err.contains("usage: tidemark-feed"));
+        QVERIFY(run.err.contains("[--timeout SECONDS]"));
+    }
+
+    void unknownZoneIsNamed()
+    {
+        const ToolRun run = runTool(kTool, {"--zone", "America/Springfield", data("ff-week-2023-12-10.xml")});
+        QCOMPARE(run.exitCode, 2);
+        QVERIFY(run.out.isEmpty());
+        QVERIFY2(run.err.startsWith(
+                     "tidemark-feed: --zone: \"America/Springfield\" is not a time zone this computer "
+                     "knows; give a row from 0 to 31, an IANA name such as America/New_York, or local\n"),
+                 run.err.constData());
     }
 
     void addresses()
@@ -248,6 +370,40 @@ private Q_SLOTS:
         run = runTool(kTool, {refused});
         QCOMPARE(run.exitCode, 1);
         QCOMPARE(QString::fromUtf8(run.err), QStringLiteral("tidemark-feed: ") + refused + QStringLiteral(": connection refused\n"));
+
+        // A redirect loop is a failure, not an empty week.
+        test::HttpResponse loop;
+        loop.status = 302;
+        loop.reason = "Found";
+        loop.headers.append(qMakePair(QByteArray("Location"), QByteArray("/loop")));
+        server.setResponse(QStringLiteral("/loop"), loop);
+        const QString looping = server.url(QStringLiteral("/loop")).toString();
+        run = runTool(kTool, {looping});
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY(run.out.isEmpty());
+        QCOMPARE(QString::fromUtf8(run.err), QStringLiteral("tidemark-feed: ") + looping + QStringLiteral(": too many redirects\n"));
+
+        // --timeout ends a transfer that trickles in for ever.
+        test::HttpResponse trickle = ok;
+        trickle.chunkSize = 1;
+        trickle.chunkDelayMs = 100;
+        server.setResponse(QStringLiteral("/trickle"), trickle);
+        const QString trickling = server.url(QStringLiteral("/trickle")).toString();
+        QElapsedTimer clock;
+        clock.start();
+        run = runTool(kTool, {"--timeout", "1", trickling});
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY(clock.elapsed() < 10000);
+        QCOMPARE(QString::fromUtf8(run.err),
+                 QStringLiteral("tidemark-feed: ") + trickling + QStringLiteral(": the transfer did not complete within 1 second\n"));
+        // A generous limit lets a slow but finite transfer through.
+        test::HttpResponse slow = ok;
+        slow.chunkSize = int(ok.body.size() / 4) + 1;
+        slow.chunkDelayMs = 100;
+        server.setResponse(QStringLiteral("/slow"), slow);
+        run = runTool(kTool, {"--timeout", "20", server.url(QStringLiteral("/slow")).toString()});
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(run.out, local.out);
     }
 };
 

@@ -184,6 +184,7 @@ private Q_SLOTS:
         QTest::newRow("signature of other bytes") << "other-bytes" << "does not match the maker's key";
         QTest::newRow("signature cut short") << "short-sig" << "is 63 bytes long instead of 64";
         QTest::newRow("bigger than an updater can be") << "too-big" << "is larger than 16 Bytes";
+        QTest::newRow("trickles in for ever") << "trickle" << "The download did not complete within 0.5 seconds.";
     }
     // Nothing unverified ever reaches the disk or gets started.
     void failures()
@@ -196,6 +197,12 @@ private Q_SLOTS:
         const QString path = "/FETCHUPD.EXE";
         if (setup == "empty") {
             serveSigned(path, QByteArray());
+        } else if (setup == "trickle") {
+            // Never silent long enough to stall, never done either.
+            HttpResponse slow;
+            slow.chunkSize = 1;
+            slow.chunkDelayMs = 100;
+            serveSigned(path, kUpdater, slow);
         } else if (setup != "404") {
             serveSigned(path, kUpdater);
             HttpResponse sig;
@@ -217,6 +224,8 @@ private Q_SLOTS:
         control.setPublicKey(m_signer.publicKey());
         if (setup == "too-big")
             control.setMaxBytes(16);
+        if (setup == "trickle")
+            control.setTotalTimeout(500);
         QSignalSpy errors(&control, &DownloadControl::DownloadError);
         QSignalSpy complete(&control, &DownloadControl::DownloadComplete);
         const QString target = dir.path() + "/FetchUpd.exe";

@@ -1,8 +1,10 @@
 // tidemark-sample-settings SAMPLES_DIR OUT_DIR INI_PATH: writes the sample
 // weeks, moved to the present week, into OUT_DIR and a settings file whose
-// four feed addresses point at them. An existing settings file is left alone.
+// four feed addresses point at them, in the computer's own zone. An existing
+// settings file is left alone.
 #include "platform/clock.h"
 #include "sampleweek.h"
+#include "settings/oursettings.h"
 #include "settings/settings.h"
 
 #include <QCoreApplication>
@@ -85,7 +87,10 @@ int main(int argc, char *argv[])
     }
     values.append({QStringLiteral("GMT"), QStringLiteral("26")});
     QString error;
-    if (!WriteIniValues(settingsSection(), values, iniPath, &error))
+    // As the program's own first start: the computer's clock, with row 26
+    // for a build that knows only rows.
+    if (!WriteIniValues(settingsSection(), values, iniPath, &error) ||
+        !OurSettings(iniPath).set(keys::Zone, QLatin1String(keys::ZoneLocal), &error))
         return fail(error);
     print(stdout, QStringLiteral("wrote ") + iniPath + QStringLiteral(" with the sample weeks of ") + outDir +
                       QStringLiteral(" (the week of ") + today.toString(Qt::ISODate) + QLatin1Char(')'));

@@ -2,6 +2,7 @@
 
 #include "calendar/calendarfile.h"
 #include "calendar/feed/feedparser.h"
+#include "calendar/time/zoneoffsets.h"
 
 #include <optional>
 
@@ -9,8 +10,9 @@ namespace tidemark::tools {
 
 namespace {
 
+// "offset" came last, so the columns that scripts already read keep their places.
 const char *const kFields[] = {"index",  "title",    "country",  "date_time", "converted", "converted_iso",
-                               "impact", "forecast", "previous", "url",       "past"};
+                               "impact", "forecast", "previous", "url",       "past",      "offset"};
 
 struct Row
 {
@@ -19,6 +21,7 @@ struct Row
     std::optional<QString> iso;
     QString more[4];         // impact, forecast, previous, url
     bool past = false;
+    std::optional<QString> offset;
 };
 
 QString jsonString(const QString &text)
@@ -94,8 +97,12 @@ QString feedListing(const EventTable &table, const ListingOptions &options, int 
         row.texts[1] = displayText(country);
         row.texts[2] = displayText(table.feedDateTimes.value(e));
         row.texts[3] = displayText(table.converted.value(e));
-        if (instant.isValid() && instant.timeKnown)
-            row.iso = instant.utc.addSecs(qint64(options.offsetMinutes) * 60).toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
+        if (instant.isValid() && instant.timeKnown && e < table.offsets.size()) {
+            const int offset = table.offsets.at(e);
+            row.iso =
+                instant.utc.addSecs(qint64(offset) * 60).toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
+            row.offset = isoOffsetText(offset);
+        }
         row.more[0] = displayText(table.impacts.value(e));
         row.more[1] = displayText(recordField(record, u"forecast"));
         row.more[2] = displayText(recordField(record, u"previous"));
@@ -120,6 +127,7 @@ QString feedListing(const EventTable &table, const ListingOptions &options, int 
             for (const QString &t : row.more)
                 cells << tsvField(t);
             cells << (row.past ? QStringLiteral("true") : QStringLiteral("false"));
+            cells << row.offset.value_or(QString());
             out += cells.join(QLatin1Char('\t')) + QLatin1Char('\n');
         }
         return out;
@@ -136,6 +144,7 @@ QString feedListing(const EventTable &table, const ListingOptions &options, int 
         for (const QString &t : row.more)
             values << jsonString(t);
         values << (row.past ? QStringLiteral("true") : QStringLiteral("false"));
+        values << (row.offset ? jsonString(*row.offset) : QStringLiteral("null"));
         QStringList members;
         for (qsizetype f = 0; f < values.size(); ++f)
             members << QLatin1Char('"') + QLatin1String(kFields[f]) + QStringLiteral("\": ") + values[f];

@@ -13,7 +13,6 @@ enum class ListingFormat { Tsv, Json, Ics };
 
 struct ListingOptions
 {
-    int offsetMinutes = 0;
     QString currency; // empty: every event
     // The impacts kept (ImpactClass bits, a text outside the five counting
     // as the box of its colour); 0: every impact.
@@ -25,7 +24,7 @@ struct ListingOptions
 // The events the options keep, in table order.
 QList<int> listedEvents(const EventTable &table, const ListingOptions &options);
 
-// The table (parsed and converted) as TSV with a header line, or as a JSON
+// The table (parsed and converted, with the offset of each event) as TSV with a header line, or as a JSON
 // array with one object per line, or as an iCalendar file. rows receives how
 // many events were listed; leftOut, for a calendar, how many had no time it
 // can hold.

@@ -28,12 +28,13 @@ struct EventInstant
 struct EventTable
 {
     QStringList titles;           // CMB_NEWSINDEX: text between <title> and </title>, "&" doubled
-    QStringList records;          // CMB_TITLE: the record text after <title> up to the next <title>
+    QStringList records;          // CMB_TITLE: the event's own text from after its <title> on
     QStringList feedDateTimes;    // CMB_DATE_TEMP: text between <date> and </time>
     QStringList countries;        // CMB_COUNTRY
     QStringList impacts;          // CMB_IMPACT
     QStringList converted;        // CMB_CDATE and CMB_DATE: converted date and time text
     QList<EventInstant> instants; // the instant of each event (filled with `converted`)
+    QList<int> offsets;           // minutes east of GMT each converted time was moved by
 
     int count() const { return titles.size(); }
     bool isEmpty() const { return titles.isEmpty(); }

@@ -5,11 +5,12 @@
 #include "platform/clockalarm.h"
 
 #include <QFile>
-#include <QHash>
 #include <QFileInfo>
+#include <QHash>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QSslConfiguration>
 #include <QTimer>
 #include <utility>
 
@@ -75,7 +76,49 @@ bool isWebScheme(const QString &scheme) { return scheme == QLatin1String("http")
 
 const QString kNotAnAddress = QStringLiteral("the address is not a valid http, https or file address");
 
+// As many hops as browsers allow; a loop ends here.
+constexpr int kMaxRedirects = 10;
+
 } // namespace
+
+bool readFeedFile(const QString &path, qint64 maxBytes, QByteArray *bytes, QString *reason)
+{
+    const QFileInfo info(path);
+    if (!info.exists()) {
+        *reason = QStringLiteral("file not found");
+        return false;
+    }
+    if (info.isDir()) {
+        *reason = QStringLiteral("the address names a folder, not a file");
+        return false;
+    }
+    if (!info.isFile()) {
+        *reason = QStringLiteral("not a regular file");
+        return false;
+    }
+    if (info.size() > maxBytes) {
+        *reason = tooLarge(maxBytes, QString::number(info.size()) + QStringLiteral(" bytes"));
+        return false;
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        *reason = QStringLiteral("the file cannot be read (") + file.errorString() + QLatin1Char(')');
+        return false;
+    }
+    // The file may have grown since it was measured.
+    *bytes = file.read(maxBytes + 1);
+    if (bytes->size() > maxBytes) {
+        bytes->clear();
+        *reason = tooLarge(maxBytes, QStringLiteral("more than ") + sizeText(maxBytes));
+        return false;
+    }
+    if (file.error() != QFileDevice::NoError) {
+        bytes->clear();
+        *reason = QStringLiteral("the file cannot be read (") + file.errorString() + QLatin1Char(')');
+        return false;
+    }
+    return true;
+}
 
 QString FeedDownloadResult::failureStatus() const
 {
@@ -89,12 +132,17 @@ FeedDownloader::FeedDownloader(QObject *parent)
     : QObject(parent)
     , m_manager(new QNetworkAccessManager(this))
     , m_stallTimer(new QTimer(this))
+    , m_totalTimer(new QTimer(this))
 {
-    // Redirects are checked one by one (onRedirected): never to a less safe
-    // scheme, never to a reserved name.
-    m_manager->setRedirectPolicy(QNetworkRequest::UserVerifiedRedirectPolicy);
+    // Redirects are followed here, hop by hop (followRedirect): never to a
+    // less safe scheme, never to a reserved name, never more than ten. Qt's
+    // own following (even hop by hop, as the user verifies) lost the answer
+    // after the second hop and finished as if an empty one had come.
+    m_manager->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
     m_stallTimer->setSingleShot(true);
     connect(m_stallTimer, &QTimer::timeout, this, &FeedDownloader::onStalled);
+    m_totalTimer->setSingleShot(true);
+    connect(m_totalTimer, &QTimer::timeout, this, &FeedDownloader::onTotalTimeout);
     m_slotAlarm = new ClockAlarm(this);
     connect(m_slotAlarm, &ClockAlarm::fired, this, [this] {
         if (m_pending && !m_waitingUrl.isEmpty())
@@ -106,6 +154,13 @@ FeedDownloader::~FeedDownloader() { dropReply(); }
 
 void FeedDownloader::setStallTimeout(int msecs) { m_stallMsecs = std::max(1, msecs); }
 
+void FeedDownloader::setTotalTimeout(int msecs) { m_totalMsecs = std::max(1, msecs); }
+
+void FeedDownloader::setExtraCaCertificates(const QList<QSslCertificate> &certificates)
+{
+    m_extraCaCertificates = certificates;
+}
+
 void FeedDownloader::setMaxBytes(qint64 bytes) { m_maxBytes = std::max<qint64>(0, bytes); }
 
 bool FeedDownloader::isPending() const { return m_pending; }
@@ -115,6 +170,7 @@ void FeedDownloader::abandon()
     ++m_generation;
     m_pending = false;
     m_stallTimer->stop();
+    m_totalTimer->stop();
     m_slotAlarm->stop();
     m_waitingUrl.clear();
     m_answer = FeedDownloadResult();
@@ -190,6 +246,14 @@ void FeedDownloader::startWhenAllowed(const QUrl &url)
 
 void FeedDownloader::startHttp(const QUrl &url)
 {
+    m_redirects = 0;
+    // The whole transfer, every hop included.
+    m_totalTimer->start(m_totalMsecs);
+    sendRequest(url);
+}
+
+void FeedDownloader::sendRequest(const QUrl &url)
+{
     QNetworkRequest request(url);
     if (!m_validators.etag.isEmpty())
         request.setRawHeader("If-None-Match", m_validators.etag);
@@ -200,12 +264,16 @@ void FeedDownloader::startHttp(const QUrl &url)
     request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
     // Also past any cache between us and the server.
     request.setRawHeader("Cache-Control", "no-cache");
-    request.setMaximumRedirectsAllowed(10);
+    if (!m_extraCaCertificates.isEmpty()) {
+        QSslConfiguration tls = request.sslConfiguration();
+        tls.addCaCertificates(m_extraCaCertificates);
+        request.setSslConfiguration(tls);
+    }
     m_buffer.clear();
+    m_hop = url;
     m_reply = m_manager->get(request);
     connect(m_reply, &QNetworkReply::readyRead, this, &FeedDownloader::onReadyRead);
     connect(m_reply, &QNetworkReply::finished, this, &FeedDownloader::onReplyFinished);
-    connect(m_reply, &QNetworkReply::redirected, this, &FeedDownloader::onRedirected);
     connect(m_reply, &QNetworkReply::metaDataChanged, this, [this] {
         if (!m_pending || !m_reply)
             return;
@@ -225,36 +293,9 @@ void FeedDownloader::readFile(const QString &path, quint64 generation)
 {
     if (generation != m_generation || !m_pending)
         return;
-    const QFileInfo info(path);
-    if (!info.exists()) {
-        fail(QStringLiteral("file not found"));
-        return;
-    }
-    if (info.isDir()) {
-        fail(QStringLiteral("the address names a folder, not a file"));
-        return;
-    }
-    if (!info.isFile()) {
-        fail(QStringLiteral("not a regular file"));
-        return;
-    }
-    if (info.size() > m_maxBytes) {
-        fail(tooLarge(m_maxBytes, QString::number(info.size()) + QStringLiteral(" bytes")));
-        return;
-    }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        fail(QStringLiteral("the file cannot be read (") + file.errorString() + QLatin1Char(')'));
-        return;
-    }
-    // The file may have grown since it was measured.
-    m_buffer = file.read(m_maxBytes + 1);
-    if (m_buffer.size() > m_maxBytes) {
-        fail(tooLarge(m_maxBytes, QStringLiteral("more than ") + sizeText(m_maxBytes)));
-        return;
-    }
-    if (file.error() != QFileDevice::NoError) {
-        fail(QStringLiteral("the file cannot be read (") + file.errorString() + QLatin1Char(')'));
+    QString reason;
+    if (!readFeedFile(path, m_maxBytes, &m_buffer, &reason)) {
+        fail(reason);
         return;
     }
     succeed();
@@ -283,21 +324,30 @@ void FeedDownloader::onReadyRead()
     takeAvailable();
 }
 
-void FeedDownloader::onRedirected(const QUrl &target)
+void FeedDownloader::followRedirect(const QUrl &location)
 {
-    if (!m_pending || sender() != m_reply)
-        return;
-    const QUrl from = m_reply->url();
+    // Judged against the hop that answered with the redirect.
+    const QUrl from = m_hop;
+    const QUrl target = from.resolved(location);
     const QString scheme = target.scheme().toLower();
+    if (++m_redirects > kMaxRedirects) {
+        fail(QStringLiteral("too many redirects"));
+        return;
+    }
     if (!isWebScheme(scheme) || (from.scheme().toLower() == QLatin1String("https") && scheme != QLatin1String("https"))) {
         fail(QStringLiteral("redirected to a less safe address"));
+        return;
+    }
+    if (!target.isValid() || target.host().isEmpty()) {
+        fail(kNotAnAddress);
         return;
     }
     if (isReservedInvalidHost(target)) {
         fail(QStringLiteral("host not found"));
         return;
     }
-    Q_EMIT m_reply->redirectAllowed();
+    dropReply();
+    sendRequest(target);
 }
 
 void FeedDownloader::onStalled()
@@ -305,6 +355,13 @@ void FeedDownloader::onStalled()
     if (!m_pending)
         return;
     fail(QStringLiteral("no data received for ") + durationText(m_stallMsecs));
+}
+
+void FeedDownloader::onTotalTimeout()
+{
+    if (!m_pending)
+        return;
+    fail(QStringLiteral("the transfer did not complete within ") + durationText(m_totalMsecs));
 }
 
 void FeedDownloader::onReplyFinished()
@@ -333,10 +390,9 @@ void FeedDownloader::onReplyFinished()
     const QVariant lengthHeader = m_reply->header(QNetworkRequest::ContentLengthHeader);
     const qint64 announced = lengthHeader.isValid() ? lengthHeader.toLongLong() : -1;
     const QNetworkReply::NetworkError error = m_reply->error();
-    if (status >= 300 && status < 400
-        && (error == QNetworkReply::ProtocolUnknownError || error == QNetworkReply::InsecureRedirectError)) {
-        // Qt refused to follow a redirect to another scheme (file://, ftp://).
-        fail(QStringLiteral("redirected to a less safe address"));
+    const QVariant location = m_reply->attribute(QNetworkRequest::RedirectionTargetAttribute);
+    if ((status == 301 || status == 302 || status == 303 || status == 307 || status == 308) && location.isValid()) {
+        followRedirect(location.toUrl());
         return;
     }
     if (status >= 300) {
@@ -424,6 +480,7 @@ void FeedDownloader::finish(FeedDownloadResult result)
 {
     m_pending = false;
     m_stallTimer->stop();
+    m_totalTimer->stop();
     dropReply();
     m_buffer.clear();
     Q_EMIT finished(result);

@@ -3,8 +3,10 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QSslCertificate>
 #include <QString>
 #include <QUrl>
 
@@ -46,15 +48,25 @@ struct FeedDownloadResult
     QString failureStatus() const;
 };
 
+// Reads a local feed file: regular files only (never a device or a pipe that
+// could be read for ever), at most maxBytes. On failure, reason says why in
+// the words of FeedDownloadResult.
+bool readFeedFile(const QString &path, qint64 maxBytes, QByteArray *bytes, QString *reason);
+
 class FeedDownloader : public QObject
 {
     Q_OBJECT
 public:
+    static constexpr qint64 kDefaultMaxBytes = qint64(32) * 1024 * 1024;
+
     explicit FeedDownloader(QObject *parent = nullptr);
     ~FeedDownloader() override;
 
     // A transfer that receives nothing for this long fails (default 30 s).
     void setStallTimeout(int msecs);
+    // A transfer that has not completed this long after it began fails,
+    // however steadily it trickles in (default 120 s).
+    void setTotalTimeout(int msecs);
     // A larger answer fails, naming the size (default 32 MiB).
     void setMaxBytes(qint64 bytes);
 
@@ -75,7 +87,12 @@ public:
     QDateTime deferredUntil() const;
     bool isPending() const;
 
+    // Authorities this downloader trusts besides the system's, for its own
+    // requests only (a test's loopback server).
+    void setExtraCaCertificates(const QList<QSslCertificate> &certificates);
+
     int stallTimeout() const { return m_stallMsecs; }
+    int totalTimeout() const { return m_totalMsecs; }
     qint64 maxBytes() const { return m_maxBytes; }
 
 Q_SIGNALS:
@@ -87,11 +104,13 @@ Q_SIGNALS:
 private:
     void startWhenAllowed(const QUrl &url);
     void startHttp(const QUrl &url);
+    void sendRequest(const QUrl &url);
     void readFile(const QString &path, quint64 generation);
     void onReadyRead();
     void onReplyFinished();
-    void onRedirected(const QUrl &target);
+    void followRedirect(const QUrl &location);
     void onStalled();
+    void onTotalTimeout();
     bool takeAvailable();
     void succeed();
     void fail(const QString &reason);
@@ -104,12 +123,19 @@ private:
     QNetworkAccessManager *m_manager = nullptr;
     QPointer<QNetworkReply> m_reply;
     QTimer *m_stallTimer = nullptr;
+    QTimer *m_totalTimer = nullptr;
+    QList<QSslCertificate> m_extraCaCertificates;
     QByteArray m_buffer;
+    // The address of the hop being fetched: a redirect is judged against the
+    // hop that answered with it, not against where the reply now points.
+    QUrl m_hop;
+    int m_redirects = 0;
     QString m_address;
     quint64 m_generation = 0;
     bool m_pending = false;
     int m_stallMsecs = 30000;
-    qint64 m_maxBytes = qint64(32) * 1024 * 1024;
+    int m_totalMsecs = 120000;
+    qint64 m_maxBytes = kDefaultMaxBytes;
 
     RequestLimiter *m_limiter = nullptr;
     ClockAlarm *m_slotAlarm = nullptr;

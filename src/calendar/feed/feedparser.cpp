@@ -80,6 +80,13 @@ QString decodeDeclared(const QByteArray &bytes, const QByteArray &encoding, bool
     return {};
 }
 
+bool namesWideEncoding(const QByteArray &encoding)
+{
+    return encoding.startsWith("utf-16") || encoding.startsWith("utf16") || encoding.startsWith("utf-32") ||
+           encoding.startsWith("utf32") || encoding.startsWith("ucs-2") || encoding.startsWith("ucs2") ||
+           encoding.startsWith("ucs-4") || encoding.startsWith("iso-10646-ucs");
+}
+
 QStringView between(QStringView record, QStringView startTag, QStringView endTag)
 {
     const qsizetype start = record.indexOf(startTag);
@@ -92,14 +99,257 @@ QStringView between(QStringView record, QStringView startTag, QStringView endTag
     return record.sliced(from, end - from);
 }
 
+// ---- the raw document, before normalising ----
+
+const QString kCdataStart = QStringLiteral("<![CDATA[");
+const QString kCdataEnd = QStringLiteral("]]>");
+
+// The first occurrence of what at or after from that lies outside every CDATA
+// section; -1 when there is none.
+qsizetype findOutsideCdata(QStringView text, QStringView what, qsizetype from)
+{
+    qsizetype at = text.indexOf(what, from);
+    while (at >= 0) {
+        // Only a section that opens before the match can hide it; looking no
+        // further keeps a scan of a long text linear.
+        const qsizetype window = std::min(text.size() - from, at - from + kCdataStart.size());
+        const qsizetype cdata = text.sliced(from, window).indexOf(kCdataStart);
+        if (cdata < 0 || from + cdata >= at)
+            return at;
+        const qsizetype close = text.indexOf(kCdataEnd, from + cdata + kCdataStart.size());
+        if (close < 0)
+            return -1;
+        from = close + kCdataEnd.size();
+        if (at < from)
+            at = text.indexOf(what, from);
+    }
+    return -1;
+}
+
+struct OpenTag
+{
+    qsizetype start = -1; // the "<"
+    qsizetype end = -1;   // just past the ">"
+    bool selfClosing = false;
+};
+
+bool isTagNameEnd(QChar c)
+{
+    return c == u'>' || c == u'/' || c == u' ' || c == u'\t' || c == u'\r' || c == u'\n';
+}
+
+// The next start tag of the element name outside CDATA ("<name>", "<name
+// attr='x'>", "<name/>"); start is -1 when there is none.
+OpenTag findOpenTag(QStringView text, QStringView name, qsizetype from)
+{
+    const QString open = QLatin1Char('<') + name;
+    while (true) {
+        const qsizetype at = findOutsideCdata(text, open, from);
+        if (at < 0)
+            return {};
+        const qsizetype after = at + open.size();
+        if (after < text.size() && isTagNameEnd(text[after])) {
+            const qsizetype close = text.indexOf(QLatin1Char('>'), after);
+            if (close < 0)
+                return {};
+            return {at, close + 1, text[close - 1] == u'/'};
+        }
+        from = after;
+    }
+}
+
+// A character reference's value when it names a character XML allows.
+bool xmlChar(char32_t c)
+{
+    return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD) ||
+           (c >= 0x10000 && c <= 0x10FFFF);
+}
+
+// The reference that starts at text[at] (an "&"): appends what it stands for
+// and returns its length, or 0 when it is not one we decode.
+qsizetype decodeReference(QStringView text, qsizetype at, QString &out)
+{
+    static const struct
+    {
+        QStringView name;
+        QChar c;
+    } named[] = {{u"&amp;", u'&'}, {u"&lt;", u'<'}, {u"&gt;", u'>'}, {u"&quot;", u'"'}, {u"&apos;", u'\''}};
+    const QStringView rest = text.sliced(at);
+    for (const auto &n : named) {
+        if (rest.startsWith(n.name)) {
+            out += n.c;
+            return n.name.size();
+        }
+    }
+    if (!rest.startsWith(u"&#"))
+        return 0;
+    const bool hex = rest.size() > 2 && rest[2] == u'x';
+    const int base = hex ? 16 : 10;
+    qsizetype i = hex ? 3 : 2;
+    char32_t value = 0;
+    const qsizetype digitsFrom = i;
+    for (; i < rest.size(); ++i) {
+        const char16_t c = rest[i].unicode();
+        int digit = -1;
+        if (c >= u'0' && c <= u'9')
+            digit = c - u'0';
+        else if (hex && c >= u'a' && c <= u'f')
+            digit = c - u'a' + 10;
+        else if (hex && c >= u'A' && c <= u'F')
+            digit = c - u'A' + 10;
+        if (digit < 0)
+            break;
+        value = value * char32_t(base) + char32_t(digit);
+        if (value > 0x10FFFF)
+            return 0;
+    }
+    if (i == digitsFrom || i >= rest.size() || rest[i] != u';' || !xmlChar(value))
+        return 0;
+    const char32_t one[] = {value};
+    out += QString::fromUcs4(one, 1);
+    return i + 1;
+}
+
+// The five predefined entities and the numeric character references, decoded
+// everywhere but inside CDATA sections, whose text is taken as it stands.
+QString decodeReferences(QStringView text)
+{
+    if (!text.contains(QLatin1Char('&')))
+        return text.toString();
+    QString out;
+    out.reserve(text.size());
+    qsizetype i = 0;
+    while (i < text.size()) {
+        if (text[i] == u'<' && text.sliced(i).startsWith(kCdataStart)) {
+            const qsizetype close = text.indexOf(kCdataEnd, i + kCdataStart.size());
+            const qsizetype end = close < 0 ? text.size() : close + kCdataEnd.size();
+            out += text.sliced(i, end - i);
+            i = end;
+            continue;
+        }
+        if (text[i] == u'&') {
+            if (const qsizetype used = decodeReference(text, i, out)) {
+                i += used;
+                continue;
+            }
+        }
+        out += text[i];
+        ++i;
+    }
+    return out;
+}
+
+// An element of one event in the raw text: from its start tag to just past
+// its end tag.
+struct Element
+{
+    qsizetype start = -1;
+    qsizetype end = -1;
+};
+
+Element findElement(QStringView event, QStringView name)
+{
+    const QString open = QLatin1Char('<') + name + QLatin1Char('>');
+    const QString close = QStringLiteral("</") + name + QLatin1Char('>');
+    const qsizetype start = findOutsideCdata(event, open, 0);
+    if (start < 0)
+        return {};
+    const qsizetype end = findOutsideCdata(event, close, start + open.size());
+    if (end < 0)
+        return {start, -1};
+    return {start, end + close.size()};
+}
+
+// One event's text with the time moved behind the date when the feed wrote
+// it first, since the date column runs from "<date>" to "</time>".
+QString timeAfterDate(QStringView event)
+{
+    const Element time = findElement(event, u"time");
+    const Element date = findElement(event, u"date");
+    if (time.end < 0 || date.end < 0 || time.start > date.start)
+        return event.toString();
+    return event.first(time.start) + event.sliced(time.end, date.end - time.end) +
+           event.sliced(time.start, time.end - time.start) + event.sliced(date.end);
+}
+
+QString normalized(QStringView raw)
+{
+    return normalizeOnePass(decodeReferences(raw));
+}
+
+// The text inside each event element, in document order. An event without
+// its end tag runs to the next event, the end of the calendar or the text.
+QList<QStringView> eventTexts(QStringView text)
+{
+    QList<QStringView> events;
+    qsizetype from = 0;
+    OpenTag tag = findOpenTag(text, u"event", from);
+    while (tag.start >= 0) {
+        const OpenTag next = findOpenTag(text, u"event", tag.end);
+        // The end tag is looked for before the next event only, so a text of
+        // unclosed events is still read in one pass.
+        qsizetype end = findOutsideCdata(text.first(next.start >= 0 ? next.start : text.size()), u"</event>", tag.end);
+        if (end < 0) {
+            end = next.start;
+            if (end < 0) {
+                end = findOutsideCdata(text, u"</weeklyevents>", tag.end);
+                if (end < 0)
+                    end = text.size();
+            }
+        }
+        if (!tag.selfClosing)
+            events.append(text.sliced(tag.end, end - tag.end));
+        tag = next;
+    }
+    return events;
+}
+
+// One event's title and record. The record starts after the title's start
+// tag, as when events follow each other title first; fields the feed wrote
+// before the title follow the title's own.
+void addEvent(QStringView event, EventTable &table)
+{
+    const QString raw = timeAfterDate(event);
+    const Element title = findElement(raw, u"title");
+    if (title.start < 0) {
+        table.titles.append(QString());
+        table.records.append(normalized(raw));
+        return;
+    }
+    const qsizetype contentFrom = title.start + 7; // "<title>"
+    if (title.end < 0) {
+        // A title without its end tag is no title of its own.
+        table.titles.append(QString());
+        table.records.append(
+            normalized(QString(QStringView(raw).sliced(contentFrom) + QStringView(raw).first(title.start))));
+        return;
+    }
+    const qsizetype contentEnd = title.end - 8; // "</title>"
+    const QString titleText = normalized(QStringView(raw).sliced(contentFrom, contentEnd - contentFrom));
+    table.titles.append(titleText);
+    table.records.append(
+        titleText + QStringLiteral("</title>") +
+        normalized(QString(QStringView(raw).sliced(title.end) + QStringView(raw).first(title.start))));
+}
+
 } // namespace
+
+bool isWeeklyCalendar(QStringView text)
+{
+    return findOpenTag(text, u"weeklyevents", 0).start >= 0 || findOpenTag(text, u"event", 0).start >= 0;
+}
 
 QString BytesToText(const QByteArray &bytes)
 {
     const QByteArray encoding = declaredEncoding(bytes);
     bool known = false;
     QString text;
-    if (!encoding.isEmpty())
+    // The declaration is only found written in single bytes ("<?xml", not
+    // "<\0?\0x\0"), so the bytes are 8-bit whatever it says: a UTF-16 or
+    // UTF-32 name is the feed's mistake, and decoding by it would turn every
+    // pair of characters into one.
+    const bool contradicted = namesWideEncoding(encoding);
+    if (!encoding.isEmpty() && !contradicted)
         text = decodeDeclared(bytes, encoding, &known);
     if (!known)
         text = codepage::toText(bytes);
@@ -144,15 +394,32 @@ QString recordField(QStringView record, QStringView tag)
     return between(record, start, end).toString();
 }
 
-void ParseFeed(QString &feedText, EventTable &table, const StatusSink &status)
+bool ParseFeed(QString &feedText, EventTable &table, const StatusSink &status)
 {
+    const QString raw = feedText;
     NormalizeFeed(feedText, status);
-    ExtractTitles(feedText, table);
+    table.titles.clear();
+    table.records.clear();
     table.feedDateTimes.clear();
     table.countries.clear();
     table.impacts.clear();
     table.converted.clear();
     table.instants.clear();
+    table.offsets.clear();
+    // A page that is not a calendar (an error page with its own <title>) has
+    // no events, however its text reads.
+    if (!isWeeklyCalendar(raw))
+        return false;
+    const QList<QStringView> events = eventTexts(raw);
+    if (events.isEmpty()) {
+        // A calendar without event elements: each title starts an event.
+        ExtractTitles(normalizeOnePass(decodeReferences(raw)), table);
+    } else {
+        table.titles.reserve(events.size());
+        table.records.reserve(events.size());
+        for (const QStringView event : events)
+            addEvent(event, table);
+    }
     const qsizetype n = table.records.size();
     table.feedDateTimes.reserve(n);
     table.countries.reserve(n);
@@ -162,6 +429,7 @@ void ParseFeed(QString &feedText, EventTable &table, const StatusSink &status)
         table.countries.append(between(record, u"<country>", u"</country>").toString());
         table.impacts.append(between(record, u"<impact>", u"</impact>").toString());
     }
+    return true;
 }
 
 void ClearEventTable(EventTable &table) { table = EventTable(); }

@@ -15,6 +15,7 @@ using StatusSink = std::function<void(const QString &)>;
 
 // Decodes by the encoding that the XML declaration names (windows-1252,
 // ISO-8859-1, UTF-8), else by the system code page; cuts at the first NUL.
+// A declaration naming UTF-16 or UTF-32 in single-byte text is not believed.
 QString BytesToText(const QByteArray &bytes);
 
 // The fixed sequence of literal replacements; text is rewritten in place.
@@ -22,16 +23,22 @@ QString BytesToText(const QByteArray &bytes);
 // "Processing feed data completed." through status (may be empty).
 void NormalizeFeed(QString &text, const StatusSink &status = {});
 
-// Fills titles and records from normalised text.
+// Fills titles and records from normalised text, each title starting an event.
 void ExtractTitles(const QString &text, EventTable &table);
 
-// Normalises feedText in place, then rebuilds every column of the table from
-// it (titles, records, feed date-times, countries, impacts). Each event's
-// fields are cut from its own record, so a missing field gives that event an
-// empty entry and the columns always hold one entry per event. The converted
+// True when the text holds a weeklyevents or an event element (outside CDATA).
+bool isWeeklyCalendar(QStringView text);
+
+// Normalises feedText in place, then rebuilds every column of the table
+// (titles, records, feed date-times, countries, impacts) from the text as it
+// was. Each event element is one event whatever the order of its fields: its
+// record is its own text, normalised, from the title on, with character
+// references outside CDATA decoded first. A missing field gives that event an
+// empty entry, so the columns always hold one entry per event. The converted
 // texts and instants are emptied, never left from an older week: call
-// ConvertEventTimes afterwards.
-void ParseFeed(QString &feedText, EventTable &table, const StatusSink &status = {});
+// ConvertEventTimes afterwards. Returns false, with an empty table, when the
+// text is not a weekly calendar (isWeeklyCalendar).
+bool ParseFeed(QString &feedText, EventTable &table, const StatusSink &status = {});
 
 // The text between <tag> and </tag> in one event's record ("forecast",
 // "previous", "url" ...); empty when the record lacks either tag.

@@ -309,7 +309,7 @@ bool looksLikeClockTime(QStringView words)
     return std::any_of(words.cbegin(), words.cend(), [](QChar c) { return c.isDigit(); });
 }
 
-ConvertedTime convert(const QString &feedDateTime, int offsetMinutes, const ConvertedFormats &formats)
+ConvertedTime convert(const QString &feedDateTime, const ZoneOffsets &zone, const ConvertedFormats &formats)
 {
     ConvertedTime result;
     const QStringView text = QStringView(feedDateTime).trimmed();
@@ -339,7 +339,10 @@ ConvertedTime convert(const QString &feedDateTime, int offsetMinutes, const Conv
     }
     result.instant.utc = QDateTime(date, time, Qt::UTC);
     result.instant.timeKnown = true;
-    const QDateTime shifted = result.instant.utc.addSecs(qint64(offsetMinutes) * 60);
+    // The offset in force at the event's own instant, so a week across a
+    // change of the clocks shows both sides right.
+    result.offsetMinutes = zone.minutesAt(result.instant.utc);
+    const QDateTime shifted = result.instant.utc.addSecs(qint64(result.offsetMinutes) * 60);
     result.text = formats.locale.toString(shifted.date(), formats.date);
     if (shifted.time() != QTime(0, 0))
         result.text += QLatin1Char(' ') + formats.locale.toString(shifted.time(), formats.time);
@@ -348,22 +351,25 @@ ConvertedTime convert(const QString &feedDateTime, int offsetMinutes, const Conv
 
 } // namespace
 
-ConvertedTime ConvertToZone(const QString &feedDateTime, int offsetMinutes, const QLocale &locale)
+ConvertedTime ConvertToZone(const QString &feedDateTime, const ZoneOffsets &zone, const QLocale &locale)
 {
-    return convert(feedDateTime, offsetMinutes, ConvertedFormats(locale));
+    return convert(feedDateTime, zone, ConvertedFormats(locale));
 }
 
-void ConvertEventTimes(EventTable &table, int offsetMinutes, const QLocale &locale)
+void ConvertEventTimes(EventTable &table, const ZoneOffsets &zone, const QLocale &locale)
 {
     const ConvertedFormats formats(locale);
     table.converted.clear();
     table.instants.clear();
+    table.offsets.clear();
     table.converted.reserve(table.feedDateTimes.size());
     table.instants.reserve(table.feedDateTimes.size());
+    table.offsets.reserve(table.feedDateTimes.size());
     for (const QString &feed : std::as_const(table.feedDateTimes)) {
-        ConvertedTime c = convert(feed, offsetMinutes, formats);
+        ConvertedTime c = convert(feed, zone, formats);
         table.converted.append(std::move(c.text));
         table.instants.append(c.instant);
+        table.offsets.append(c.offsetMinutes);
     }
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "calendar/feed/eventtable.h"
+#include "calendar/time/zoneoffsets.h"
 
 #include <QDateTime>
 #include <QLocale>
@@ -24,7 +25,7 @@ inline constexpr int kDefaultTimeZoneRow = 26;
 const TimeZoneRow *timeZoneRow(int row);
 
 // The converted text and the instant of one feed date-time ("01-05-2025 8:30am"),
-// moved by offsetMinutes. The text is the locale's short date with a
+// moved by the offset the zone has at that instant. The text is the locale's short date with a
 // four-digit year, a blank and its long time without the zone name
 // (midnight: the date alone). A time given in words keeps its words after
 // the reformatted date. Text whose date or clock time cannot be read keeps
@@ -34,13 +35,14 @@ struct ConvertedTime
 {
     QString text;
     EventInstant instant;
+    int offsetMinutes = 0; // applied, east of GMT; 0 where the clock time is unknown
 };
 inline constexpr QLatin1String kNotConvertedMark(" (GMT, not converted)");
-ConvertedTime ConvertToZone(const QString &feedDateTime, int offsetMinutes,
+ConvertedTime ConvertToZone(const QString &feedDateTime, const ZoneOffsets &zone,
                             const QLocale &locale = QLocale::system());
 
-// Rebuilds table.converted and table.instants from table.feedDateTimes.
-void ConvertEventTimes(EventTable &table, int offsetMinutes, const QLocale &locale = QLocale::system());
+// Rebuilds table.converted, table.instants and table.offsets from table.feedDateTimes.
+void ConvertEventTimes(EventTable &table, const ZoneOffsets &zone, const QLocale &locale = QLocale::system());
 
 // Whole seconds from 2022-01-01 00:00:00 to d, minus 2^31; false when d lies
 // outside the 32-bit range.

@@ -18,6 +18,7 @@
 #include "ui/statusbar.h"
 #include "ui/twips.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -82,6 +83,8 @@ CalendarWidget::CalendarWidget(QWidget *parent) : QWidget(parent), m_model(new C
     connect(m_model, &CalendarModel::GetEventSyncFF, this, &CalendarWidget::GetEventSyncFF);
     connect(m_model, &CalendarModel::statusChanged, m_statusBar, &StatusBar::setSubCaption);
     connect(m_model, &CalendarModel::zoneChanged, this, &CalendarWidget::showZone);
+    // The named zones' offsets now, fresh at least once per download.
+    connect(m_model, &CalendarModel::feedShown, this, [this] { showZone(m_model->zoneListIndex()); });
     connect(m_model, &CalendarModel::newsTypeChanged, this, &CalendarWidget::showNewsType);
     connect(m_model, &CalendarModel::weekChanged, this, &CalendarWidget::showWeek);
     connect(m_model, &CalendarModel::captionsChanged, this, &CalendarWidget::showCaptions);
@@ -119,7 +122,7 @@ void CalendarWidget::buildTopBand()
     m_zones->setEditable(false);
     m_zones->setGeometry(twRect(240, 360, 5415, 330));
     // The user's pick, also of the row already shown, applies and saves it.
-    connect(m_zones, &QComboBox::activated, this, [this](int row) { m_model->ChangeTZ(row); });
+    connect(m_zones, &QComboBox::activated, this, [this](int entry) { m_model->SelectZoneListEntry(entry); });
 
     m_newsTypes = new QComboBox(this);
     m_newsTypes->setObjectName(QStringLiteral("CMB_NEWSTYPE"));
@@ -167,6 +170,13 @@ void CalendarWidget::buildFlagStrip()
         flag->setGeometry(twRect(entry.flagX, 1080, 690, 480));
         flag->setCursor(Qt::PointingHandCursor);
         flag->installEventFilter(this);
+        // A picture says nothing to a screen reader; the name says what a click does.
+        const bool all = &entry == &kAllEventsFlag;
+        flag->setAccessibleName(all ? QStringLiteral("All events")
+                                    : QLatin1String(entry.code) + QStringLiteral(" events"));
+        flag->setAccessibleDescription(all ? QStringLiteral("Shows the events of every currency")
+                                           : QStringLiteral("Shows only the events of ") +
+                                                 QLatin1String(entry.country));
         m_flags << flag;
     };
     for (const CurrencyEntry &entry : CurrencyTable)
@@ -230,8 +240,8 @@ void CalendarWidget::CalendarStart()
     {
         const QSignalBlocker block(m_zones);
         m_zones->clear();
-        m_zones->addItems(CalendarModel::zoneListCaptions());
-        m_zones->setCurrentIndex(m_model->zoneRow());
+        m_zones->addItems(m_model->zoneListCaptions());
+        m_zones->setCurrentIndex(m_model->zoneListIndex());
     }
     CallImageFlagC();
     m_legend->SetLegendColours();
@@ -243,6 +253,11 @@ void CalendarWidget::CalendarStart()
 void CalendarWidget::ChangeTZ(int SetTZ)
 {
     m_model->ChangeTZ(SetTZ);
+}
+
+void CalendarWidget::RestoreZone(const QString &savedName, int gmtRow)
+{
+    m_model->RestoreZone(savedName, gmtRow);
 }
 
 void CalendarWidget::CalandarLoadAIOPie()
@@ -261,6 +276,26 @@ void CalendarWidget::ShowPieOrNot(bool OptionVal)
 void CalendarWidget::NewsTypeShown(int IsModern)
 {
     m_model->NewsTypeShown(IsModern);
+}
+
+void CalendarWidget::revealEvent(int e)
+{
+    if (e < 0 || e >= m_model->table().count())
+        return;
+    // In a currency view that lists the event, its position there moves too;
+    // otherwise the view stays as the user left it.
+    const qsizetype k = m_model->filteredEvents().indexOf(e);
+    if (m_model->FilterMode() == CalendarModel::CurrencyView && k >= 0)
+        m_model->SelectEventByRow(int(k));
+    else
+        m_model->selectTableEvent(e);
+    ShowPieOrNot(false);
+    NewsTypeShown(CalendarModel::DetailsPanel);
+}
+
+void CalendarWidget::showStatus(const QString &text)
+{
+    m_statusBar->setSubCaption(text);
 }
 
 void CalendarWidget::Calc4Pie()
@@ -284,7 +319,7 @@ void CalendarWidget::ExportTextEvents()
         rows << ExportRow{table.converted.value(e), table.countries.value(e), table.impacts.value(e),
                           table.titles.value(e)};
     }
-    tidemark::ExportTextEvents(rows, m_model->SelectedCountry(), m_model->newsTypeCaption(), this);
+    tidemark::ExportTextEvents(rows, m_model->SelectedCountry(), m_model->exportCaption(), this);
 }
 
 void CalendarWidget::ExportCalendarFile()
@@ -323,10 +358,23 @@ void CalendarWidget::exportCalendar(const QList<int> &events, const QString &sug
         m_model->reportStatus(CalendarFileStatus(out));
 }
 
-void CalendarWidget::showZone(int row)
+void CalendarWidget::showZone(int entry)
 {
     const QSignalBlocker block(m_zones);
-    m_zones->setCurrentIndex(row < m_zones->count() ? row : -1);
+    // Until the calendar starts the list stays empty; after, its captions
+    // follow the named zones' offsets and a zone chosen by hand.
+    if (m_zones->count() > 0) {
+        const QStringList captions = m_model->zoneListCaptions();
+        for (int i = 0; i < captions.size(); ++i) {
+            if (i < m_zones->count())
+                m_zones->setItemText(i, captions.at(i));
+            else
+                m_zones->addItem(captions.at(i));
+        }
+        // The named captions are longer than the box.
+        m_zones->view()->setMinimumWidth(m_zones->view()->sizeHintForColumn(0) + 24);
+    }
+    m_zones->setCurrentIndex(entry < m_zones->count() ? entry : -1);
 }
 
 void CalendarWidget::showNewsType(int row)

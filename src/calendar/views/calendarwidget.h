@@ -42,6 +42,8 @@ public:
     void CalendarStart();
     // Selects, applies and saves a zone row (-1 to 31).
     void ChangeTZ(int SetTZ);
+    // The main window's load: the saved named zone, or the "GMT" row.
+    void RestoreZone(const QString &savedName, int gmtRow);
     // Builds the pie's legend rows.
     void CalandarLoadAIOPie();
     void ShowPieOrNot(bool OptionVal);
@@ -55,6 +57,12 @@ public:
     void ExportCalendarFile();
     // The same for the one event of row i.
     void AddRowToCalendar(int row);
+
+    // Brings event e of the table forward: selected, with its details in
+    // front (a click on a notification about it).
+    void revealEvent(int e);
+    // Puts a message of the window's own on the status bar.
+    void showStatus(const QString &text);
 
     CalendarModel *model() const { return m_model; }
 
@@ -70,7 +78,7 @@ private:
     void buildTopBand();
     void buildFlagStrip();
     void CallImageFlagC();
-    void showZone(int row);
+    void showZone(int entry);
     void showNewsType(int row);
     void showWeek();
     void showCaptions();

@@ -7,8 +7,11 @@
 #include "platform/gui/clipboard.h"
 #include "ui/twips.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QHash>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
@@ -25,6 +28,8 @@ namespace tidemark {
 // turns mouse and keys into calls on the list.
 class EventRowsView : public QWidget
 {
+    Q_OBJECT
+
 public:
     explicit EventRowsView(EventList *list) : QWidget(list), m_list(list)
     {
@@ -32,6 +37,16 @@ public:
         setFocusPolicy(Qt::StrongFocus);
         setAttribute(Qt::WA_OpaquePaintEvent);
     }
+    ~EventRowsView() override { forgetRowInterfaces(); }
+
+    EventList *list() const { return m_list; }
+    // The rows draw no widget of their own, so their accessible interfaces
+    // are made on first demand and kept in Qt's cache under ids held here;
+    // they go whenever the rows are rebuilt and with this view.
+    QAccessibleInterface *rowInterface(int row);
+    void forgetRowInterfaces();
+    // Tells assistive technology that the rows' texts changed in place.
+    void announceRowTexts();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -69,11 +84,172 @@ protected:
     {
         QWidget::focusInEvent(event);
         update();
+        m_list->announceCurrentRow();
     }
 
 private:
     EventList *m_list;
+    QHash<int, QAccessible::Id> m_rowIds;
 };
+
+// One row of the list for assistive technology.
+class EventRowAccessible : public QAccessibleInterface, public QAccessibleActionInterface
+{
+public:
+    EventRowAccessible(EventRowsView *view, int row) : m_view(view), m_row(row) {}
+
+    bool isValid() const override { return m_row >= 0 && m_row < m_view->list()->m_model->rowCount(); }
+    QObject *object() const override { return nullptr; }
+    QWindow *window() const override { return m_view->window()->windowHandle(); }
+    QAccessibleInterface *parent() const override { return QAccessible::queryAccessibleInterface(m_view); }
+    QAccessibleInterface *child(int) const override { return nullptr; }
+    QAccessibleInterface *childAt(int, int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface *) const override { return -1; }
+    QAccessible::Role role() const override { return QAccessible::ListItem; }
+    QString text(QAccessible::Text t) const override
+    {
+        return t == QAccessible::Name && isValid() ? m_view->list()->accessibleRowText(m_row) : QString();
+    }
+    void setText(QAccessible::Text, const QString &) override {}
+    QRect rect() const override
+    {
+        const QRect local(0, tw(m_view->list()->rowTopTwips(m_row)), m_view->width(),
+                          tw(EventList::kRowHeight));
+        return QRect(m_view->mapToGlobal(local.topLeft()), local.size());
+    }
+    QAccessible::State state() const override
+    {
+        QAccessible::State state;
+        state.focusable = true;
+        state.selectable = true;
+        const EventList *list = m_view->list();
+        state.selected = m_row == list->m_highlight;
+        state.focused = state.selected && m_view->hasFocus();
+        const int top = tw(list->rowTopTwips(m_row));
+        state.offscreen = top + tw(EventList::kRowHeight) <= 0 || top >= m_view->height();
+        return state;
+    }
+    void *interface_cast(QAccessible::InterfaceType type) override
+    {
+        return type == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface *>(this)
+                                                    : nullptr;
+    }
+
+    // Pressing a row chooses it, as a click does; setting the focus moves the
+    // keyboard highlight there.
+    QStringList actionNames() const override { return {pressAction(), setFocusAction()}; }
+    QStringList keyBindingsForAction(const QString &) const override { return {}; }
+    void doAction(const QString &name) override
+    {
+        if (!isValid())
+            return;
+        if (name == pressAction()) {
+            m_view->list()->chooseRow(m_row);
+        } else if (name == setFocusAction()) {
+            m_view->setFocus(Qt::OtherFocusReason);
+            m_view->list()->moveHighlight(m_row);
+        }
+    }
+
+private:
+    EventRowsView *m_view;
+    int m_row;
+};
+
+// PIC_SCROLL as a list whose items are the rows.
+class EventListAccessible : public QAccessibleWidget
+{
+public:
+    explicit EventListAccessible(EventRowsView *view) : QAccessibleWidget(view, QAccessible::List) {}
+
+    int childCount() const override { return view()->list()->m_model->rowCount(); }
+    QAccessibleInterface *child(int index) const override
+    {
+        return index >= 0 && index < childCount() ? view()->rowInterface(index) : nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface *child) const override
+    {
+        for (int i = 0; i < childCount(); ++i) {
+            if (view()->rowInterface(i) == child)
+                return i;
+        }
+        return -1;
+    }
+    QAccessibleInterface *childAt(int x, int y) const override
+    {
+        return child(view()->list()->rowAt(view()->mapFromGlobal(QPoint(x, y))));
+    }
+    QAccessibleInterface *focusChild() const override
+    {
+        return view()->hasFocus() ? child(view()->list()->highlightedRow()) : nullptr;
+    }
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Name && widget()->accessibleName().isEmpty())
+            return QStringLiteral("Events");
+        return QAccessibleWidget::text(t);
+    }
+
+private:
+    EventRowsView *view() const { return static_cast<EventRowsView *>(widget()); }
+};
+
+QAccessibleInterface *EventRowsView::rowInterface(int row)
+{
+    const auto found = m_rowIds.constFind(row);
+    if (found != m_rowIds.constEnd())
+        return QAccessible::accessibleInterface(*found);
+    auto *iface = new EventRowAccessible(this, row);
+    m_rowIds.insert(row, QAccessible::registerAccessibleInterface(iface));
+    return iface;
+}
+
+void EventRowsView::forgetRowInterfaces()
+{
+    for (const QAccessible::Id id : std::as_const(m_rowIds))
+        QAccessible::deleteAccessibleInterface(id);
+    m_rowIds.clear();
+}
+
+void EventRowsView::announceRowTexts()
+{
+    for (auto it = m_rowIds.cbegin(); it != m_rowIds.cend(); ++it) {
+        QAccessibleEvent event(QAccessible::accessibleInterface(it.value()), QAccessible::NameChanged);
+        QAccessible::updateAccessibility(&event);
+    }
+}
+
+namespace {
+
+QAccessibleInterface *eventListAccessibleFactory(const QString &className, QObject *object)
+{
+    if (className == QLatin1String("tidemark::EventRowsView") && object && object->isWidgetType())
+        return new EventListAccessible(static_cast<EventRowsView *>(object));
+    return nullptr;
+}
+
+// What the strip's colour tells a sighted user, in words.
+QString impactWords(const QString &impact)
+{
+    switch (ImpactColour(impact)) {
+    case 0xF52126:
+        return QStringLiteral("high impact");
+    case 0xFF8000:
+        return QStringLiteral("medium impact");
+    case 0xFFFF80:
+        return QStringLiteral("low impact");
+    case 0xE0E0E0:
+        return QStringLiteral("bank holiday");
+    case 0xFFC0FF:
+        return QStringLiteral("unknown impact");
+    default:
+        return impact.trimmed().isEmpty() ? QStringLiteral("no impact given")
+                                          : QStringLiteral("impact ") + impact.trimmed();
+    }
+}
+
+} // namespace
 
 void EventRowsView::paintEvent(QPaintEvent *event)
 {
@@ -153,6 +329,11 @@ EventList::EventList(CalendarModel *model, QWidget *parent) : QWidget(parent), m
 {
     setObjectName(QStringLiteral("PIC_NEWS"));
     fillWidget(this, Qt::white);
+    static const bool factoryInstalled = [] {
+        QAccessible::installFactory(eventListAccessibleFactory);
+        return true;
+    }();
+    Q_UNUSED(factoryInstalled);
 
     m_rows = new EventRowsView(this);
     m_scrollBar = new QScrollBar(Qt::Vertical, this);
@@ -221,6 +402,28 @@ void EventList::updateScrollRange()
     m_scrollBar->setPageStep(std::max(1, m_rows->height() * 15 / kScrollUnit));
 }
 
+QWidget *EventList::rowsView() const
+{
+    return m_rows;
+}
+
+QString EventList::accessibleRowText(int row) const
+{
+    if (row < 0 || row >= m_model->rowCount())
+        return QString();
+    const N_EVENTS shown = m_model->row(row);
+    const int event = m_model->eventAtRow(row);
+    // The waiting line is no event: its title is all there is to read.
+    if (event < 0)
+        return shown.StrEventsTitle;
+    const QString impact =
+        event < m_model->table().impacts.size() ? m_model->table().impacts.at(event) : QString();
+    return QStringList{shown.StrCountryName, shown.StrEventsTitle, shown.StrEventsTimeDate,
+                       impactWords(impact),
+                       shown.SetStrike ? QStringLiteral("past") : QStringLiteral("upcoming")}
+        .join(QStringLiteral(", "));
+}
+
 void EventList::rebuild()
 {
     disarmSecondClick();
@@ -229,6 +432,10 @@ void EventList::rebuild()
     updateScrollRange();
     m_scrollBar->setValue(0);
     m_rows->update();
+    // Other rows now: the items read so far are gone, as in Qt's own lists.
+    m_rows->forgetRowInterfaces();
+    QAccessibleTableModelChangeEvent event(m_rows, QAccessibleTableModelChangeEvent::ModelReset);
+    QAccessible::updateAccessibility(&event);
 }
 
 void EventList::replaceRows()
@@ -250,15 +457,32 @@ void EventList::refresh()
 {
     updateScrollRange();
     m_rows->update();
+    m_rows->announceRowTexts();
+}
+
+void EventList::announceCurrentRow()
+{
+    if (m_highlight < 0 || !m_rows->hasFocus())
+        return;
+    QAccessibleEvent focus(m_rows, QAccessible::Focus);
+    focus.setChild(m_highlight);
+    QAccessible::updateAccessibility(&focus);
+    QAccessibleEvent selection(m_rows, QAccessible::Selection);
+    selection.setChild(m_highlight);
+    QAccessible::updateAccessibility(&selection);
 }
 
 void EventList::pressRow(int row, const QPoint &globalPos)
 {
     if (row < 0)
         return;
-    m_rows->setFocus(Qt::MouseFocusReason);
+    // Focus that comes with the click announces the new row itself.
+    const bool announce = m_rows->hasFocus() && m_highlight != row;
     m_highlight = row;
+    m_rows->setFocus(Qt::MouseFocusReason);
     m_rows->update();
+    if (announce)
+        announceCurrentRow();
     // A click on the row that already has the focus tells nothing new.
     if (row == m_focusRow)
         return;
@@ -374,9 +598,12 @@ void EventList::moveHighlight(int row)
     const int count = m_model->rowCount();
     if (count == 0)
         return;
+    const int previous = m_highlight;
     m_highlight = std::clamp(row, 0, count - 1);
     ensureVisible(m_highlight);
     m_rows->update();
+    if (m_highlight != previous)
+        announceCurrentRow();
 }
 
 void EventList::ensureVisible(int row)
@@ -400,3 +627,5 @@ void EventList::lostFocus()
 }
 
 } // namespace tidemark
+
+#include "eventlist.moc"

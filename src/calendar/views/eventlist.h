@@ -51,6 +51,13 @@ public:
     // The caller owns it; nullptr for no row.
     QMenu *createRowMenu(int row, QWidget *parent);
 
+    // Row i as assistive technology reads it: country, title, time, impact
+    // and whether the event is past, in the order a sighted user scans them.
+    QString accessibleRowText(int row) const;
+    // The drawn area that takes the keyboard focus (PIC_SCROLL); assistive
+    // technology sees it as a list with one item per row.
+    QWidget *rowsView() const;
+
 Q_SIGNALS:
     // The user chose row i (a single click, at once, or Enter / Space on the
     // highlight). A double-click copies the row's line; its first click has
@@ -65,6 +72,8 @@ protected:
 
 private:
     friend class EventRowsView;
+    friend class EventRowAccessible;
+    friend class EventListAccessible;
     void layoutChildren();
     void rebuild();
     void replaceRows();
@@ -79,6 +88,7 @@ private:
     void moveHighlight(int row);
     void ensureVisible(int row);
     void lostFocus();
+    void announceCurrentRow();
 
     CalendarModel *m_model = nullptr;
     EventRowsView *m_rows = nullptr;

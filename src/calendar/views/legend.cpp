@@ -4,11 +4,31 @@
 #include "calendar/views/calendarstyle.h"
 #include "ui/twips.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 
 namespace tidemark {
+
+// A count box; a class of its own so that assistive technology gets its own
+// interface for it, not the plain label's.
+class LegendCountBox : public QLabel
+{
+    Q_OBJECT
+
+public:
+    LegendCountBox(QWidget *parent, ImpactClass impact) : QLabel(parent), m_impact(impact)
+    {
+        setTextFormat(Qt::PlainText);
+        setFont(calendarFont(true));
+    }
+    ImpactClass impact() const { return m_impact; }
+
+private:
+    ImpactClass m_impact;
+};
 
 namespace {
 
@@ -18,21 +38,57 @@ QColor faded(const QColor &colour, double keep)
     return QColor(mix(colour.red()), mix(colour.green()), mix(colour.blue()));
 }
 
-QString captionOf(ImpactClass impact)
+// Each box's caption beside it, and what it counts for screen readers (the
+// count joins it in showCounts), in ImpactClass order.
+struct BoxTexts
 {
-    switch (impact) {
-    case ImpactClass::High:
-        return QStringLiteral("HIGH");
-    case ImpactClass::Medium:
-        return QStringLiteral("MEDIUM");
-    case ImpactClass::Low:
-        return QStringLiteral("LOW");
-    case ImpactClass::Holiday:
-        return QStringLiteral("Bank Holiday");
-    case ImpactClass::Unknown:
-        break;
+    const char *caption;
+    const char *spoken;
+};
+constexpr BoxTexts kBoxTexts[kImpactClasses] = {
+    {"HIGH", "High impact"},          {"MEDIUM", "Medium impact"},   {"LOW", "Low impact"},
+    {"Bank Holiday", "Bank holiday"}, {"Unknown", "Unknown impact"},
+};
+
+// A count box toggles its impact's rows: assistive technology sees a check
+// box, checked while the impact is shown, that it can toggle.
+class LegendBoxAccessible : public QAccessibleWidget
+{
+public:
+    explicit LegendBoxAccessible(QWidget *box) : QAccessibleWidget(box, QAccessible::CheckBox) {}
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.checkable = true;
+        if (const ImpactLegend *legend = owner())
+            s.checked = legend->isImpactShown(impact());
+        return s;
     }
-    return QStringLiteral("Unknown");
+    QStringList actionNames() const override
+    {
+        return QAccessibleWidget::actionNames() << toggleAction() << pressAction();
+    }
+    void doAction(const QString &actionName) override
+    {
+        if (actionName == toggleAction() || actionName == pressAction()) {
+            if (ImpactLegend *legend = owner())
+                legend->toggleImpact(impact());
+            return;
+        }
+        QAccessibleWidget::doAction(actionName);
+    }
+
+private:
+    ImpactLegend *owner() const { return qobject_cast<ImpactLegend *>(widget()->parentWidget()); }
+    ImpactClass impact() const { return static_cast<LegendCountBox *>(widget())->impact(); }
+};
+
+QAccessibleInterface *legendBoxAccessibleFactory(const QString &className, QObject *object)
+{
+    if (className == QLatin1String("tidemark::LegendCountBox") && object && object->isWidgetType())
+        return new LegendBoxAccessible(static_cast<QWidget *>(object));
+    return nullptr;
 }
 
 } // namespace
@@ -43,6 +99,11 @@ ImpactLegend::ImpactLegend(CalendarModel *model, QWidget *parent) : QWidget(pare
     fillWidget(this, Qt::white);
     resize(tw(7455), tw(615));
     plainLabel(this, QStringLiteral("Impact Legend & Count"), true);
+    static const bool factoryInstalled = [] {
+        QAccessible::installFactory(legendBoxAccessibleFactory);
+        return true;
+    }();
+    Q_UNUSED(factoryInstalled);
 
     struct Place
     {
@@ -56,7 +117,8 @@ ImpactLegend::ImpactLegend(CalendarModel *model, QWidget *parent) : QWidget(pare
     };
     for (int c = 0; c < kImpactClasses; ++c) {
         Box &b = m_boxes[c];
-        b.box = plainLabel(this, QStringLiteral("XX"), true);
+        b.box = new LegendCountBox(this, ImpactClass(c));
+        b.box->setText(QStringLiteral("XX"));
         b.box->setObjectName(QLatin1String(kPlaces[c].name));
         b.box->setAlignment(Qt::AlignCenter);
         b.box->setAutoFillBackground(true);
@@ -64,7 +126,7 @@ ImpactLegend::ImpactLegend(CalendarModel *model, QWidget *parent) : QWidget(pare
         b.box->setFocusPolicy(Qt::StrongFocus);
         b.box->setCursor(Qt::PointingHandCursor);
         b.box->installEventFilter(this);
-        b.caption = plainLabel(this, captionOf(ImpactClass(c)));
+        b.caption = plainLabel(this, QLatin1String(kBoxTexts[c].caption));
         b.caption->move(tw(kPlaces[c].captionX), tw(240));
     }
 
@@ -95,8 +157,27 @@ void ImpactLegend::showCounts()
     const ImpactCounts counts = m_model->impactCounts();
     const int numbers[kImpactClasses] = {counts.high, counts.medium, counts.low, counts.holiday,
                                          counts.unknown};
-    for (int c = 0; c < kImpactClasses; ++c)
-        m_boxes[c].box->setText(counts.counted ? QString::number(numbers[c]) : QStringLiteral("XX"));
+    for (int c = 0; c < kImpactClasses; ++c) {
+        QLabel *box = m_boxes[c].box;
+        const int n = numbers[c];
+        box->setText(counts.counted ? QString::number(n) : QStringLiteral("XX"));
+        // The colour and the caption beside the box tell a sighted user what
+        // the number is; a screen reader hears both in the name.
+        box->setAccessibleName(QLatin1String(kBoxTexts[c].spoken) + QStringLiteral(": ") +
+                               (counts.counted ? QString::number(n) + (n == 1 ? QStringLiteral(" event")
+                                                                              : QStringLiteral(" events"))
+                                               : QStringLiteral("not counted yet")));
+    }
+}
+
+bool ImpactLegend::isImpactShown(ImpactClass impact) const
+{
+    return !m_model->isImpactHidden(impact);
+}
+
+void ImpactLegend::toggleImpact(ImpactClass impact)
+{
+    m_model->toggleImpact(impact);
 }
 
 void ImpactLegend::showFilter()
@@ -114,6 +195,13 @@ void ImpactLegend::showFilter()
             fillWidget(b.box, hidden ? faded(b.fill, 0.25) : b.fill, hidden ? faded(b.text, 0.4) : b.text);
         fillWidget(b.caption, Qt::white, hidden ? faded(captionText, 0.4) : captionText);
         b.caption->setAutoFillBackground(false);
+        if (b.shown == hidden) {
+            b.shown = !hidden;
+            QAccessible::State changed;
+            changed.checked = true;
+            QAccessibleStateChangeEvent event(b.box, changed);
+            QAccessible::updateAccessibility(&event);
+        }
     }
 }
 
@@ -127,7 +215,7 @@ bool ImpactLegend::eventFilter(QObject *watched, QEvent *event)
         case QEvent::MouseButtonRelease: {
             auto *mouse = static_cast<QMouseEvent *>(event);
             if (mouse->button() == Qt::LeftButton && box->rect().contains(mouse->position().toPoint())) {
-                m_model->toggleImpact(ImpactClass(c));
+                toggleImpact(ImpactClass(c));
                 return true;
             }
             break;
@@ -135,7 +223,7 @@ bool ImpactLegend::eventFilter(QObject *watched, QEvent *event)
         case QEvent::KeyPress: {
             const int key = static_cast<QKeyEvent *>(event)->key();
             if (key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter) {
-                m_model->toggleImpact(ImpactClass(c));
+                toggleImpact(ImpactClass(c));
                 return true;
             }
             break;
@@ -154,3 +242,5 @@ bool ImpactLegend::eventFilter(QObject *watched, QEvent *event)
 }
 
 } // namespace tidemark
+
+#include "legend.moc"

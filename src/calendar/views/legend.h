@@ -1,5 +1,6 @@
 // The impact legend PIC_LEGEND: five coloured count boxes with captions. A
-// box, clicked or pressed from the keyboard, hides or shows its impact's rows.
+// box, clicked or pressed from the keyboard (or toggled by assistive
+// technology, which sees a check box), hides or shows its impact's rows.
 #pragma once
 
 #include "calendar/eventrow.h"
@@ -27,6 +28,11 @@ public:
     // The count box of an impact (CL_HIGH ... CL_NULL).
     QLabel *countBox(ImpactClass impact) const { return m_boxes[int(impact)].box; }
 
+    // Whether an impact's rows are shown, and a box's click: what assistive
+    // technology reads as a box's checked state and does as its toggle.
+    bool isImpactShown(ImpactClass impact) const;
+    void toggleImpact(ImpactClass impact);
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -37,6 +43,7 @@ private:
         QLabel *caption = nullptr;
         QColor fill;
         QColor text;
+        bool shown = true;
     };
     void showCounts();
     // Draws each box bright, or dimmed while its impact is hidden.

@@ -2,6 +2,7 @@
 
 #include "support/httpserver.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -123,6 +124,106 @@ private Q_SLOTS:
         const FeedDownloadResult result = fetch(d, m_server.url(QStringLiteral("/moved")).toString());
         QVERIFY2(result.ok, qPrintable(result.reason));
         QCOMPARE(result.bytes, QByteArray("the week"));
+    }
+
+    // A redirect is judged against the hop that answered with it: an https
+    // hop never hands over to plain http, even after an upgrade from http.
+    void redirectsNeverDowngrade_data()
+    {
+        QTest::addColumn<QStringList>("chain"); // "s" for the TLS server, "p" for plain
+        QTest::addColumn<bool>("trusted");
+        QTest::addColumn<QString>("reason"); // empty: the body arrives
+        QTest::newRow("https") << QStringList{"s"} << true << "";
+        QTest::newRow("https, untrusted")
+            << QStringList{"s"} << false << "the secure connection could not be set up";
+        QTest::newRow("https to https") << QStringList{"s", "s"} << true << "";
+        QTest::newRow("http to https") << QStringList{"p", "s"} << true << "";
+        QTest::newRow("https to http")
+            << QStringList{"s", "p"} << true << "redirected to a less safe address";
+        QTest::newRow("http to https to http")
+            << QStringList{"p", "s", "p"} << true << "redirected to a less safe address";
+    }
+    void redirectsNeverDowngrade()
+    {
+        QFETCH(QStringList, chain);
+        QFETCH(bool, trusted);
+        QFETCH(QString, reason);
+        LoopbackHttpServer secure;
+        QVERIFY(secure.startTls());
+        const QString tag =
+            QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-'));
+        // Hop i answers at /tag/i; the last hop serves the body.
+        for (qsizetype i = chain.size() - 1; i >= 0; --i) {
+            LoopbackHttpServer &server = chain[i] == QLatin1String("s") ? secure : m_server;
+            const QString path = QStringLiteral("/%1/%2").arg(tag).arg(i);
+            if (i == chain.size() - 1) {
+                server.setResponse(path, answer(200, "OK", "the week"));
+                continue;
+            }
+            LoopbackHttpServer &next = chain[i + 1] == QLatin1String("s") ? secure : m_server;
+            HttpResponse moved = answer(302, "Found");
+            moved.headers.append(qMakePair(
+                QByteArray("Location"), next.url(QStringLiteral("/%1/%2").arg(tag).arg(i + 1)).toEncoded()));
+            server.setResponse(path, moved);
+        }
+        FeedDownloader d;
+        if (trusted)
+            d.setExtraCaCertificates({LoopbackHttpServer::certificate()});
+        LoopbackHttpServer &first = chain[0] == QLatin1String("s") ? secure : m_server;
+        const FeedDownloadResult result = fetch(d, first.url(QStringLiteral("/%1/0").arg(tag)).toString());
+        if (reason.isEmpty()) {
+            QVERIFY2(result.ok, qPrintable(result.reason));
+            QCOMPARE(result.bytes, QByteArray("the week"));
+            return;
+        }
+        QVERIFY(!result.ok);
+        QVERIFY2(result.reason.startsWith(reason), qPrintable(result.reason));
+        // Refused before the less safe hop was asked.
+        if (chain.last() == QLatin1String("p") && chain.size() > 1)
+            QCOMPARE(m_server.requestCount(QStringLiteral("/%1/%2").arg(tag).arg(chain.size() - 1)), 0);
+    }
+
+    // A loop ends after ten hops, in our words; ten hops that end are followed.
+    void redirectLoopFails()
+    {
+        HttpResponse loop = answer(302, "Found");
+        loop.headers.append(qMakePair(QByteArray("Location"), QByteArray("/loop")));
+        m_server.setResponse(QStringLiteral("/loop"), loop);
+        for (int i = 0; i < 10; ++i) {
+            HttpResponse hop = answer(301, "Moved Permanently");
+            hop.headers.append(
+                qMakePair(QByteArray("Location"), QByteArray("/hop") + QByteArray::number(i + 1)));
+            m_server.setResponse(QStringLiteral("/hop%1").arg(i), hop);
+        }
+        m_server.setResponse(QStringLiteral("/hop10"), answer(200, "OK", "the week"));
+        FeedDownloader d;
+        FeedDownloadResult result = fetch(d, m_server.url(QStringLiteral("/loop")).toString());
+        QVERIFY(!result.ok);
+        QCOMPARE(result.reason, QStringLiteral("too many redirects"));
+        QCOMPARE(m_server.requestCount(QStringLiteral("/loop")), 11);
+        result = fetch(d, m_server.url(QStringLiteral("/hop0")).toString());
+        QVERIFY2(result.ok, qPrintable(result.reason));
+        QCOMPARE(result.bytes, QByteArray("the week"));
+    }
+
+    // A transfer that keeps trickling never stalls, but it still ends.
+    void tricklingTransferEnds()
+    {
+        QCOMPARE(FeedDownloader().totalTimeout(), 120000);
+        HttpResponse r = answer(200, "OK", QByteArray(100, 'a'));
+        r.chunkSize = 1;
+        r.chunkDelayMs = 100;
+        m_server.setResponse(QStringLiteral("/trickle"), r);
+        FeedDownloader d;
+        d.setStallTimeout(1000);
+        d.setTotalTimeout(700);
+        QElapsedTimer clock;
+        clock.start();
+        const FeedDownloadResult result = fetch(d, m_server.url(QStringLiteral("/trickle")).toString());
+        QVERIFY(!result.ok);
+        QCOMPARE(result.reason, QStringLiteral("the transfer did not complete within 700 milliseconds"));
+        QVERIFY(clock.elapsed() < 5000);
+        QVERIFY(!d.isPending());
     }
 
     // A small compressed answer that unpacks past the limit fails as well.
@@ -265,6 +366,9 @@ private Q_SLOTS:
         QCOMPARE(result.reason, QStringLiteral("file not found"));
         result = fetch(d, QUrl::fromLocalFile(dir.path()).toString());
         QCOMPARE(result.reason, QStringLiteral("the address names a folder, not a file"));
+        // Devices and pipes are never read: /dev/zero would never end.
+        result = fetch(d, QStringLiteral("file:///dev/zero"));
+        QCOMPARE(result.reason, QStringLiteral("not a regular file"));
         d.setMaxBytes(1000);
         result = fetch(d, QUrl::fromLocalFile(path).toString());
         QCOMPARE(result.reason, QStringLiteral("answer larger than 1000 bytes (%1 bytes)").arg(realWeek().size()));

@@ -1,6 +1,7 @@
 #include "calendar/feed/feedparser.h"
 #include "calendar/feed/realweeks.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTest>
@@ -60,6 +61,13 @@ private Q_SLOTS:
         QTest::newRow("NUL after a declaration")
             << (cp + QByteArray("x\0y", 3)) << QString(QString::fromLatin1(cp) + QLatin1Char('x'));
         QTest::newRow("empty") << QByteArray() << QString();
+        // Single-byte text that claims to be UTF-16: the claim is wrong.
+        const QByteArray wide = "<?xml version=\"1.0\" encoding=\"UTF-16\"?>";
+        QTest::newRow("UTF-16 declared, 8-bit bytes")
+            << QByteArray(wide + "<title>Caf\xC3\xA9</title>") << QString(wide + u"<title>Caf\u00E9</title>");
+        const QByteArray wideLe = "<?xml version='1.0' encoding='utf-16le'?>";
+        QTest::newRow("UTF-16LE declared, 8-bit bytes")
+            << QByteArray(wideLe + "<a>") << QString(wideLe + "<a>");
     }
     void bytesToText()
     {
@@ -87,6 +95,34 @@ private Q_SLOTS:
             QVERIFY2(t.feedDateTimes[e].contains(QRegularExpression(QStringLiteral("^\\d\\d-\\d\\d-\\d{4} \\d{1,2}:\\d\\d[ap]m$"))),
                      qPrintable(t.feedDateTimes[e]));
         }
+    }
+
+    // Every column of every real week, to the character, as the parser gave
+    // it before events were cut at their own elements: a feed in the usual
+    // order must keep giving exactly this table.
+    void realWeeksUnchanged_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QByteArray>("digest");
+        QTest::newRow("2022-06-26") << QStringLiteral("ff-week-2022-06-26.xml") << QByteArray("596efe7c6ba437848a4e8e99ba29f417");
+        QTest::newRow("2023-10-22") << QStringLiteral("ff-week-2023-10-22.xml") << QByteArray("772f5114cd0f5c292617c2850498d3a4");
+        QTest::newRow("2023-12-10") << QStringLiteral("ff-week-2023-12-10.xml") << QByteArray("dabf028aeede54745f83aec1b1a8d59c");
+        QTest::newRow("2024-08-18") << QStringLiteral("ff-week-2024-08-18.xml") << QByteArray("c6abc474d6d3a13b9656fbdf09f6729e");
+        QTest::newRow("2025-06-08") << QStringLiteral("ff-week-2025-06-08.xml") << QByteArray("8bc9822ab5e82bdfa093e29eb969f0f2");
+        QTest::newRow("2026-02-08") << QStringLiteral("ff-week-2026-02-08.xml") << QByteArray("d74ea7cbe169b42895d553b915296056");
+    }
+    void realWeeksUnchanged()
+    {
+        QFETCH(QString, file);
+        QFETCH(QByteArray, digest);
+        const EventTable t = parse(BytesToText(test::readTestData(file)));
+        QCryptographicHash hash(QCryptographicHash::Sha256);
+        for (const QStringList *column : {&t.titles, &t.records, &t.feedDateTimes, &t.countries, &t.impacts}) {
+            for (const QString &entry : *column)
+                hash.addData((entry + QChar(0x1F)).toUtf8());
+            hash.addData(QByteArrayView("\x1E"));
+        }
+        QCOMPARE(hash.result().toHex().left(32), digest);
     }
 
     void fieldsOfOneWeek()
@@ -138,7 +174,8 @@ private Q_SLOTS:
         EventTable t = parse(QStringLiteral("<?xml version='1.0'?>junk") + twice + twice);
         QCOMPARE(t.titles, (QStringList{"Same", "Same"}));
         // Several blanks between date and time are kept.
-        t = parse(QStringLiteral("<title>A</title><date>01-05-2025</date>   <time>8:30am</time>"));
+        t = parse(
+            QStringLiteral("<event><title>A</title><date>01-05-2025</date>   <time>8:30am</time></event>"));
         QCOMPARE(t.feedDateTimes, QStringList{"01-05-2025    8:30am"});
         // Time words stay as the feed writes them.
         t = parse(eventXml("Bank Holiday", "JPY", "01-06-2025", "All Day", "Holiday")
@@ -151,8 +188,112 @@ private Q_SLOTS:
         QCOMPARE(t.count(), 0);
         QVERIFY(t.records.isEmpty() && t.countries.isEmpty() && t.converted.isEmpty());
         QCOMPARE(status.size(), 2);
-        t = parse(QStringLiteral("<html><body>Request Denied</body></html>"));
-        QCOMPARE(t.count(), 0);
+    }
+
+    // Only a weekly calendar has events: an error page with a title of its
+    // own is not one.
+    void notACalendar_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("calendar");
+        QTest::addColumn<int>("events");
+        QTest::newRow("request denied")
+            << "<html><head><title>Request Denied</title></head><body>Request Denied</body></html>" << false
+            << 0;
+        QTest::newRow("title only") << "<title>A</title><country>USD</country>" << false << 0;
+        QTest::newRow("events is another name") << "<events><title>A</title></events>" << false << 0;
+        QTest::newRow("event only inside CDATA")
+            << "<p><![CDATA[<event>]]><title>A</title></p>" << false << 0;
+        QTest::newRow("empty calendar") << "<?xml version=\"1.0\"?>\n<weeklyevents>\n</weeklyevents>\n"
+                                        << true << 0;
+        QTest::newRow("calendar, title without event")
+            << "<weeklyevents><title>A</title><country>USD</country></weeklyevents>" << true << 1;
+        QTest::newRow("events without the calendar")
+            << eventXml("A", "USD", "01-05-2025", "8:30am", "Low") << true << 1;
+        QTest::newRow("event with attributes")
+            << "<weeklyevents><event id=\"7\"><title>A</title></event><event/></weeklyevents>" << true << 1;
+    }
+    void notACalendar()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, calendar);
+        QFETCH(int, events);
+        QCOMPARE(isWeeklyCalendar(text), calendar);
+        QString feed = text;
+        EventTable t;
+        QStringList status;
+        QCOMPARE(ParseFeed(feed, t, [&](const QString &s) { status << s; }), calendar);
+        QCOMPARE(t.count(), events);
+        verifyAligned(t);
+        QCOMPARE(status.size(), 2);
+    }
+
+    // Each event element is one event, whatever the order of its fields.
+    void fieldOrderDoesNotMatter()
+    {
+        const QString usual = QStringLiteral(
+            "<event><title>CPI m/m</title><country>USD</country><date>01-05-2025</date>\n<time>8:30am</time>"
+            "<impact>High</impact><forecast>0.3%</forecast><previous>0.2%</previous><url>https://x.example/"
+            "cpi</url></event>");
+        const QString reversed = QStringLiteral(
+            "<event><url>https://x.example/cpi</url><previous>0.2%</previous><forecast>0.3%</forecast>"
+            "<impact>High</impact><time>8:30am</time>\n<date>01-05-2025</date><country>USD</"
+            "country><title>CPI m/m</title></event>");
+        const QString before = eventXml("Before", "EUR", "01-04-2025", "9:00am", "Low");
+        const QString after = eventXml("After", "JPY", "01-06-2025", "1:00pm", "Medium");
+        const EventTable expected = parse(QStringLiteral("<weeklyevents>") + before + usual + after +
+                                          QStringLiteral("</weeklyevents>"));
+        const EventTable t = parse(QStringLiteral("<weeklyevents>") + before + reversed + after +
+                                   QStringLiteral("</weeklyevents>"));
+        verifyAligned(t);
+        QCOMPARE(t.titles, (QStringList{"Before", "CPI : Month Over Month", "After"}));
+        QCOMPARE(t.titles, expected.titles);
+        QCOMPARE(t.countries, expected.countries);
+        QCOMPARE(t.impacts, expected.impacts);
+        QCOMPARE(t.feedDateTimes, expected.feedDateTimes);
+        QCOMPARE(t.feedDateTimes[1], QStringLiteral("01-05-2025 8:30am"));
+        for (const char16_t *field : {u"forecast", u"previous", u"url"})
+            QCOMPARE(recordField(t.records[1], field), recordField(expected.records[1], field));
+        QCOMPARE(recordField(t.records[1], u"url"), QStringLiteral("https://x.example/cpi"));
+        QVERIFY(t.records[1].startsWith(QStringLiteral("CPI : Month Over Month</title>")));
+        // The neighbours keep their own fields.
+        QCOMPARE(t.records[0], expected.records[0]);
+        QCOMPARE(t.records[2], expected.records[2]);
+    }
+
+    // Outside CDATA the references are decoded before the ampersands are
+    // doubled; inside CDATA the text stays as the feed wrote it.
+    void characterReferences_data()
+    {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("amp") << "S&amp;P/CS Composite-20 HPI"
+                             << "S&&P/CS Composite-20 HPI";
+        QTest::newRow("all five") << "&lt;&gt;&quot;&apos;&amp;"
+                                  << "<>\"'&&";
+        QTest::newRow("decimal and hex")
+            << "&#8364;5 &#x20AC;6 &#X20AC;" << QStringLiteral("\u20AC5 \u20AC6 &&#X20AC;");
+        QTest::newRow("beyond the BMP") << "&#x1F4C8;" << QStringLiteral("\U0001F4C8");
+        QTest::newRow("decoded once") << "&amp;lt;"
+                                      << "&&lt;";
+        QTest::newRow("decoded then normalised") << "A&#124;B &#38; C m&#47;m"
+                                                 << "A @ B && C : Month Over Month";
+        QTest::newRow("not references") << "&nbsp; &#0; &#xD800; &#12 &#; &#x110000; &"
+                                        << "&&nbsp; &&#0; &&#xD800; &&#12 &&#; &&#x110000; &&";
+        QTest::newRow("CDATA unchanged") << "<![CDATA[S&amp;P &lt;]]> &amp;"
+                                         << "S&&amp;P &&lt; &&";
+    }
+    void characterReferences()
+    {
+        QFETCH(QString, title);
+        QFETCH(QString, stored);
+        const EventTable t = parse(
+            QStringLiteral("<weeklyevents><event><title>") + title +
+            QStringLiteral("</title><country>U&amp;S</country><date>01-05-2025</date><time>8:30am</time>"
+                           "<impact>Low</impact><forecast>&lt;0.5%</forecast></event></weeklyevents>"));
+        QCOMPARE(t.titles, QStringList{stored});
+        QCOMPARE(t.countries, QStringList{"U&&S"});
+        QCOMPARE(recordField(t.records[0], u"forecast"), QStringLiteral("<0.5%"));
     }
 
     void displayTextUndoesTheDoubling()
@@ -173,6 +314,15 @@ private Q_SLOTS:
         QCOMPARE(t.count(), 100000);
         verifyAligned(t);
         QCOMPARE(t.countries.last(), QStringLiteral("USD"));
+
+        // Events that never close are each cut where the next begins, in one
+        // pass rather than one scan of the rest of the text per event.
+        QString unclosed = QStringLiteral("<weeklyevents>");
+        for (int i = 0; i < 100000; ++i)
+            unclosed += QStringLiteral("<event><title>E</title><country>JPY</country>");
+        const EventTable open = parse(unclosed);
+        QCOMPARE(open.count(), 100000);
+        QCOMPARE(open.countries.last(), QStringLiteral("JPY"));
     }
 };
 

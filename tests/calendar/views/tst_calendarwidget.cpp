@@ -16,6 +16,8 @@
 #include "ui/statusbar.h"
 #include "ui/twips.h"
 
+#include <QAbstractItemView>
+#include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
@@ -30,11 +32,23 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QUrl>
+#include <QtGui/private/qguiapplication_p.h>
+#include <QtGui/qpa/qplatformaccessibility.h>
+#include <QtGui/qpa/qplatformintegration.h>
 
 using namespace tidemark;
 using namespace tidemark::test;
 
 namespace {
+
+// The objects whose checked state assistive technology was told changed.
+QStringList g_stateChanges;
+void recordStateChange(QAccessibleEvent *event)
+{
+    if (event->type() == QAccessible::StateChanged &&
+        static_cast<QAccessibleStateChangeEvent *>(event)->changedStates().checked && event->object())
+        g_stateChanges << event->object()->objectName();
+}
 
 FixtureEvent fixture(const QString &title, const QString &country, const QString &impact, const QString &time)
 {
@@ -159,7 +173,7 @@ private Q_SLOTS:
         QVERIFY(!shown("PIC_EVENTS"));
         QCOMPARE(child<QComboBox>(m_calendar, "CMB_NEWSTYPE")->currentText(), QStringLiteral("Forex News"));
         auto *zones = child<QComboBox>(m_calendar, "CMB_TIMEZONE");
-        QCOMPARE(zones->count(), 32);
+        QCOMPARE(zones->count(), 32 + 19);
         QCOMPARE(zones->currentIndex(), 14);
         QCOMPARE(text("LBL_GMT"), LocalZoneText(3));
         QCOMPARE(text("LBL_SELECTED"), QStringLiteral(" Selected by Country : All Event"));
@@ -173,6 +187,67 @@ private Q_SLOTS:
         QCOMPARE(text("CL_NULL"), QStringLiteral("1"));
         QCOMPARE(child<StatusBar>(m_calendar, "CTLSTATUSBAR")->subCaption(),
                  QStringLiteral("  Processing feed data completed."));
+    }
+
+    // Pictures and coloured numbers say nothing to a screen reader: flags and
+    // count boxes carry names that do, the counts included.
+    void accessibleNames()
+    {
+        auto name = [this](const char *objectName) {
+            QAccessibleInterface *iface =
+                QAccessible::queryAccessibleInterface(child<QWidget>(m_calendar, objectName));
+            return iface ? iface->text(QAccessible::Name) : QString();
+        };
+        QCOMPARE(name("CL_HIGH"), QStringLiteral("High impact: not counted yet"));
+        start(feedXml(week()));
+        QCOMPARE(name("FlagAUD"), QStringLiteral("AUD events"));
+        QCOMPARE(name("FlagALL"), QStringLiteral("All events"));
+        QCOMPARE(child<QWidget>(m_calendar, "FlagCHF")->accessibleDescription(),
+                 QStringLiteral("Shows only the events of Switzerland"));
+        QCOMPARE(name("CL_HIGH"), QStringLiteral("High impact: 2 events"));
+        QCOMPARE(name("CL_HOLIDAY"), QStringLiteral("Bank holiday: 1 event"));
+        QCOMPARE(name("PIC_SCROLL"), QStringLiteral("Events"));
+    }
+
+    // A count box toggles its impact's rows, so assistive technology sees a
+    // check box, checked while the impact is shown, that it can toggle, and
+    // hears when a click changes it.
+    void legendBoxesAreCheckable()
+    {
+        start(feedXml(week()));
+        auto *low = child<QLabel>(m_calendar, "CL_LOW");
+        QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(low);
+        QVERIFY(iface);
+        QCOMPARE(iface->role(), QAccessible::CheckBox);
+        QVERIFY(iface->state().checkable);
+        QVERIFY(iface->state().checked);
+        QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("Low impact: 1 event"));
+        QAccessibleActionInterface *actions = iface->actionInterface();
+        QVERIFY(actions);
+        QVERIFY(actions->actionNames().contains(QAccessibleActionInterface::toggleAction()));
+
+        actions->doAction(QAccessibleActionInterface::toggleAction());
+        QVERIFY(m_calendar->model()->isImpactHidden(ImpactClass::Low));
+        QCOMPARE(m_calendar->model()->rowCount(), 6);
+        QVERIFY(!iface->state().checked);
+        QVERIFY(QAccessible::queryAccessibleInterface(child<QLabel>(m_calendar, "CL_HIGH"))->state().checked);
+
+        // Qt tells nothing until a screen reader's bridge switches the
+        // platform's accessibility on; the test does what that bridge does.
+        QPlatformAccessibility *platform = QGuiApplicationPrivate::platformIntegration()->accessibility();
+        QVERIFY(platform);
+        platform->setActive(true);
+        g_stateChanges.clear();
+        QAccessible::installUpdateHandler(recordStateChange);
+        QTest::mouseClick(low, Qt::LeftButton);
+        auto *high = child<QLabel>(m_calendar, "CL_HIGH");
+        high->setFocus();
+        QTest::keyClick(high, Qt::Key_Space);
+        QAccessible::installUpdateHandler(nullptr);
+        platform->setActive(false);
+        QCOMPARE(g_stateChanges, QStringList({"CL_LOW", "CL_HIGH"}));
+        QVERIFY(iface->state().checked);
+        QVERIFY(!QAccessible::queryAccessibleInterface(high)->state().checked);
     }
 
     // Strips in their impact colours, dark rules between them.
@@ -336,6 +411,57 @@ private Q_SLOTS:
         QCOMPARE(ReadIniValue(QStringLiteral("QEV"), QStringLiteral("GMT"), m_program->settingsPath()),
                  QStringLiteral("5"));
         QCOMPARE(m_calendar->model()->row(0).StrEventsTimeDate, QStringLiteral("1/5/2025 1:30:00 AM"));
+    }
+
+    // A trader in New York picks the city from the list: US CPI shows at
+    // 8:30 in summer and in winter alike, and the header names the city.
+    void newYorkAllYear_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("cpi");
+        QTest::addColumn<QDate>("today");
+        QTest::addColumn<QString>("offsetNow");
+        QTest::newRow("summer") << "ff-week-2025-06-08.xml"
+                                << "6/11/2025 8:30:00 AM" << QDate(2025, 6, 11) << "GMT -4";
+        QTest::newRow("winter") << "ff-week-2023-12-10.xml"
+                                << "12/12/2023 8:30:00 AM" << QDate(2023, 12, 12) << "GMT -5";
+    }
+    void newYorkAllYear()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, cpi);
+        QFETCH(QDate, today);
+        QFETCH(QString, offsetNow);
+        Clock::setFixed(QDateTime(today, QTime(0, 0), Qt::UTC));
+        start(readTestData(file));
+
+        auto *zones = child<QComboBox>(m_calendar, "CMB_TIMEZONE");
+        QVERIFY2(zones->itemText(32).contains(QStringLiteral(" now) This computer's time zone (")),
+                 qPrintable(zones->itemText(32)));
+        zones->showPopup();
+        QAbstractItemView *view = zones->view();
+        QVERIFY(QTest::qWaitForWindowExposed(view->window()));
+        const QModelIndex newYork = view->model()->index(33, 0);
+        view->scrollTo(newYork);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(newYork).center());
+        QTRY_VERIFY(!view->window()->isVisible());
+
+        const QString caption =
+            QStringLiteral("(") + offsetNow + QStringLiteral(" now) New York (local clock rules)");
+        QCOMPARE(zones->currentText(), caption);
+        QCOMPARE(text("LBL_TIME"), QStringLiteral(" Calendar Weekly Events  ") + caption);
+        CalendarModel *model = m_calendar->model();
+        int shown = 0;
+        for (int i = 0; i < model->rowCount(); ++i) {
+            const N_EVENTS row = model->row(i);
+            if (row.StrEventsTitle == QLatin1String("CPI : Month Over Month") &&
+                row.StrCountryName == QLatin1String("USD")) {
+                QCOMPARE(row.StrEventsTimeDate, cpi);
+                ++shown;
+            }
+        }
+        QCOMPARE(shown, 1);
+        QCOMPARE(OurSettings(m_program->settingsPath()).text(keys::Zone), QStringLiteral("America/New_York"));
     }
 
     void localZoneReport()

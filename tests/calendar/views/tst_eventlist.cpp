@@ -4,9 +4,11 @@
 #include "calendar/calendarmodel.h"
 #include "calendar/views/eventlist.h"
 #include "calendar/views/eventrowpainter.h"
+#include "platform/clock.h"
 #include "support/recorders.h"
 #include "ui/twips.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -17,9 +19,41 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QtGui/private/qguiapplication_p.h>
+#include <QtGui/qpa/qplatformaccessibility.h>
+#include <QtGui/qpa/qplatformintegration.h>
 
 using namespace tidemark;
 using namespace tidemark::test;
+
+namespace {
+
+// What the accessibility layer was told: the event's type, the row it names
+// (-1 for the widget itself) and the widget's object name.
+struct SeenEvent
+{
+    QAccessible::Event type;
+    int child;
+    QString object;
+    bool operator==(const SeenEvent &) const = default;
+};
+QList<SeenEvent> g_seen;
+
+void recordEvent(QAccessibleEvent *event)
+{
+    g_seen.append(
+        {event->type(), event->child(), event->object() ? event->object()->objectName() : QString()});
+}
+
+QStringList childNames(QAccessibleInterface *list)
+{
+    QStringList names;
+    for (int i = 0; i < list->childCount(); ++i)
+        names << list->child(i)->text(QAccessible::Name);
+    return names;
+}
+
+} // namespace
 
 class TestEventList : public QObject
 {
@@ -139,6 +173,98 @@ private Q_SLOTS:
         QVERIFY(!darkIn(0, tw(120)));
         QVERIFY(darkIn(tw(120), tw(600)));
         QVERIFY(darkIn(tw(600), tw(1200)));
+    }
+
+    // Assistive technology reads the drawn rows as a list with one item per
+    // row; the current row is focused and selected, and moving it is told.
+    void accessibleRows()
+    {
+        Clock::setFixed(QDateTime(QDate(2025, 1, 6), QTime(12, 0), Qt::UTC));
+        CalendarModel model;
+        FixtureEvent past = titled(QStringLiteral("Retail Sales"));
+        past.date = QStringLiteral("01-06-2025");
+        past.time = QStringLiteral("8:30am");
+        FixtureEvent holiday = titled(QStringLiteral("Bank Holiday"));
+        holiday.country = QStringLiteral("JPY");
+        holiday.date = QStringLiteral("01-07-2025");
+        holiday.time = QStringLiteral("All Day");
+        holiday.impact = QStringLiteral("Holiday");
+        FixtureEvent unrated = titled(QStringLiteral("S&P Global PMI"));
+        unrated.country = QStringLiteral("EUR");
+        unrated.date = QStringLiteral("01-08-2025");
+        unrated.impact.clear();
+        deliverFeed(model, feedXml({past, holiday, unrated}));
+        EventList list(&model);
+        list.show();
+        list.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&list));
+        QWidget *view = list.rowsView();
+
+        QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(view);
+        QVERIFY(iface);
+        QCOMPARE(iface->role(), QAccessible::List);
+        QCOMPARE(iface->childCount(), 3);
+        const QStringList names = childNames(iface);
+        for (int i = 0; i < 3; ++i) {
+            QCOMPARE(iface->child(i)->role(), QAccessible::ListItem);
+            QCOMPARE(iface->child(i)->parent(), iface);
+            QCOMPARE(iface->indexOfChild(iface->child(i)), i);
+            QVERIFY(iface->child(i)
+                        ->text(QAccessible::Name)
+                        .startsWith(model.row(i).StrCountryName + QStringLiteral(", ")));
+            QVERIFY(iface->child(i)->text(QAccessible::Name).contains(model.row(i).StrEventsTimeDate));
+            QVERIFY(!iface->child(i)->state().focused && !iface->child(i)->state().selected);
+        }
+        QCOMPARE(names.at(0), QStringLiteral("USD, Retail Sales, ") + model.row(0).StrEventsTimeDate +
+                                  QStringLiteral(", high impact, past"));
+        QVERIFY(names.at(1).endsWith(QStringLiteral(", bank holiday, upcoming")));
+        QVERIFY(names.at(2).startsWith(QStringLiteral("EUR, S&P Global PMI, ")));
+        QVERIFY2(names.at(2).endsWith(QStringLiteral(", unknown impact, upcoming")), qPrintable(names.at(2)));
+        QVERIFY(!iface->child(3));
+        QVERIFY(!iface->child(-1));
+        // The item under a point is the row drawn there.
+        const QRect second = iface->child(1)->rect();
+        QCOMPARE(iface->childAt(second.center().x(), second.center().y()), iface->child(1));
+
+        // Qt tells nothing until a screen reader's bridge switches the
+        // platform's accessibility on; the test does what that bridge does.
+        QPlatformAccessibility *platform = QGuiApplicationPrivate::platformIntegration()->accessibility();
+        QVERIFY(platform);
+        platform->setActive(true);
+        QVERIFY(QAccessible::isActive());
+        g_seen.clear();
+        QAccessible::installUpdateHandler(recordEvent);
+        view->setFocus();
+        QTest::keyClick(view, Qt::Key_Down);
+        QTest::keyClick(view, Qt::Key_Down);
+        // End reaches the last row; a second End moves nothing and tells nothing.
+        QTest::keyClick(view, Qt::Key_End);
+        QTest::keyClick(view, Qt::Key_End);
+        QAccessible::installUpdateHandler(nullptr);
+        QList<int> focusedRows;
+        for (const SeenEvent &e : std::as_const(g_seen)) {
+            if (e.type == QAccessible::Focus && e.child >= 0) {
+                QCOMPARE(e.object, QStringLiteral("PIC_SCROLL"));
+                focusedRows << e.child;
+            }
+        }
+        QCOMPARE(focusedRows, (QList<int>{0, 1, 2}));
+        QVERIFY(iface->child(2)->state().focused);
+        QVERIFY(iface->child(2)->state().selected);
+        QVERIFY(!iface->child(1)->state().focused && !iface->child(1)->state().selected);
+        QCOMPARE(iface->focusChild(), iface->child(2));
+
+        // Another view rebuilds the rows: the list says so and reads the new ones.
+        g_seen.clear();
+        QAccessible::installUpdateHandler(recordEvent);
+        model.FlagClicked(QStringLiteral("JPY"));
+        QAccessible::installUpdateHandler(nullptr);
+        QVERIFY(g_seen.contains(SeenEvent{QAccessible::TableModelChanged, -1, QStringLiteral("PIC_SCROLL")}));
+        QCOMPARE(iface->childCount(), 1);
+        QVERIFY(iface->child(0)->text(QAccessible::Name).startsWith(QStringLiteral("JPY, Bank Holiday, ")));
+        QVERIFY(!iface->child(0)->state().selected);
+        platform->setActive(false);
+        Clock::setFixed(QDateTime());
     }
 
     void copyLine()

@@ -1,0 +1,62 @@
+// The window's side of the notifications before chosen events: the planner
+// watches the calendar's week, the notifier hands what is due to the desktop,
+// and where the desktop has no notification service a notice in the window
+// takes its place.
+#pragma once
+
+#include "calendar/notificationplanner.h"
+#include "platform/desktopnotifier.h"
+
+#include <QDBusConnection>
+#include <QObject>
+#include <QRect>
+
+class QFrame;
+class QLabel;
+
+namespace tidemark {
+
+class CalendarWidget;
+
+class EventNotifications : public QObject
+{
+    Q_OBJECT
+public:
+    static QString soundName() { return QStringLiteral("message-new-instant"); }
+    // Where the announced events are remembered.
+    static QString logFilePath();
+    // The icon the desktop shows: the installed theme icon, or a copy of
+    // ours in the program's writable folder for a program that runs where it
+    // was unpacked.
+    static QString iconName();
+
+    // window is raised when a notification is clicked; the notice is a child
+    // of noticeParent at noticeGeometry (hidden until needed).
+    EventNotifications(CalendarWidget *calendar, const QDBusConnection &bus, QWidget *window,
+                       QWidget *noticeParent, const QRect &noticeGeometry);
+
+    // Preferences were applied.
+    void setOptions(const NotificationOptions &options);
+
+    NotificationPlanner *planner() const { return m_planner; }
+    DesktopNotifier *notifier() const { return m_notifier; }
+    QFrame *notice() const { return m_notice; }
+    QString noticeText() const;
+
+private:
+    void probeOnce();
+    void deliver(const DueNotification &due);
+    void showUnavailable(const QString &reason, const DesktopNotification &undelivered);
+    void reveal(const QString &key);
+
+    CalendarWidget *m_calendar = nullptr;
+    QWidget *m_window = nullptr;
+    NotificationPlanner *m_planner = nullptr;
+    DesktopNotifier *m_notifier = nullptr;
+    QFrame *m_notice = nullptr;
+    QLabel *m_noticeText = nullptr;
+    bool m_probed = false;
+    bool m_statusTold = false;
+};
+
+} // namespace tidemark

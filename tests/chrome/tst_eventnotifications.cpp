@@ -1,0 +1,422 @@
+// Notifications before chosen events as the program sends them: the main
+// window on a private session bus with a recording notification service,
+// a loopback feed and the test clock.
+#include "calendar/calendarfixture.h"
+#include "calendar/calendarmodel.h"
+#include "calendar/views/calendarwidget.h"
+#include "chrome/eventnotifications.h"
+#include "chrome/mainwindow.h"
+#include "chrome/notificationpreferences.h"
+#include "chrome/preferencesdialog.h"
+#include "platform/clock.h"
+#include "settings/oursettings.h"
+#include "settings/settings.h"
+#include "support/httpserver.h"
+#include "support/privatebus.h"
+#include "support/recorders.h"
+#include "support/tempprogram.h"
+#include "ui/resources.h"
+#include "ui/statusbar.h"
+
+#include <QCheckBox>
+#include <QFile>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QtTest>
+
+using namespace tidemark;
+using namespace tidemark::test;
+
+namespace {
+
+const QDateTime kStart(QDate(2025, 1, 6), QTime(8, 0), Qt::UTC);
+
+FixtureEvent event(const char *title, const char *country, const char *time, const char *impact)
+{
+    FixtureEvent e = titled(QLatin1String(title));
+    e.country = QLatin1String(country);
+    e.date = QStringLiteral("01-06-2025");
+    e.time = QLatin1String(time);
+    e.impact = QLatin1String(impact);
+    return e;
+}
+
+// Monday 6 January 2025, GMT; the clock starts at 08:00. Titles reach the
+// desktop as the list shows them ("m/m" spelled out).
+QByteArray week()
+{
+    QList<FixtureEvent> events;
+    events << event("Old News", "CAD", "7:30am", "High"); // begun before the start
+    FixtureEvent cpi = event("CPI m/m", "USD", "8:30am", "High");
+    cpi.forecast = QStringLiteral("0.3%");
+    cpi.previous = QStringLiteral("<0.2%");
+    events << cpi;
+    events << event("Trade Balance", "JPY", "8:40am", "High");
+    events << event("German ZEW & Sentiment", "EUR", "8:45am", "Medium");
+    events << event("Retail Sales", "GBP", "9:00am", "Low");
+    events << event("Bank Holiday", "NZD", "All Day", "Holiday");
+    events << event("Tentative Talk", "AUD", "Tentative", "High");
+    return feedXml(events);
+}
+
+QString describe(const NotifyCall &call)
+{
+    const bool critical = call.hints.value(QStringLiteral("urgency")).toInt() == 2;
+    const bool sound = call.hints.value(QStringLiteral("sound-name")).toString() == u"message-new-instant";
+    return call.at.toString(QStringLiteral("HH:mm")) + QLatin1Char('|') + call.summary +
+           (critical ? QStringLiteral("|critical") : QStringLiteral("|normal")) +
+           (sound ? QStringLiteral("|sound") : QStringLiteral("|silent"));
+}
+
+} // namespace
+
+class TestEventNotifications : public QObject
+{
+    Q_OBJECT
+
+    TempProgramFolder *m_program = nullptr;
+    LoopbackHttpServer *m_server = nullptr;
+    MessageRecorder *m_messages = nullptr;
+    DesktopRecorder *m_desktop = nullptr;
+    PrivateBus *m_bus = nullptr;
+
+    OurSettings settings() const { return OurSettings(m_program->settingsPath()); }
+
+    // A window on bus that has shown the week and heard back from the bus.
+    std::unique_ptr<MainWindow> openWindow(const QDBusConnection &bus)
+    {
+        auto window = std::make_unique<MainWindow>(bus);
+        QSignalSpy shown(window->calendar()->model(), &CalendarModel::feedShown);
+        window->show();
+        if (!QTest::qWaitForWindowExposed(window.get()) || !shown.wait(10000) || !settle(*window))
+            return nullptr;
+        return window;
+    }
+
+    static bool settle(const MainWindow &window)
+    {
+        return QTest::qWaitFor([&] { return window.notifications()->notifier()->pendingCalls() == 0; }, 5000);
+    }
+
+    // Moves the clock a minute at a time, letting each delivery finish.
+    static bool runClockTo(const MainWindow &window, const QTime &until)
+    {
+        while (Clock::now().time() < until) {
+            Clock::advance(60000);
+            if (!settle(window))
+                return false;
+        }
+        return true;
+    }
+
+private Q_SLOTS:
+    void initTestCase() { initResources(); }
+
+    void init()
+    {
+        Clock::setFixed(kStart);
+        m_program = new TempProgramFolder;
+        m_server = new LoopbackHttpServer;
+        QVERIFY(m_server->start());
+        HttpResponse feed;
+        feed.body = week();
+        m_server->setResponse(QStringLiteral("/forex.xml"), feed);
+        m_program->writeFile(QStringLiteral("tidemark-events.ini"),
+                             "[QEV]\r\nFFXML=" + m_server->url(QStringLiteral("/forex.xml")).toEncoded() +
+                                 "\r\n");
+        LoadAppSettings();
+        m_messages = new MessageRecorder;
+        m_desktop = new DesktopRecorder;
+        m_bus = new PrivateBus;
+        QVERIFY2(m_bus->isRunning(), qPrintable(m_bus->error()));
+    }
+
+    void cleanup()
+    {
+        delete m_bus;
+        delete m_desktop;
+        delete m_messages;
+        delete m_server;
+        delete m_program;
+        appSettings() = AppSettings();
+        Clock::setFixed(QDateTime());
+    }
+
+    void leadTimesAndImpacts_data()
+    {
+        QTest::addColumn<QString>("notify");
+        QTest::addColumn<QString>("leads");
+        QTest::addColumn<QString>("impacts");
+        QTest::addColumn<QString>("sound");
+        QTest::addColumn<QStringList>("expected");
+
+        // Empty: the setting keeps its default.
+        QTest::newRow("defaults: 15 min before High")
+            << ""
+            << ""
+            << ""
+            << ""
+            << QStringList{"08:15|USD · CPI : Month Over Month in 15 min|critical|sound",
+                           "08:25|JPY · Trade Balance in 15 min|critical|sound"};
+        QTest::newRow("30 and 5 min: critical only at the last")
+            << ""
+            << "30, 5"
+            << ""
+            << ""
+            << QStringList{"08:00|USD · CPI : Month Over Month in 30 min|normal|sound",
+                           "08:10|JPY · Trade Balance in 30 min|normal|sound",
+                           "08:25|USD · CPI : Month Over Month in 5 min|critical|sound",
+                           "08:35|JPY · Trade Balance in 5 min|critical|sound"};
+        QTest::newRow("High and Medium")
+            << ""
+            << "15"
+            << "High,Medium"
+            << ""
+            << QStringList{"08:15|USD · CPI : Month Over Month in 15 min|critical|sound",
+                           "08:25|JPY · Trade Balance in 15 min|critical|sound",
+                           "08:30|EUR · German ZEW & Sentiment in 15 min|normal|sound"};
+        QTest::newRow("Low without sound")
+            << ""
+            << "15"
+            << "Low"
+            << "0" << QStringList{"08:45|GBP · Retail Sales in 15 min|normal|silent"};
+        // The start is already past both lead moments: each event once, with the time it really has.
+        QTest::newRow("60 min, started late")
+            << ""
+            << "60"
+            << ""
+            << ""
+            << QStringList{"08:00|USD · CPI : Month Over Month in 30 min|critical|sound",
+                           "08:00|JPY · Trade Balance in 40 min|critical|sound"};
+        QTest::newRow("no impact chosen") << ""
+                                          << "15"
+                                          << "-"
+                                          << "" << QStringList{};
+        QTest::newRow("switched off") << "0"
+                                      << ""
+                                      << ""
+                                      << "" << QStringList{};
+    }
+    void leadTimesAndImpacts()
+    {
+        QFETCH(QString, notify);
+        QFETCH(QString, leads);
+        QFETCH(QString, impacts);
+        QFETCH(QString, sound);
+        QFETCH(QStringList, expected);
+        const OurSettings ours = settings();
+        const QList<std::pair<SettingKey, QString>> values{{keys::Notify, notify},
+                                                           {keys::NotifyLeadMinutes, leads},
+                                                           {keys::NotifyImpacts, impacts},
+                                                           {keys::NotifySound, sound}};
+        for (const auto &[key, value] : values) {
+            if (!value.isEmpty())
+                QVERIFY(ours.set(key, value));
+        }
+
+        RecordingNotificationServer server(m_bus->connect(QStringLiteral("server")));
+        QVERIFY(server.isRegistered());
+        const auto window = openWindow(m_bus->connect(QStringLiteral("program")));
+        QVERIFY(window);
+        QVERIFY(runClockTo(*window, QTime(9, 30)));
+
+        QStringList got;
+        for (const NotifyCall &call : std::as_const(server.calls))
+            got << describe(call);
+        QCOMPARE(got, expected);
+        QVERIFY(!window->notifications()->notice()->isVisible());
+        QVERIFY(m_messages->shown.isEmpty());
+    }
+
+    void whatTheDesktopReceives()
+    {
+        RecordingNotificationServer server(m_bus->connect(QStringLiteral("server")));
+        const auto window = openWindow(m_bus->connect(QStringLiteral("program")));
+        QVERIFY(window);
+        QVERIFY(runClockTo(*window, QTime(8, 15)));
+        QCOMPARE(server.calls.size(), 1);
+        const NotifyCall &call = server.calls.first();
+        QCOMPARE(call.appName, QStringLiteral("Tidemark Events"));
+        QCOMPARE(call.replacesId, 0u);
+        QCOMPARE(call.actions, (QStringList{"default", "Show"}));
+        QCOMPARE(call.expireTimeout, -1);
+        QCOMPARE(call.hints.value(QStringLiteral("desktop-entry")).toString(),
+                 QStringLiteral("tidemark-events"));
+        // The converted time as the list shows it; the body is markup-safe.
+        QCOMPARE(call.body, QStringLiteral("Time: ") + window->calendar()->model()->table().converted.at(1) +
+                                QStringLiteral("\nImpact: High\nForecast: 0.3%\nPrevious: &lt;0.2%"));
+        // Run from its own folder, the program hands the desktop a copy of its icon.
+        QVERIFY(call.icon.startsWith(u"file://"));
+        QVERIFY(QFile::exists(QUrl(call.icon).toLocalFile()));
+    }
+
+    void onceEachAlsoAfterARefreshAndARestart()
+    {
+        RecordingNotificationServer server(m_bus->connect(QStringLiteral("server")));
+        {
+            const auto window = openWindow(m_bus->connect(QStringLiteral("first")));
+            QVERIFY(window);
+            QVERIFY(runClockTo(*window, QTime(8, 16)));
+            QCOMPARE(server.summaries(), QStringList{"USD · CPI : Month Over Month in 15 min"});
+            // The same week downloaded again.
+            QSignalSpy shown(window->calendar()->model(), &CalendarModel::feedShown);
+            window->calendar()->model()->SelectNewsType(0);
+            QVERIFY(shown.wait(10000));
+            QVERIFY(settle(*window));
+            QCOMPARE(server.calls.size(), 1);
+        }
+        QVERIFY(QFile::exists(EventNotifications::logFilePath()));
+        QVERIFY(EventNotifications::logFilePath().startsWith(m_program->folder()));
+
+        const auto restarted = openWindow(m_bus->connect(QStringLiteral("second")));
+        QVERIFY(restarted);
+        QVERIFY(runClockTo(*restarted, QTime(8, 30)));
+        QCOMPARE(server.summaries(),
+                 (QStringList{"USD · CPI : Month Over Month in 15 min", "JPY · Trade Balance in 15 min"}));
+    }
+
+    void aJumpOfTheClock()
+    {
+        RecordingNotificationServer server(m_bus->connect(QStringLiteral("server")));
+        const auto window = openWindow(m_bus->connect(QStringLiteral("program")));
+        QVERIFY(window);
+        QVERIFY(server.calls.isEmpty());
+        // A sleep from 08:00 to 08:35: CPI (08:30) has begun and is never
+        // announced; the trade balance (08:40) is, once, with the 5 minutes
+        // it really has.
+        Clock::advance(35 * 60000);
+        QVERIFY(settle(*window));
+        QCOMPARE(server.summaries(), QStringList{"JPY · Trade Balance in 5 min"});
+        QCOMPARE(server.calls.first().hints.value(QStringLiteral("urgency")).toInt(), 2);
+        QVERIFY(runClockTo(*window, QTime(9, 0)));
+        QCOMPARE(server.calls.size(), 1);
+    }
+
+    void aClickOnTheNotificationShowsTheEvent()
+    {
+        RecordingNotificationServer server(m_bus->connect(QStringLiteral("server")));
+        const auto window = openWindow(m_bus->connect(QStringLiteral("program")));
+        QVERIFY(window);
+        QVERIFY(runClockTo(*window, QTime(8, 15)));
+        QCOMPARE(server.calls.size(), 1);
+        CalendarModel *model = window->calendar()->model();
+        model->SelectEventByTitle(0);
+        QCOMPARE(model->panelInFront(), int(CalendarModel::ListPanel));
+        window->showMinimized();
+
+        // Another notification's click, or another action, is not ours.
+        server.invokeAction(server.calls.first().id + 100, QStringLiteral("default"));
+        server.invokeAction(server.calls.first().id, QStringLiteral("dismiss"));
+        QTest::qWait(200);
+        QVERIFY(model->currentEvent() != 1);
+
+        // The event is shown even while the impact filter keeps its row out
+        // of the list and the pickers.
+        model->setHiddenImpacts(impactBit(ImpactClass::High));
+        server.invokeAction(server.calls.first().id, QStringLiteral("default"));
+        QTRY_COMPARE(model->currentEvent(), 1);
+        QCOMPARE(model->panelInFront(), int(CalendarModel::DetailsPanel));
+        QVERIFY(model->details().contains(u"CPI : Month Over Month"));
+        QVERIFY(!window->isMinimized());
+    }
+
+    void withoutNotificationsTheWindowSays_data()
+    {
+        QTest::addColumn<bool>("withBus");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("no service on the bus") << true << "no notification service runs on the session bus";
+        QTest::newRow("no bus at all") << false << "there is no session bus";
+    }
+    void withoutNotificationsTheWindowSays()
+    {
+        QFETCH(bool, withBus);
+        QFETCH(QString, reason);
+        const QTemporaryDir nowhere;
+        const QDBusConnection bus =
+            withBus ? m_bus->connect(QStringLiteral("program"))
+                    : QDBusConnection::connectToBus(QStringLiteral("unix:path=") + nowhere.path() +
+                                                        QStringLiteral("/no-bus"),
+                                                    QStringLiteral("nowhere"));
+        QCOMPARE(bus.isConnected(), withBus);
+
+        auto window = std::make_unique<MainWindow>(bus);
+        auto *status = window->findChild<StatusBar *>();
+        QVERIFY(status);
+        QStringList statuses;
+        connect(status, &StatusBar::subCaptionChanged, this, [&] { statuses << status->subCaption(); });
+        QSignalSpy shown(window->calendar()->model(), &CalendarModel::feedShown);
+        window->show();
+        QVERIFY(shown.wait(10000));
+
+        QFrame *notice = window->notifications()->notice();
+        QTRY_VERIFY(notice->isVisible());
+        QVERIFY(window->notifications()->noticeText().contains(reason));
+        QVERIFY(status->subCaption().contains(u"Desktop notifications are not available"));
+
+        // An event that comes due is told in the same notice, not in a box.
+        QVERIFY(runClockTo(*window, QTime(8, 30)));
+        QVERIFY(notice->isVisible());
+        QVERIFY(window->notifications()->noticeText().contains(u"JPY · Trade Balance in 15 min"));
+        QCOMPARE(window->findChildren<QFrame *>(QStringLiteral("PIC_NOTICE")).size(), 1);
+        QVERIFY(m_messages->shown.isEmpty());
+        QCOMPARE(statuses.filter(QStringLiteral("notifications are not available")).size(), 1);
+
+        // Closed by the user, it stays closed until the next event.
+        QTest::mouseClick(notice->findChild<QWidget *>(QStringLiteral("CMD_NOTICECLOSE")), Qt::LeftButton);
+        QVERIFY(!notice->isVisible());
+        window.reset();
+        if (!withBus)
+            QDBusConnection::disconnectFromBus(QStringLiteral("nowhere"));
+    }
+
+    void preferencesPageSavesAndRefuses()
+    {
+        const auto window = std::make_unique<MainWindow>(m_bus->connect(QStringLiteral("program")));
+        window->show();
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        QTest::keyClick(window.get(), Qt::Key_Comma, Qt::ControlModifier);
+        PreferencesDialog *dialog = nullptr;
+        QTRY_VERIFY((dialog = window->findChild<PreferencesDialog *>()) && dialog->isVisible());
+        auto *page = dialog->findChild<NotificationPreferences *>();
+        QVERIFY(page && dialog->pages().contains(page));
+        QCOMPARE(page->title(), QStringLiteral("Notifications"));
+
+        // The defaults as a new user meets them.
+        auto *on = page->findChild<QCheckBox *>(QStringLiteral("CHK_NOTIFY"));
+        auto *leads = page->findChild<QLineEdit *>(QStringLiteral("TXT_NOTIFYLEAD"));
+        auto *high = page->findChild<QCheckBox *>(QStringLiteral("CHK_NOTIFY_HIGH"));
+        auto *medium = page->findChild<QCheckBox *>(QStringLiteral("CHK_NOTIFY_MEDIUM"));
+        auto *sound = page->findChild<QCheckBox *>(QStringLiteral("CHK_NOTIFYSOUND"));
+        QVERIFY(on && leads && high && medium && sound);
+        QVERIFY(on->isChecked() && high->isChecked() && !medium->isChecked() && sound->isChecked());
+        QCOMPARE(leads->text(), QStringLiteral("15"));
+
+        // A lead time that is no number: told, nothing saved, the dialog stays.
+        leads->setText(QStringLiteral("30, soon"));
+        medium->setChecked(true);
+        dialog->accept();
+        QCOMPARE(m_messages->shown.size(), 1);
+        QVERIFY(m_messages->lastText().contains(u"\"soon\" is not a lead time"));
+        QVERIFY(dialog->isVisible());
+        QVERIFY(!settings().contains(keys::NotifyLeadMinutes));
+
+        leads->setText(QStringLiteral("5 30"));
+        sound->setChecked(false);
+        dialog->accept();
+        QCOMPARE(m_messages->shown.size(), 1);
+        QCOMPARE(settings().text(keys::NotifyLeadMinutes), QStringLiteral("30, 5"));
+        QCOMPARE(settings().list(keys::NotifyImpacts), (QStringList{"High", "Medium"}));
+        QVERIFY(!settings().flag(keys::NotifySound));
+        QVERIFY(settings().flag(keys::Notify));
+        // The running planner took them at once.
+        const NotificationOptions now = window->notifications()->planner()->options();
+        QCOMPARE(now.leadMinutes, (QList<int>{30, 5}));
+        QVERIFY(!now.sound);
+    }
+};
+
+QTEST_MAIN(TestEventNotifications)
+#include "tst_eventnotifications.moc"
