@@ -4,10 +4,11 @@
 set -euo pipefail
 what=${1:-run}
 packages=(g++ cmake ninja-build pkg-config qt6-base-dev qt6-svg-dev libssl-dev
-          fonts-liberation fonts-dejavu-core libgl-dev tzdata)
+          fonts-liberation fonts-dejavu-core libgl-dev tzdata libical-dev)
 if [ "$what" = test ]; then
     packages+=(libbenchmark-dev clang libclang-rt-14-dev desktop-file-utils appstream
-               libglib2.0-bin locales dbus-daemon qt6-base-private-dev file dpkg-dev lintian help2man)
+               libglib2.0-bin locales dbus-daemon qt6-base-private-dev file dpkg-dev lintian help2man
+               python3 python3-icalendar)
 fi
 missing=()
 for p in "${packages[@]}"; do

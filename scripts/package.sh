@@ -49,7 +49,7 @@ if grep -q 'lintian/overrides' <<<"$contents"; then fail "the package carries li
 maintainer=$(dpkg-deb --field "$deb" Maintainer)
 [[ $maintainer == "Tidemark Events developers <"*"@"*">" ]] || fail "maintainer is \"$maintainer\""
 depends=$(dpkg-deb --field "$deb" Depends)
-for lib in libc6 libqt6core6 libqt6gui6 libqt6widgets6 libqt6network6 libssl3; do
+for lib in libc6 libqt6core6 libqt6gui6 libqt6widgets6 libqt6network6 libssl3 libical3; do
     grep -q "$lib" <<<"$depends" || fail "Depends lacks $lib: $depends"
 done
 

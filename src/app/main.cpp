@@ -8,6 +8,7 @@
 #include "platform/commoncontrols.h"
 #include "platform/gui/qtdesktop.h"
 #include "platform/gui/qtmessageboxes.h"
+#include "platform/gui/qtsavedialogs.h"
 #include "platform/instancelock.h"
 #include "platform/programpaths.h"
 #include "platform/shortcuts.h"
@@ -65,6 +66,7 @@ int runWindowMode(StartMode mode, int &qtArgc, char **qtArgv)
     setLauncherIconSource(programIconFile());
     installQtMessageBoxes();
     installQtDesktop();
+    installQtSaveDialogs();
 
     // Only the normal mode reads or writes the settings file.
     switch (mode) {

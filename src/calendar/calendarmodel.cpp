@@ -42,6 +42,16 @@ QString unknownZoneText(const QString &name)
     return QStringLiteral("Time zone \"") + name + QStringLiteral("\" is not known on this computer");
 }
 
+// The entries of a table column for the given events, in their order.
+QStringList pickColumn(const QStringList &column, const QList<int> &events)
+{
+    QStringList picked;
+    picked.reserve(events.size());
+    for (const int e : events)
+        picked << column.value(e);
+    return picked;
+}
+
 // Events parsed, and the answer is a calendar at all: a page that merely
 // has a <title> (a "Request Denied" page) also parses into one "event".
 bool holdsEvents(const QByteArray &bytes, const EventTable &table)
@@ -196,6 +206,8 @@ void CalendarModel::flush()
         Q_EMIT pickerViewChanged(m_pickerView);
     if (changes & PanelChange)
         Q_EMIT panelChanged(m_panel);
+    if (changes & ImpactFilterChange)
+        Q_EMIT impactFilterChanged();
     if (changes & FeedShown)
         Q_EMIT feedShown();
     if (changes & AllEventsShown)
@@ -224,6 +236,7 @@ void CalendarModel::CalendarStart()
     Batch batch(*this);
     m_selectedCaption = selectedPrefix() + allEvent();
     mark(Captions);
+    loadHiddenImpacts();
     SelectNewsType(0);
     CountImpacts();
     setStatus(QStringLiteral("Proccess Data on TimeZone : ") +
@@ -249,6 +262,7 @@ void CalendarModel::SelectNewsType(int row)
     ClearEventTable(m_table);
     m_feedText.clear();
     m_rowMap.clear();
+    m_weekEvents.clear();
     m_filteredEvents.clear();
     m_filteredTitles.clear();
     m_filteredDates.clear();
@@ -320,11 +334,9 @@ void CalendarModel::showTable(EventTable &&table, bool keepPlace)
 {
     const Place before = place();
     m_table = std::move(table);
-    m_rowMap.clear();
-    m_rowMap.reserve(m_table.count());
-    for (int e = 0; e < m_table.count(); ++e)
-        m_rowMap << e;
     convertTimes();
+    collectWeekEvents();
+    m_rowMap = m_weekEvents;
     if (m_zone.isNamed()) {
         // Its offset now may have changed since it was applied.
         m_timeCaption = QStringLiteral(" Calendar Weekly Events  ") + m_zoneCaption;
@@ -377,7 +389,7 @@ void CalendarModel::restorePlace(const Place &p)
             SelectEventByRow(int(m_filteredEvents.indexOf(found)));
         } else {
             selectEvent(found);
-            m_counterCaption = counterText(found + 1, m_table.count());
+            m_counterCaption = counterText(weekPosition() + 1, int(m_weekEvents.size()));
         }
     }
     NewsTypeShown(p.panel);
@@ -776,7 +788,8 @@ void CalendarModel::FilterByCurrency(int currency)
     const CurrencyEntry &entry = CurrencyTable[currency];
     CollectCurrencyEvents(QString::fromLatin1(entry.code));
     rebuildRows();
-    m_currencyCount[currency] = int(m_filteredTitles.size());
+    // The pie counts the whole currency, whatever the list hides.
+    m_currencyCount[currency] = int(m_filteredImpacts.size());
     CountImpacts();
     m_selectedCaption = selectedPrefix() + QString::fromLatin1(entry.country);
     mark(Captions);
@@ -792,14 +805,17 @@ void CalendarModel::CollectCurrencyEvents(const QString &code)
     m_filteredDates.clear();
     m_filteredImpacts.clear();
     m_filteredPosition = -1;
+    m_collectedCode = code;
     const int n = int(m_table.countries.size());
     for (int e = 0; e < n; ++e) {
         if (QStringView(m_table.countries.at(e)).left(3) != code)
             continue;
+        m_filteredImpacts << m_table.impacts.value(e);
+        if (!isEventShown(e))
+            continue;
         m_filteredEvents << e;
         m_filteredTitles << m_table.titles.value(e);
         m_filteredDates << m_table.converted.value(e);
-        m_filteredImpacts << m_table.impacts.value(e);
     }
     m_rowMap = m_filteredEvents;
     mark(FilteredPickers);
@@ -811,12 +827,9 @@ void CalendarModel::ShowAllEvents()
 {
     Batch batch(*this);
     m_filterMode = AllEventsView;
-    const int n = m_table.count();
-    m_rowMap.clear();
-    m_rowMap.reserve(n);
-    for (int e = 0; e < n; ++e)
-        m_rowMap << e;
-    m_counterCaption = counterText(m_current + 1, n);
+    collectWeekEvents();
+    m_rowMap = m_weekEvents;
+    m_counterCaption = counterText(weekPosition() + 1, int(m_weekEvents.size()));
     rebuildRows();
     m_filteredImpacts = m_table.impacts;
     CountImpacts();
@@ -849,6 +862,94 @@ void CalendarModel::CountImpacts()
     mark(Counts);
 }
 
+// ---- impact filter ----
+
+bool CalendarModel::isEventShown(int e) const
+{
+    return !(m_hiddenImpacts & impactBit(impactClassOf(m_table.impacts.value(e))));
+}
+
+void CalendarModel::collectWeekEvents()
+{
+    QList<int> events;
+    const int n = m_table.count();
+    events.reserve(n);
+    for (int e = 0; e < n; ++e) {
+        if (isEventShown(e))
+            events << e;
+    }
+    // A week can hold tens of thousands of events: the pickers are refilled
+    // only when their entries changed, not on every return to all events.
+    if (events != m_weekEvents) {
+        m_weekEvents = std::move(events);
+        mark(Pickers);
+    }
+}
+
+QStringList CalendarModel::weekTitles() const
+{
+    return pickColumn(m_table.titles, m_weekEvents);
+}
+
+QStringList CalendarModel::weekDates() const
+{
+    return pickColumn(m_table.converted, m_weekEvents);
+}
+
+void CalendarModel::setHiddenImpacts(ImpactSet hidden)
+{
+    hidden &= (1u << kImpactClasses) - 1;
+    if (hidden == m_hiddenImpacts)
+        return;
+    Batch batch(*this);
+    m_hiddenImpacts = hidden;
+    mark(ImpactFilterChange);
+    refilter();
+}
+
+void CalendarModel::refilter()
+{
+    // The view shown stays, and so does the current event (the details panel
+    // keeps it even when its impact is now hidden); only the lists change.
+    // Counts and the alert check are left alone: they see the whole week.
+    collectWeekEvents();
+    if (!m_collectedCode.isEmpty()) {
+        m_filteredEvents.clear();
+        for (int e = 0; e < m_table.count(); ++e) {
+            if (QStringView(m_table.countries.value(e)).left(3) == m_collectedCode && isEventShown(e))
+                m_filteredEvents << e;
+        }
+        m_filteredTitles = pickColumn(m_table.titles, m_filteredEvents);
+        m_filteredDates = pickColumn(m_table.converted, m_filteredEvents);
+        m_filteredPosition = int(m_filteredEvents.indexOf(m_current));
+        mark(FilteredPickers);
+    }
+    if (m_filterMode == AllEventsView) {
+        m_rowMap = m_weekEvents;
+        m_counterCaption = counterText(weekPosition() + 1, int(m_weekEvents.size()));
+    } else {
+        m_rowMap = m_filteredEvents;
+        m_counterCaption = counterText(m_filteredPosition + 1, int(m_filteredTitles.size()));
+    }
+    rebuildRows();
+    mark(Current);
+}
+
+void CalendarModel::toggleImpact(ImpactClass impact)
+{
+    Batch batch(*this);
+    setHiddenImpacts(m_hiddenImpacts ^ impactBit(impact));
+    QString error;
+    if (!OurSettings(settingsFilePath())
+             .setList(keys::HiddenImpacts, impactSetNames(m_hiddenImpacts), &error))
+        setStatus(QStringLiteral("Impact filter not saved: ") + error);
+}
+
+void CalendarModel::loadHiddenImpacts()
+{
+    setHiddenImpacts(impactSetFromNames(OurSettings(settingsFilePath()).list(keys::HiddenImpacts)));
+}
+
 // ---- current event, pickers and panels ----
 
 void CalendarModel::selectEvent(int e)
@@ -871,16 +972,23 @@ void CalendarModel::formatDetails()
     m_details = FormatEventDetails(m_table.records.at(m_current), detailsTime(m_current));
 }
 
-void CalendarModel::SelectEventByTitle(int e)
+void CalendarModel::SelectEventByTitle(int p)
+{
+    if (p < -1 || p >= m_weekEvents.size())
+        return;
+    Batch batch(*this);
+    selectEvent(p < 0 ? -1 : m_weekEvents.at(p));
+}
+
+void CalendarModel::selectTableEvent(int e)
 {
     Batch batch(*this);
     selectEvent(e);
 }
 
-void CalendarModel::SelectEventByDate(int e)
+void CalendarModel::SelectEventByDate(int p)
 {
-    Batch batch(*this);
-    selectEvent(e);
+    SelectEventByTitle(p);
 }
 
 void CalendarModel::SelectEventByRow(int k)
@@ -963,6 +1071,19 @@ int CalendarModel::eventAtRow(int i) const
         return -1;
     const int e = m_rowMap.at(i);
     return e < m_table.count() ? e : -1;
+}
+
+QUrl CalendarModel::eventPageAtRow(int i) const
+{
+    const int e = eventAtRow(i);
+    if (e < 0)
+        return QUrl();
+    const QUrl url(displayText(recordField(m_table.records.value(e), u"url")).trimmed(), QUrl::StrictMode);
+    const QString scheme = url.scheme().toLower();
+    if (!url.isValid() || url.host().isEmpty() ||
+        (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
+        return QUrl();
+    return url;
 }
 
 N_EVENTS CalendarModel::row(int i) const

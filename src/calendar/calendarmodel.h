@@ -12,6 +12,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 #include <array>
 #include <functional>
 
@@ -158,8 +159,24 @@ public:
     void CollectCurrencyEvents(const QString &code);
     // The whole week in table order; the current event stays.
     void ShowAllEvents();
-    // Counts the impacts of the shown rows.
+    // Counts the impacts of the week (or of the currency shown), whatever
+    // the impact filter hides.
     void CountImpacts();
+
+    // ---- impact filter ----
+    // Impacts (ImpactClass bits) whose events the list and the pickers leave
+    // out, in either view; the counts, the currency counters and the alerts
+    // still see every event.
+    ImpactSet hiddenImpacts() const { return m_hiddenImpacts; }
+    bool isImpactHidden(ImpactClass impact) const { return m_hiddenImpacts & impactBit(impact); }
+    // Applies a set to the view shown, keeping the current event; not saved.
+    void setHiddenImpacts(ImpactSet hidden);
+    // Hides a shown impact or shows a hidden one, and saves the choice.
+    void toggleImpact(ImpactClass impact);
+    // Reads the saved choice from our settings section.
+    void loadHiddenImpacts();
+    // Whether event e passes the impact filter.
+    bool isEventShown(int e) const;
 
     int FilterMode() const { return m_filterMode; }
     QString SelectedCountry() const { return m_selectedCountry; }
@@ -168,22 +185,27 @@ public:
     ImpactCounts impactCounts() const { return m_impactCounts; }
 
     // ---- current event, pickers and panels ----
-    // The title picker (CMB_NEWSINDEX) chose event e.
-    void SelectEventByTitle(int e);
-    // The date picker (CMB_DATE) chose event e.
-    void SelectEventByDate(int e);
+    // The title picker (CMB_NEWSINDEX) chose entry p: event weekEvents()[p].
+    void SelectEventByTitle(int p);
+    // The date picker (CMB_DATE) chose entry p.
+    void SelectEventByDate(int p);
     // The currency title picker (CMB_FILTERCOUNTRY) chose position k.
     void SelectEventByRow(int k);
     // The currency date picker (CMB_FILDATE) chose position k.
     void SelectFilteredDate(int k);
     // Row i of the event list was chosen by the user.
     void SelectShownRow(int i);
+    // Event e of the table becomes the current one, whether the impact filter
+    // lists it or not (a notification's event is shown all the same).
+    void selectTableEvent(int e);
     void ShowPickersForView(int view);
     // 1: the event list in front; 0: the details panel; anything else: no change.
     void NewsTypeShown(int IsModern);
 
     // The current event: the entry selected in every column; -1 for none.
     int currentEvent() const { return m_current; }
+    // Its entry in the all-events pickers; -1 when none or filtered out.
+    int weekPosition() const { return int(m_weekEvents.indexOf(m_current)); }
     // Its position in the currency lists; -1 for none.
     int filteredPosition() const { return m_filteredPosition; }
     // The details text of NEWS_DATA, lines ended by CR LF, "&" doubled.
@@ -194,10 +216,16 @@ public:
 
     // ---- what the list and the headers show ----
     const EventTable &table() const { return m_table; }
+    // The events of the all-events pickers and view: the week in table order
+    // without the hidden impacts.
+    const QList<int> &weekEvents() const { return m_weekEvents; }
+    QStringList weekTitles() const;
+    QStringList weekDates() const;
     // CMB_INDEX: the event shown in each row.
     const QList<int> &rowMap() const { return m_rowMap; }
-    // CMB_FILTERCOUNTRY, CMB_FILDATE, CMB_FILIMPACT (the impacts of the shown
-    // rows, in either view).
+    // CMB_FILTERCOUNTRY and CMB_FILDATE (the currency's events the filter
+    // shows); CMB_FILIMPACT, the impacts counted: every event of the currency,
+    // or of the week in the all-events view.
     const QList<int> &filteredEvents() const { return m_filteredEvents; }
     const QStringList &filteredTitles() const { return m_filteredTitles; }
     const QStringList &filteredDates() const { return m_filteredDates; }
@@ -209,11 +237,16 @@ public:
     N_EVENTS row(int i) const;
     // Event behind row i, -1 for the waiting line or no row.
     int eventAtRow(int i) const;
+    // The web page the feed gives for the event of row i, when it is an http
+    // or https address; empty otherwise.
+    QUrl eventPageAtRow(int i) const;
 
     QString timeCaption() const { return m_timeCaption; }                   // LBL_TIME
     QString selectedCaption() const { return m_selectedCaption; }           // LBL_SELECTED
     QString impactCountryCaption() const { return m_impactCountryCaption; } // LBL_IMPACTCOUNTRY
     QString status() const { return m_status; }
+    // Puts a text of the calendar's own (an export's outcome) on the status bar.
+    void reportStatus(const QString &text) { setStatus(text); }
 
 Q_SIGNALS:
     // Raised once per completed download with the decoded text; a handler may
@@ -245,6 +278,8 @@ Q_SIGNALS:
     void allEventsShown();
     // A completed download has been parsed and shown.
     void feedShown();
+    // The set of hidden impacts changed.
+    void impactFilterChanged();
 
 private:
     // Operations call each other (a download runs ten filters); the views
@@ -266,6 +301,7 @@ private:
         FeedShown = 1u << 13,
         RowsReplaced = 1u << 14,
         WeekChange = 1u << 15,
+        ImpactFilterChange = 1u << 16,
     };
     // Where the user is in the week, to find again after a refresh.
     struct Place
@@ -296,6 +332,8 @@ private:
     ZoneChoice zoneListEntry(int i) const;
     void convertTimes();
     QString detailsTime(int e) const;
+    void collectWeekEvents();
+    void refilter();
     QString addressFor(int newsType, int week) const;
     void requestFeed();
     bool showSavedCopy(const QString &address);
@@ -345,6 +383,10 @@ private:
     QString m_selectedCountry;
     std::array<int, kCurrencyCount> m_currencyCount{};
     QList<int> m_rowMap;
+    ImpactSet m_hiddenImpacts = 0;
+    QList<int> m_weekEvents;
+    // The code the currency lists were last collected for.
+    QString m_collectedCode;
     // The events behind the currency lists; the row map equals it in a
     // currency view and is 0 ... n-1 in the all-events view.
     QList<int> m_filteredEvents;

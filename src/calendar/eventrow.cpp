@@ -24,6 +24,60 @@ quint32 ImpactColour(const QString &impact)
     return 0xFFFFFF;
 }
 
+ImpactClass impactClassOf(const QString &impact)
+{
+    switch (ImpactColour(impact)) {
+    case 0xF52126:
+        return ImpactClass::High;
+    case 0xFF8000:
+        return ImpactClass::Medium;
+    case 0xFFFF80:
+        return ImpactClass::Low;
+    case 0xE0E0E0:
+        return ImpactClass::Holiday;
+    default:
+        return ImpactClass::Unknown;
+    }
+}
+
+QString impactClassName(ImpactClass impact)
+{
+    static const char *const kNames[kImpactClasses] = {"High", "Medium", "Low", "Holiday", "Unknown"};
+    return QLatin1String(kNames[int(impact)]);
+}
+
+bool impactClassFromName(const QString &name, ImpactClass *impact)
+{
+    for (int c = 0; c < kImpactClasses; ++c) {
+        if (name.compare(impactClassName(ImpactClass(c)), Qt::CaseInsensitive) == 0) {
+            *impact = ImpactClass(c);
+            return true;
+        }
+    }
+    return false;
+}
+
+QStringList impactSetNames(ImpactSet set)
+{
+    QStringList names;
+    for (int c = 0; c < kImpactClasses; ++c) {
+        if (set & impactBit(ImpactClass(c)))
+            names << impactClassName(ImpactClass(c));
+    }
+    return names;
+}
+
+ImpactSet impactSetFromNames(const QStringList &names)
+{
+    ImpactSet set = 0;
+    for (const QString &name : names) {
+        ImpactClass impact;
+        if (impactClassFromName(name.trimmed(), &impact))
+            set |= impactBit(impact);
+    }
+    return set;
+}
+
 QString CopyEventRowText(const N_EVENTS &row)
 {
     const QString gap = QStringLiteral("    ");

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace tidemark {
 
@@ -26,6 +27,28 @@ struct N_EVENTS
 // The strip colour for an impact text; only the listed spellings are known,
 // everything else is white.
 quint32 ImpactColour(const QString &impact);
+
+// The five boxes of the impact legend. An impact text belongs to the box
+// whose colour ImpactColour gives it; every other text (white rows included)
+// belongs to Unknown.
+enum class ImpactClass { High, Medium, Low, Holiday, Unknown };
+inline constexpr int kImpactClasses = 5;
+ImpactClass impactClassOf(const QString &impact);
+// "High", "Medium", "Low", "Holiday", "Unknown": the names settings and
+// command lines use.
+QString impactClassName(ImpactClass impact);
+// A name of impactClassName in any case; false for any other text.
+bool impactClassFromName(const QString &name, ImpactClass *impact);
+
+// A set of impact classes as bits (1 << class).
+using ImpactSet = unsigned;
+inline constexpr ImpactSet impactBit(ImpactClass impact)
+{
+    return 1u << unsigned(impact);
+}
+// The names of a set, in legend order; and back, ignoring unknown names.
+QStringList impactSetNames(ImpactSet set);
+ImpactSet impactSetFromNames(const QStringList &names);
 
 // "country    time    title", each text exactly as the row shows it.
 QString CopyEventRowText(const N_EVENTS &row);

@@ -20,6 +20,7 @@ list(APPEND TIDEMARK_CORE_SOURCES
     src/calendar/eventdetails.h src/calendar/eventdetails.cpp
     src/calendar/alerts.h src/calendar/alerts.cpp
     src/calendar/textexport.h src/calendar/textexport.cpp
+    src/calendar/calendarfile.h src/calendar/calendarfile.cpp
 )
 
 # the views and the calendar control

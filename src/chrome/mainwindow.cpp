@@ -118,6 +118,8 @@ MainWindow::MainWindow(const QDBusConnection &notificationBus, QWidget *parent)
     buildButtonColumn(content);
     m_calendar = new CalendarWidget(content);
     m_calendar->move(tw(1920), 0);
+    connect(m_appMenuBar, &AppMenuBar::calendarExportRequested, m_calendar,
+            &CalendarWidget::ExportCalendarFile);
     m_limiter = std::make_unique<RequestLimiter>(RequestLimiter::defaultStateFile());
     m_copies = std::make_unique<FeedCopies>(FeedCopies::defaultFolder());
     CalendarModel *model = m_calendar->model();

@@ -100,6 +100,10 @@ AppMenuBar::AppMenuBar(QWidget *parent) : QWidget(parent)
     m_productMenu = checkItem("CHK_SHOWMENUF", QStringLiteral("On Start Menu (By Product)"));
     m_desktop = checkItem("CHK_SHOWDSK", QStringLiteral("On Desktop"));
     m_menu->addSeparator();
+    QAction *exportCalendar = m_menu->addAction(QStringLiteral("Export to calendar (.ics)\u2026"));
+    exportCalendar->setObjectName(QStringLiteral("CMD_EXPORTICS"));
+    connect(exportCalendar, &QAction::triggered, this, &AppMenuBar::calendarExportRequested);
+    m_menu->addSeparator();
     m_update = m_menu->addAction(menuCaption(QStringLiteral("Get Update : ") + product));
     m_update->setObjectName(QStringLiteral("CMD_UPDATE"));
     QAction *manual = m_menu->addAction(menuCaption(QStringLiteral("Download : ") + product));

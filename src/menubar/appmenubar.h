@@ -39,6 +39,10 @@ public:
 Q_SIGNALS:
     void preferencesRequested();
 
+Q_SIGNALS:
+    // "Export to calendar (.ics)…" was chosen.
+    void calendarExportRequested();
+
 protected:
     void showEvent(QShowEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;

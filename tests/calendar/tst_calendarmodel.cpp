@@ -466,6 +466,124 @@ private Q_SLOTS:
         QVERIFY2(text.contains(program.unusablePath()), qPrintable(text));
     }
 
+    // The impact filter over both views, set before or after the view is
+    // chosen: the rows and pickers hold exactly the events of the impacts
+    // shown (a text outside the five goes with the box of its colour, any
+    // other with Unknown), while the counts and the currency counters still
+    // count every event.
+    void impactFilter_data()
+    {
+        QTest::addColumn<QStringList>("hidden");
+        QTest::addColumn<QString>("flag");
+        QTest::addColumn<QStringList>("shown");
+        QTest::newRow("nothing hidden")
+            << QStringList() << "ALL" << QStringList({"A", "B", "C", "D", "E", "F", "G", "H", "I"});
+        QTest::newRow("Low, all events")
+            << QStringList({"Low"}) << "ALL" << QStringList({"A", "B", "C", "F", "G", "H", "I"});
+        QTest::newRow("High, USD") << QStringList({"High"}) << "USD"
+                                   << QStringList({"D", "E", "G", "H", "I"});
+        QTest::newRow("Unknown takes white rows")
+            << QStringList({"Unknown"}) << "ALL" << QStringList({"A", "B", "C", "D", "E", "F", "I"});
+        QTest::newRow("a currency emptied") << QStringList({"Medium", "Holiday"}) << "EUR" << QStringList();
+        QTest::newRow("three of five, USD")
+            << QStringList({"High", "Medium", "Low"}) << "USD" << QStringList({"G", "H"});
+        QTest::newRow("all five") << QStringList({"High", "Medium", "Low", "Holiday", "Unknown"}) << "ALL"
+                                  << QStringList();
+    }
+    void impactFilter()
+    {
+        QFETCH(QStringList, hidden);
+        QFETCH(QString, flag);
+        QFETCH(QStringList, shown);
+        const QByteArray week = feedXml({
+            fixture(QStringLiteral("A"), QStringLiteral("USD"), QStringLiteral("High")),
+            fixture(QStringLiteral("B"), QStringLiteral("USD"), QStringLiteral("high")),
+            fixture(QStringLiteral("C"), QStringLiteral("EUR"), QStringLiteral("Medium")),
+            fixture(QStringLiteral("D"), QStringLiteral("USD"), QStringLiteral("Low")),
+            fixture(QStringLiteral("E"), QStringLiteral("USD"), QStringLiteral("LOW")),
+            fixture(QStringLiteral("F"), QStringLiteral("EUR"), QStringLiteral("Holiday")),
+            fixture(QStringLiteral("G"), QStringLiteral("USD"), QStringLiteral("Unknown")),
+            fixture(QStringLiteral("H"), QStringLiteral("USD"), QStringLiteral("Non-Economic")),
+            fixture(QStringLiteral("I"), QStringLiteral("USD"), QStringLiteral("Medium")),
+        });
+        CalendarModel unfiltered;
+        deliverFeed(unfiltered, week);
+        unfiltered.FlagClicked(flag);
+        const ImpactCounts counts = unfiltered.impactCounts();
+
+        for (const bool filterFirst : {true, false}) {
+            CalendarModel model;
+            QSignalSpy alerts(&model, &CalendarModel::allEventsShown);
+            deliverFeed(model, week);
+            if (filterFirst)
+                model.setHiddenImpacts(impactSetFromNames(hidden));
+            model.FlagClicked(flag);
+            if (!filterFirst)
+                model.setHiddenImpacts(impactSetFromNames(hidden));
+
+            QStringList titles;
+            for (int i = 0; i < model.rowCount(); ++i)
+                titles << model.row(i).StrEventsTitle;
+            QCOMPARE(titles, shown);
+            const bool currency = flag != QLatin1String("ALL");
+            QCOMPARE(currency ? model.filteredTitles() : model.weekTitles(), shown);
+            QCOMPARE(model.impactCounts().high, counts.high);
+            QCOMPARE(model.impactCounts().medium, counts.medium);
+            QCOMPARE(model.impactCounts().low, counts.low);
+            QCOMPARE(model.impactCounts().holiday, counts.holiday);
+            QCOMPARE(model.impactCounts().unknown, counts.unknown);
+            QCOMPARE(model.CurrencyCount(), unfiltered.CurrencyCount());
+            // Filtering is no new all-events view: the alert check stays with the download.
+            QCOMPARE(alerts.count(), currency ? 1 : 2);
+        }
+    }
+
+    // A filter kept between runs in our section; rows chosen in a filtered
+    // list reach their own event; the current event outlives its rows.
+    void impactFilterSavedAndFollowed()
+    {
+        TempProgramFolder program;
+        CalendarModel model;
+        deliverFeed(model,
+                    feedXml({fixture(QStringLiteral("A"), QStringLiteral("USD"), QStringLiteral("Low")),
+                             fixture(QStringLiteral("B"), QStringLiteral("EUR"), QStringLiteral("High")),
+                             fixture(QStringLiteral("C"), QStringLiteral("USD"), QStringLiteral("LOW")),
+                             fixture(QStringLiteral("D"), QStringLiteral("GBP"), QStringLiteral("Medium"))}));
+        model.SelectShownRow(2); // C
+        QCOMPARE(model.currentEvent(), 2);
+
+        model.toggleImpact(ImpactClass::Low);
+        QVERIFY(model.isImpactHidden(ImpactClass::Low));
+        QCOMPARE(model.rowMap(), QList<int>({1, 3}));
+        QCOMPARE(model.currentEvent(), 2);
+        QCOMPARE(model.weekPosition(), -1);
+        QCOMPARE(model.counterCaption(), QStringLiteral("Events Title : 0/2"));
+        QCOMPARE(OurSettings(program.settingsPath()).list(keys::HiddenImpacts), QStringList({"Low"}));
+
+        model.SelectShownRow(1); // D, the second row shown
+        QCOMPARE(model.currentEvent(), 3);
+        QCOMPARE(model.weekPosition(), 1);
+        model.toggleImpact(ImpactClass::Medium);
+        QCOMPARE(OurSettings(program.settingsPath()).list(keys::HiddenImpacts),
+                 QStringList({"Medium", "Low"}));
+
+        CalendarModel next;
+        next.loadHiddenImpacts();
+        QCOMPARE(next.hiddenImpacts(), impactBit(ImpactClass::Medium) | impactBit(ImpactClass::Low));
+
+        model.toggleImpact(ImpactClass::Low);
+        model.toggleImpact(ImpactClass::Medium);
+        QCOMPARE(model.rowMap(), allRows(4));
+        QCOMPARE(OurSettings(program.settingsPath()).list(keys::HiddenImpacts), QStringList());
+
+        // A settings file that cannot be written: the filter still applies, the status says why.
+        program.makeUnwritable();
+        model.toggleImpact(ImpactClass::High);
+        QCOMPARE(model.rowMap(), QList<int>({0, 2, 3}));
+        QVERIFY2(model.status().startsWith(QStringLiteral("Impact filter not saved: ")),
+                 qPrintable(model.status()));
+    }
+
     // A named zone moves each event by the offset at its own instant, names
     // itself in the header and the details, and is saved in our section;
     // picking a row again brings back the row and removes the named zone.

@@ -312,6 +312,9 @@ private Q_SLOTS:
         QTest::qWait(200);
         QVERIFY(model->currentEvent() != 1);
 
+        // The event is shown even while the impact filter keeps its row out
+        // of the list and the pickers.
+        model->setHiddenImpacts(impactBit(ImpactClass::High));
         server.invokeAction(server.calls.first().id, QStringLiteral("default"));
         QTRY_COMPARE(model->currentEvent(), 1);
         QCOMPARE(model->panelInFront(), int(CalendarModel::DetailsPanel));

@@ -7,6 +7,7 @@
 #include "chrome/preferencesdialog.h"
 #include "menubar/appmenubar.h"
 #include "platform/clock.h"
+#include "platform/savedialogs.h"
 #include "platform/windowchannel.h"
 #include "settings/oursettings.h"
 #include "settings/settings.h"
@@ -16,6 +17,7 @@
 #include "ui/resources.h"
 #include "ui/twips.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QFile>
 #include <QFileInfo>
@@ -210,6 +212,22 @@ private Q_SLOTS:
         QVERIFY(exported.exists());
         QVERIFY(exported.size() > 0);
         QVERIFY(exported.absolutePath().startsWith(m_program->folder()));
+
+        // The app menu's calendar export writes the week shown.
+        const QString calendarFile = m_program->folder() + QStringLiteral("/week.ics");
+        SaveRequest asked;
+        SaveDialogs::setHandler([&](const SaveRequest &request) {
+            asked = request;
+            return calendarFile;
+        });
+        auto *exportItem = window->findChild<QAction *>(QStringLiteral("CMD_EXPORTICS"));
+        QVERIFY(exportItem);
+        QCOMPARE(exportItem->text(), QStringLiteral("Export to calendar (.ics)\u2026"));
+        exportItem->trigger();
+        SaveDialogs::setHandler({});
+        QVERIFY(asked.suggestedPath.endsWith(QStringLiteral("/Calendar/20-08-2024-All Event.ics")));
+        QCOMPARE(window->calendar()->model()->status(), QStringLiteral("66 events saved to ") + calendarFile);
+        QVERIFY(QFile(calendarFile).size() > 0);
     }
 
     void serverPanelShowsDragsAndCloses()

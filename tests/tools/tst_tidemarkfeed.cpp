@@ -1,4 +1,5 @@
 #include "calendar/feed/realweeks.h"
+#include "support/calendarreader.h"
 #include "support/httpserver.h"
 #include "tools/toolrun.h"
 
@@ -202,6 +203,55 @@ private Q_SLOTS:
         QVERIFY(QString::fromUtf8(run.out).contains(QStringLiteral("\tS&P/CS Composite-20 HPI : Year Over Year\tUSD\t")));
     }
 
+    // --impact keeps the impacts named (in any case), a spelling outside the
+    // five going with the box of its colour; --format ics prints the calendar
+    // of the events kept, as a calendar program reads it.
+    void impactAndCalendar()
+    {
+        QTemporaryDir dir;
+        const QString week = dir.filePath(QStringLiteral("week.xml"));
+        QFile f(week);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(R"(<?xml version="1.0" encoding="windows-1252"?>
+<weeklyevents>
+<event><title>A</title><country>USD</country><date><![CDATA[06-09-2025]]></date><time><![CDATA[8:30am]]></time><impact><![CDATA[High]]></impact><forecast /><previous /></event>
+<event><title>B</title><country>EUR</country><date><![CDATA[06-09-2025]]></date><time><![CDATA[9:00am]]></time><impact><![CDATA[HIGH]]></impact><forecast /><previous /></event>
+<event><title>C</title><country>USD</country><date><![CDATA[06-09-2025]]></date><time><![CDATA[Tentative]]></time><impact><![CDATA[Holiday]]></impact><forecast /><previous /></event>
+<event><title>D</title><country>GBP</country><date><![CDATA[06-10-2025]]></date><time><![CDATA[All Day]]></time><impact><![CDATA[Holiday]]></impact><forecast /><previous /></event>
+<event><title>E</title><country>USD</country><date><![CDATA[06-10-2025]]></date><time><![CDATA[1:00pm]]></time><impact><![CDATA[Low]]></impact><forecast /><previous /></event>
+</weeklyevents>
+)");
+        f.close();
+
+        ToolRun run = runTool(kTool, {"--impact", "high, holiday", week});
+        QCOMPARE(run.exitCode, 0);
+        QStringList titles;
+        for (const QString &line : QString::fromUtf8(run.out).split(QLatin1Char('\n'), Qt::SkipEmptyParts).mid(1))
+            titles << line.section(QLatin1Char('\t'), 1, 1);
+        QCOMPARE(titles, QStringList({"A", "B", "C", "D"}));
+
+        run = runTool(kTool, {"--format", "ics", "--impact", "High,Holiday", "--now", "2025-06-08T12:00:00Z", week});
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(QString::fromUtf8(run.err), QStringLiteral("tidemark-feed: 1 event(s) left out of the calendar: no time given\n"));
+        const QString path = dir.filePath(QStringLiteral("week.ics"));
+        QFile out(path);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(run.out);
+        out.close();
+        const test::CalendarReading reading = test::readCalendarWithPython(path);
+        QVERIFY2(reading.ok, qPrintable(reading.error));
+        const QJsonArray events = reading.calendar[QStringLiteral("events")].toArray();
+        QCOMPARE(events.size(), 3);
+        QCOMPARE(events.at(0)[QStringLiteral("summary")].toString(), QStringLiteral("USD: A"));
+        QCOMPARE(events.at(0)[QStringLiteral("start")][QStringLiteral("utc")].toString(), QStringLiteral("2025-06-09T08:30:00"));
+        QCOMPARE(events.at(2)[QStringLiteral("start")][QStringLiteral("date")].toString(), QStringLiteral("2025-06-10"));
+
+        // The same events keep their UIDs in a wider export.
+        const ToolRun all = runTool(kTool, {"--format", "ics", week});
+        for (const QJsonValue &event : events)
+            QVERIFY(all.out.contains(QByteArray(QByteArray("UID:") + event[QStringLiteral("uid")].toString().toUtf8())));
+    }
+
     void failures()
     {
         ToolRun run = runTool(kTool, {data("no-such-week.xml")});
@@ -264,6 +314,8 @@ private Q_SLOTS:
         QTest::newRow("no file") << QStringList{};
         QTest::newRow("two files") << QStringList{"a", "b"};
         QTest::newRow("unknown option") << QStringList{"--colour", "f"};
+        QTest::newRow("impact unknown") << QStringList{"--impact", "High,Severe", "f"};
+        QTest::newRow("impact empty") << QStringList{"--impact", "", "f"};
         QTest::newRow("timeout zero") << QStringList{"--timeout", "0", "f"};
         QTest::newRow("timeout negative") << QStringList{"--timeout", "-3", "f"};
         QTest::newRow("timeout not a number") << QStringList{"--timeout", "soon", "f"};

@@ -1,5 +1,6 @@
 #include "feedlisting.h"
 
+#include "calendar/calendarfile.h"
 #include "calendar/feed/feedparser.h"
 #include "calendar/time/zoneoffsets.h"
 
@@ -60,14 +61,34 @@ QString tsvField(QString text)
 
 } // namespace
 
-QString feedListing(const EventTable &table, const ListingOptions &options, int *rows)
+QList<int> listedEvents(const EventTable &table, const ListingOptions &options)
 {
     const QString code = options.currency.toUpper();
-    QList<Row> list;
+    QList<int> events;
     for (int e = 0; e < table.count(); ++e) {
-        const QString country = e < table.countries.size() ? table.countries[e] : QString();
-        if (!code.isEmpty() && country.left(3) != code)
+        if (!code.isEmpty() && table.countries.value(e).left(3) != code)
             continue;
+        if (options.impacts && !(options.impacts & impactBit(impactClassOf(table.impacts.value(e)))))
+            continue;
+        events << e;
+    }
+    return events;
+}
+
+QString feedListing(const EventTable &table, const ListingOptions &options, int *rows, int *leftOut)
+{
+    const QList<int> events = listedEvents(table, options);
+    if (options.format == ListingFormat::Ics) {
+        const CalendarFile file = FormatCalendarFile(table, events, options.now);
+        if (rows)
+            *rows = int(events.size());
+        if (leftOut)
+            *leftOut = file.leftOut;
+        return QString::fromUtf8(file.text);
+    }
+    QList<Row> list;
+    for (const int e : events) {
+        const QString country = table.countries.value(e);
         Row row;
         row.index = e;
         const QString record = table.records.value(e);

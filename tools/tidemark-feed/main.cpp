@@ -27,8 +27,8 @@ void printErr(const QString &line)
 int usageError(const QString &message)
 {
     printErr(message);
-    printErr(QStringLiteral("usage: tidemark-feed [--zone ROW|NAME|local] [--currency CODE] [--now ISO-8601] "
-                            "[--format tsv|json] [--timeout SECONDS] FILE"));
+    printErr(QStringLiteral("usage: tidemark-feed [--zone ROW|NAME|local] [--currency CODE] [--impact LIST] "
+                            "[--now ISO-8601] [--format tsv|json|ics] [--timeout SECONDS] FILE"));
     return 2;
 }
 
@@ -69,14 +69,18 @@ int main(int argc, char *argv[])
     const QCommandLineOption nowOption(QStringLiteral("now"),
                                        QStringLiteral("the present (ISO 8601; UTC without an offset)"),
                                        QStringLiteral("ISO-8601"));
-    const QCommandLineOption formatOption(QStringLiteral("format"), QStringLiteral("tsv (default) or json"),
-                                          QStringLiteral("FORMAT"));
+    const QCommandLineOption formatOption(
+        QStringLiteral("format"), QStringLiteral("tsv (default), json or ics"), QStringLiteral("FORMAT"));
+    const QCommandLineOption impactOption(
+        QStringLiteral("impact"),
+        QStringLiteral("only these impacts, a comma list of High, Medium, Low, Holiday, Unknown"),
+        QStringLiteral("LIST"));
     const QCommandLineOption timeoutOption(
         QStringLiteral("timeout"),
         QStringLiteral("give up a download that has not completed after this many "
                        "seconds (default 120)"),
         QStringLiteral("SECONDS"));
-    parser.addOptions({zoneOption, currencyOption, nowOption, formatOption, timeoutOption});
+    parser.addOptions({zoneOption, currencyOption, impactOption, nowOption, formatOption, timeoutOption});
     const QCommandLineOption helpOption = parser.addHelpOption();
     const QCommandLineOption versionOption = parser.addVersionOption();
     parser.addPositionalArgument(QStringLiteral("FILE"),
@@ -130,9 +134,22 @@ int main(int argc, char *argv[])
     const QString format = parser.value(formatOption).toLower();
     if (format == QLatin1String("json"))
         options.format = tools::ListingFormat::Json;
+    else if (format == QLatin1String("ics"))
+        options.format = tools::ListingFormat::Ics;
     else if (!format.isEmpty() && format != QLatin1String("tsv"))
-        return usageError(QStringLiteral("--format takes tsv or json, not \"") + parser.value(formatOption) +
-                          QLatin1Char('"'));
+        return usageError(QStringLiteral("--format takes tsv, json or ics, not \"") +
+                          parser.value(formatOption) + QLatin1Char('"'));
+    if (parser.isSet(impactOption)) {
+        for (const QString &name : parser.value(impactOption).split(QLatin1Char(','))) {
+            ImpactClass impact;
+            if (!impactClassFromName(name.trimmed(), &impact))
+                return usageError(
+                    QStringLiteral(
+                        "--impact takes a comma list of High, Medium, Low, Holiday and Unknown, not \"") +
+                    name.trimmed() + QLatin1Char('"'));
+            options.impacts |= impactBit(impact);
+        }
+    }
 
     int timeoutMsecs = 0;
     if (parser.isSet(timeoutOption)) {
@@ -166,12 +183,16 @@ int main(int argc, char *argv[])
     }
     ConvertEventTimes(table, zone.offsets());
     int rows = 0;
-    const QByteArray out = tools::feedListing(table, options, &rows).toUtf8();
+    int leftOut = 0;
+    const QByteArray out = tools::feedListing(table, options, &rows, &leftOut).toUtf8();
     std::fwrite(out.constData(), 1, size_t(out.size()), stdout);
     if (table.isEmpty())
         printErr(QStringLiteral("warning: no events found in ") + source);
     else if (rows == 0)
-        printErr(QStringLiteral("warning: no ") + options.currency.toUpper() + QStringLiteral(" events in ") +
-                 source);
+        printErr(QStringLiteral("warning: no ") +
+                 (options.currency.isEmpty() ? QString() : options.currency.toUpper() + QLatin1Char(' ')) +
+                 QStringLiteral("events left by the filters in ") + source);
+    if (leftOut > 0)
+        printErr(QStringLiteral("%1 event(s) left out of the calendar: no time given").arg(leftOut));
     return 0;
 }

@@ -1,8 +1,10 @@
 #include "calendar/views/calendarwidget.h"
 
 #include "calendar/alerts.h"
+#include "calendar/calendarfile.h"
 #include "calendar/calendarmodel.h"
 #include "calendar/currencytable.h"
+#include "calendar/feed/feedparser.h"
 #include "calendar/textexport.h"
 #include "calendar/time/localzonereport.h"
 #include "calendar/views/calendarstyle.h"
@@ -10,6 +12,7 @@
 #include "calendar/views/eventlist.h"
 #include "calendar/views/legend.h"
 #include "calendar/views/piepanel.h"
+#include "platform/clock.h"
 #include "platform/messageboxes.h"
 #include "ui/fonts.h"
 #include "ui/statusbar.h"
@@ -76,6 +79,7 @@ CalendarWidget::CalendarWidget(QWidget *parent) : QWidget(parent), m_model(new C
     m_alerts->setDialogParent(this);
 
     connect(m_list, &EventList::rowChosen, m_model, &CalendarModel::SelectShownRow);
+    connect(m_list, &EventList::addToCalendarRequested, this, &CalendarWidget::AddRowToCalendar);
     connect(m_model, &CalendarModel::GetEventSyncFF, this, &CalendarWidget::GetEventSyncFF);
     connect(m_model, &CalendarModel::statusChanged, m_statusBar, &StatusBar::setSubCaption);
     connect(m_model, &CalendarModel::zoneChanged, this, &CalendarWidget::showZone);
@@ -284,7 +288,7 @@ void CalendarWidget::revealEvent(int e)
     if (m_model->FilterMode() == CalendarModel::CurrencyView && k >= 0)
         m_model->SelectEventByRow(int(k));
     else
-        m_model->SelectEventByTitle(e);
+        m_model->selectTableEvent(e);
     ShowPieOrNot(false);
     NewsTypeShown(CalendarModel::DetailsPanel);
 }
@@ -316,6 +320,42 @@ void CalendarWidget::ExportTextEvents()
                           table.titles.value(e)};
     }
     tidemark::ExportTextEvents(rows, m_model->SelectedCountry(), m_model->exportCaption(), this);
+}
+
+void CalendarWidget::ExportCalendarFile()
+{
+    QList<int> events;
+    for (int i = 0; i < m_model->rowCount(); ++i) {
+        const int e = m_model->eventAtRow(i);
+        if (e >= 0)
+            events << e;
+    }
+    QString name = ExportFileName(Clock::localNow().date(), m_model->SelectedCountry());
+    name.chop(4); // ".txt"
+    exportCalendar(events, name + QStringLiteral(".ics"));
+}
+
+void CalendarWidget::AddRowToCalendar(int row)
+{
+    const int e = m_model->eventAtRow(row);
+    if (e < 0)
+        return;
+    const EventTable &table = m_model->table();
+    QString name =
+        displayText(table.countries.value(e)) + QLatin1Char(' ') + displayText(table.titles.value(e));
+    // The title becomes part of a file name: nothing in it may leave the folder.
+    for (QChar &c : name) {
+        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c == QLatin1Char(':') || c.unicode() < 0x20)
+            c = QLatin1Char('_');
+    }
+    exportCalendar({e}, name.simplified() + QStringLiteral(".ics"));
+}
+
+void CalendarWidget::exportCalendar(const QList<int> &events, const QString &suggestedName)
+{
+    const CalendarFileOutcome out = ExportCalendarEvents(m_model->table(), events, suggestedName, this);
+    if (!out.path.isEmpty())
+        m_model->reportStatus(CalendarFileStatus(out));
 }
 
 void CalendarWidget::showZone(int entry)

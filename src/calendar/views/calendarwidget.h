@@ -53,6 +53,10 @@ public:
     void Calc4Pie();
     // Writes the list as shown to the dated file in "Calendar" and opens it.
     void ExportTextEvents();
+    // Asks where to save, then writes the events shown as a calendar file.
+    void ExportCalendarFile();
+    // The same for the one event of row i.
+    void AddRowToCalendar(int row);
 
     // Brings event e of the table forward: selected, with its details in
     // front (a click on a notification about it).
@@ -81,6 +85,7 @@ private:
     void showPanels();
     void showWaiting(bool waiting);
     void showLocalZoneReport();
+    void exportCalendar(const QList<int> &events, const QString &suggestedName);
 
     CalendarModel *m_model = nullptr;
     QLabel *m_selected = nullptr;

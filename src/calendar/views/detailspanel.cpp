@@ -119,12 +119,11 @@ QString DetailsPanel::displayDetails(const QString &details)
 
 void DetailsPanel::fillPickers()
 {
-    const EventTable &table = m_model->table();
     {
         const QSignalBlocker blockTitles(m_titles);
         const QSignalBlocker blockDates(m_dates);
-        m_titleItems->setStringList(displayTexts(table.titles));
-        m_dateItems->setStringList(table.converted);
+        m_titleItems->setStringList(displayTexts(m_model->weekTitles()));
+        m_dateItems->setStringList(m_model->weekDates());
     }
     showCurrent();
 }
@@ -142,9 +141,9 @@ void DetailsPanel::fillFilteredPickers()
 
 void DetailsPanel::showCurrent()
 {
-    const int current = m_model->currentEvent();
-    setCurrent(m_titles, current);
-    setCurrent(m_dates, current);
+    const int weekPosition = m_model->weekPosition();
+    setCurrent(m_titles, weekPosition);
+    setCurrent(m_dates, weekPosition);
     const int position = m_model->filteredPosition();
     setCurrent(m_filteredTitles, position);
     setCurrent(m_filteredDates, position);

@@ -3,14 +3,17 @@
 #include "calendar/calendarmodel.h"
 #include "calendar/views/calendarstyle.h"
 #include "calendar/views/eventrowpainter.h"
+#include "platform/desktop.h"
 #include "platform/gui/clipboard.h"
 #include "ui/twips.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QHash>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -56,6 +59,19 @@ protected:
     {
         if (event->button() == Qt::LeftButton)
             m_list->doubleClickRow(m_list->rowAt(event->position().toPoint()));
+    }
+    void contextMenuEvent(QContextMenuEvent *event) override
+    {
+        // From the keyboard the menu belongs to the highlighted row and
+        // opens at it, not wherever the pointer happens to be.
+        if (event->reason() == QContextMenuEvent::Mouse) {
+            m_list->openRowMenu(m_list->rowAt(event->pos()), event->globalPos());
+        } else {
+            const int row = m_list->m_highlight;
+            const QPoint at(width() / 4, tw(m_list->rowTopTwips(row) + EventList::kRowHeight));
+            m_list->openRowMenu(row, mapToGlobal(at));
+        }
+        event->accept();
     }
     void wheelEvent(QWheelEvent *event) override { QApplication::sendEvent(m_list->scrollBar(), event); }
     void keyPressEvent(QKeyEvent *event) override;
@@ -490,6 +506,47 @@ void EventList::doubleClickRow(int row)
     disarmSecondClick();
     if (row >= 0)
         CopyTextToClipboard(CopyEventRowText(m_model->row(row)));
+}
+
+QMenu *EventList::createRowMenu(int row, QWidget *parent)
+{
+    if (m_model->eventAtRow(row) < 0)
+        return nullptr;
+    auto *menu = new QMenu(parent);
+    menu->setObjectName(QStringLiteral("MNU_ROW"));
+    const QUrl page = m_model->eventPageAtRow(row);
+    if (!page.isEmpty()) {
+        QAction *open = menu->addAction(QStringLiteral("Open event page"));
+        open->setObjectName(QStringLiteral("CMD_OPENPAGE"));
+        connect(open, &QAction::triggered, this, [page] { Desktop::open(page); });
+    }
+    // The row's texts are taken now: the list may be rebuilt while the menu is open.
+    const QString line = CopyEventRowText(m_model->row(row));
+    QAction *copy = menu->addAction(QStringLiteral("Copy"));
+    copy->setObjectName(QStringLiteral("CMD_COPYROW"));
+    connect(copy, &QAction::triggered, this, [line] { CopyTextToClipboard(line); });
+    QAction *add = menu->addAction(QStringLiteral("Add to calendar (.ics)\u2026"));
+    add->setObjectName(QStringLiteral("CMD_ADDICS"));
+    const int event = m_model->eventAtRow(row);
+    connect(add, &QAction::triggered, this, [this, event] {
+        // The row of that event now, should the list have changed meanwhile.
+        const int now = int(m_model->rowMap().indexOf(event));
+        if (now >= 0)
+            Q_EMIT addToCalendarRequested(now);
+    });
+    return menu;
+}
+
+void EventList::openRowMenu(int row, const QPoint &globalPos)
+{
+    if (m_model->eventAtRow(row) < 0)
+        return;
+    disarmSecondClick();
+    m_highlight = row;
+    m_rows->update();
+    QMenu *menu = createRowMenu(row, this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(globalPos);
 }
 
 void EventList::armSecondClick(int row, const QPoint &globalPos)

@@ -6,6 +6,7 @@
 #include <QPoint>
 #include <QWidget>
 
+class QMenu;
 class QScrollBar;
 
 namespace tidemark {
@@ -46,6 +47,11 @@ public:
     // The row that last took the focus, -1 once the list lost it.
     int focusedRow() const { return m_focusRow; }
 
+    // The menu of row i (right click or the Menu key): "Open event page" when
+    // the event has an http or https page, "Copy", "Add to calendar (.ics)…".
+    // The caller owns it; nullptr for no row.
+    QMenu *createRowMenu(int row, QWidget *parent);
+
     // Row i as assistive technology reads it: country, title, time, impact
     // and whether the event is past, in the order a sighted user scans them.
     QString accessibleRowText(int row) const;
@@ -58,6 +64,8 @@ Q_SIGNALS:
     // highlight). A double-click copies the row's line; its first click has
     // chosen the row already.
     void rowChosen(int row);
+    // The row menu asked to save row i's event as a calendar file.
+    void addToCalendarRequested(int row);
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -74,6 +82,7 @@ private:
     void updateScrollRange();
     void pressRow(int row, const QPoint &globalPos);
     void doubleClickRow(int row);
+    void openRowMenu(int row, const QPoint &globalPos);
     void armSecondClick(int row, const QPoint &globalPos);
     void disarmSecondClick();
     void chooseRow(int row);

@@ -1,7 +1,13 @@
-// The impact legend PIC_LEGEND: five coloured count boxes with captions.
+// The impact legend PIC_LEGEND: five coloured count boxes with captions. A
+// box, clicked or pressed from the keyboard (or toggled by assistive
+// technology, which sees a check box), hides or shows its impact's rows.
 #pragma once
 
+#include "calendar/eventrow.h"
+
+#include <QColor>
 #include <QWidget>
+#include <array>
 
 class QLabel;
 
@@ -19,15 +25,33 @@ public:
     // Paints the count boxes in the impact colours of the list.
     void SetLegendColours();
 
+    // The count box of an impact (CL_HIGH ... CL_NULL).
+    QLabel *countBox(ImpactClass impact) const { return m_boxes[int(impact)].box; }
+
+    // Whether an impact's rows are shown, and a box's click: what assistive
+    // technology reads as a box's checked state and does as its toggle.
+    bool isImpactShown(ImpactClass impact) const;
+    void toggleImpact(ImpactClass impact);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
+    struct Box
+    {
+        QLabel *box = nullptr;
+        QLabel *caption = nullptr;
+        QColor fill;
+        QColor text;
+        bool shown = true;
+    };
     void showCounts();
+    // Draws each box bright, or dimmed while its impact is hidden.
+    void showFilter();
 
     CalendarModel *m_model = nullptr;
-    QLabel *m_high = nullptr;
-    QLabel *m_medium = nullptr;
-    QLabel *m_low = nullptr;
-    QLabel *m_holiday = nullptr;
-    QLabel *m_unknown = nullptr;
+    std::array<Box, kImpactClasses> m_boxes;
+    bool m_coloured = false;
 };
 
 } // namespace tidemark

@@ -1,6 +1,7 @@
 tidemark_add_test(NAME tst_piepanel SOURCES tests/calendar/views/tst_piepanel.cpp LIBS tidemark_gui)
 tidemark_add_test(NAME tst_calendarwidget SOURCES tests/calendar/views/tst_calendarwidget.cpp LIBS tidemark_gui)
 tidemark_add_test(NAME tst_eventlist SOURCES tests/calendar/views/tst_eventlist.cpp LIBS tidemark_gui)
-# The accessibility test switches the platform's accessibility on, as a
+# The accessibility tests switch the platform's accessibility on, as a
 # screen reader's bridge does, through Qt's platform interface.
 target_link_libraries(tst_eventlist PRIVATE Qt6::GuiPrivate)
+target_link_libraries(tst_calendarwidget PRIVATE Qt6::GuiPrivate)

@@ -6,8 +6,10 @@
 #include "calendar/views/calendarwidget.h"
 #include "calendar/views/eventlist.h"
 #include "platform/clock.h"
+#include "platform/savedialogs.h"
 #include "settings/oursettings.h"
 #include "settings/settings.h"
+#include "support/calendarreader.h"
 #include "support/recorders.h"
 #include "support/tempprogram.h"
 #include "ui/resources.h"
@@ -22,6 +24,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QImage>
+#include <QJsonArray>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -29,11 +32,23 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QUrl>
+#include <QtGui/private/qguiapplication_p.h>
+#include <QtGui/qpa/qplatformaccessibility.h>
+#include <QtGui/qpa/qplatformintegration.h>
 
 using namespace tidemark;
 using namespace tidemark::test;
 
 namespace {
+
+// The objects whose checked state assistive technology was told changed.
+QStringList g_stateChanges;
+void recordStateChange(QAccessibleEvent *event)
+{
+    if (event->type() == QAccessible::StateChanged &&
+        static_cast<QAccessibleStateChangeEvent *>(event)->changedStates().checked && event->object())
+        g_stateChanges << event->object()->objectName();
+}
 
 FixtureEvent fixture(const QString &title, const QString &country, const QString &impact, const QString &time)
 {
@@ -179,7 +194,8 @@ private Q_SLOTS:
     void accessibleNames()
     {
         auto name = [this](const char *objectName) {
-            QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(child<QWidget>(m_calendar, objectName));
+            QAccessibleInterface *iface =
+                QAccessible::queryAccessibleInterface(child<QWidget>(m_calendar, objectName));
             return iface ? iface->text(QAccessible::Name) : QString();
         };
         QCOMPARE(name("CL_HIGH"), QStringLiteral("High impact: not counted yet"));
@@ -191,6 +207,47 @@ private Q_SLOTS:
         QCOMPARE(name("CL_HIGH"), QStringLiteral("High impact: 2 events"));
         QCOMPARE(name("CL_HOLIDAY"), QStringLiteral("Bank holiday: 1 event"));
         QCOMPARE(name("PIC_SCROLL"), QStringLiteral("Events"));
+    }
+
+    // A count box toggles its impact's rows, so assistive technology sees a
+    // check box, checked while the impact is shown, that it can toggle, and
+    // hears when a click changes it.
+    void legendBoxesAreCheckable()
+    {
+        start(feedXml(week()));
+        auto *low = child<QLabel>(m_calendar, "CL_LOW");
+        QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(low);
+        QVERIFY(iface);
+        QCOMPARE(iface->role(), QAccessible::CheckBox);
+        QVERIFY(iface->state().checkable);
+        QVERIFY(iface->state().checked);
+        QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("Low impact: 1 event"));
+        QAccessibleActionInterface *actions = iface->actionInterface();
+        QVERIFY(actions);
+        QVERIFY(actions->actionNames().contains(QAccessibleActionInterface::toggleAction()));
+
+        actions->doAction(QAccessibleActionInterface::toggleAction());
+        QVERIFY(m_calendar->model()->isImpactHidden(ImpactClass::Low));
+        QCOMPARE(m_calendar->model()->rowCount(), 6);
+        QVERIFY(!iface->state().checked);
+        QVERIFY(QAccessible::queryAccessibleInterface(child<QLabel>(m_calendar, "CL_HIGH"))->state().checked);
+
+        // Qt tells nothing until a screen reader's bridge switches the
+        // platform's accessibility on; the test does what that bridge does.
+        QPlatformAccessibility *platform = QGuiApplicationPrivate::platformIntegration()->accessibility();
+        QVERIFY(platform);
+        platform->setActive(true);
+        g_stateChanges.clear();
+        QAccessible::installUpdateHandler(recordStateChange);
+        QTest::mouseClick(low, Qt::LeftButton);
+        auto *high = child<QLabel>(m_calendar, "CL_HIGH");
+        high->setFocus();
+        QTest::keyClick(high, Qt::Key_Space);
+        QAccessible::installUpdateHandler(nullptr);
+        platform->setActive(false);
+        QCOMPARE(g_stateChanges, QStringList({"CL_LOW", "CL_HIGH"}));
+        QVERIFY(iface->state().checked);
+        QVERIFY(!QAccessible::queryAccessibleInterface(high)->state().checked);
     }
 
     // Strips in their impact colours, dark rules between them.
@@ -482,6 +539,62 @@ private Q_SLOTS:
         QCOMPARE(lines.size(), 4 + 4 + 1); // header, four rows, the end after the last CR LF
         QVERIFY(lines.at(0).startsWith("Tidemark Events Version 1.0.634 : Forex News"));
         QVERIFY(lines.at(4).endsWith("\t\tUSD\t\tMedium\t\tCPI : Month Over Month\r"));
+    }
+
+    // The legend's boxes hide and show their impacts, by mouse and keyboard:
+    // a hidden box is drawn dimmed, the counts stay those of the week, and
+    // both exports write the rows shown. The choice outlives the window.
+    void legendHidesImpacts()
+    {
+        DesktopRecorder desktop;
+        start(feedXml(week()));
+        auto *low = child<QLabel>(m_calendar, "CL_LOW");
+        const auto fill = [](QWidget *box) { return box->grab().toImage().pixel(2, 2) & 0xFFFFFF; };
+        QCOMPARE(fill(low), 0xFFFF80u);
+
+        QTest::mouseClick(low, Qt::LeftButton);
+        QCOMPARE(m_calendar->model()->rowCount(), 6);
+        QVERIFY(fill(low) != 0xFFFF80u);
+        QVERIFY(qGray(fill(low)) > qGray(0xFFFF80)); // paler, not another colour of the list
+        QCOMPARE(text("CL_LOW"), QStringLiteral("1"));
+        QCOMPARE(text("CL_HIGH"), QStringLiteral("2"));
+
+        auto *high = child<QLabel>(m_calendar, "CL_HIGH");
+        high->setFocus();
+        QTest::keyClick(high, Qt::Key_Space);
+        QStringList titles;
+        for (int i = 0; i < m_calendar->model()->rowCount(); ++i)
+            titles << m_calendar->model()->row(i).StrEventsTitle;
+        QCOMPARE(titles, QStringList({"CPI : Month Over Month", "Bank Holiday", "Speech", "Auction"}));
+        QCOMPARE(text("CL_HIGH"), QStringLiteral("2"));
+        QCOMPARE(OurSettings(m_program->settingsPath()).list(keys::HiddenImpacts),
+                 QStringList({"High", "Low"}));
+
+        m_calendar->ExportTextEvents();
+        const QList<QByteArray> lines =
+            m_program->readFile(QStringLiteral("Calendar/05-01-2025-All Event.txt")).split('\n');
+        QCOMPARE(lines.size(), 4 + 4 + 1);
+
+        const QString path = m_program->folder() + QStringLiteral("/shown.ics");
+        SaveDialogs::setHandler([path](const SaveRequest &) { return path; });
+        m_calendar->ExportCalendarFile();
+        SaveDialogs::setHandler({});
+        const CalendarReading reading = readCalendarWithPython(path);
+        QVERIFY2(reading.ok, qPrintable(reading.error));
+        QStringList summaries;
+        for (const QJsonValue &event : reading.calendar[QStringLiteral("events")].toArray())
+            summaries << event[QStringLiteral("summary")].toString();
+        QCOMPARE(summaries, QStringList({"USD: CPI : Month Over Month", "JPY: Bank Holiday", "USD: Speech",
+                                         "USD: Auction"}));
+        QCOMPARE(child<StatusBar>(m_calendar, "CTLSTATUSBAR")->subCaption(),
+                 QStringLiteral("  4 events saved to ") + QDir::toNativeSeparators(path));
+
+        delete m_calendar;
+        m_calendar = new CalendarWidget;
+        m_calendar->show();
+        start(feedXml(week()));
+        QCOMPARE(m_calendar->model()->rowCount(), 4);
+        QVERIFY(fill(child<QLabel>(m_calendar, "CL_LOW")) != 0xFFFF80u);
     }
 };
 

@@ -5,12 +5,19 @@
 #include "calendar/views/eventlist.h"
 #include "calendar/views/eventrowpainter.h"
 #include "platform/clock.h"
+#include "support/recorders.h"
 #include "ui/twips.h"
 
 #include <QAccessible>
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
 #include <QImage>
+#include <QMenu>
 #include <QPainter>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTest>
 #include <QtGui/private/qguiapplication_p.h>
 #include <QtGui/qpa/qplatformaccessibility.h>
@@ -269,6 +276,69 @@ private Q_SLOTS:
         row.StrEventsTimeDate.clear();
         row.StrEventsTitle = QStringLiteral("S&P 500");
         QCOMPARE(CopyEventRowText(row), QStringLiteral("        S&P 500"));
+    }
+
+    // The row menu: the event's page only when it is an http or https
+    // address, the double-click line, and the calendar file of that event.
+    // The Menu key opens it for the highlighted row.
+    void rowMenu()
+    {
+        DesktopRecorder desktop;
+        auto withUrl = [](const QString &title, const QString &url) {
+            FixtureEvent e = titled(title);
+            e.url = url;
+            return e;
+        };
+        CalendarModel model;
+        deliverFeed(
+            model,
+            feedXml({withUrl(QStringLiteral("A"), QStringLiteral("https://example.invalid/cpi?a=1&b=2")),
+                     titled(QStringLiteral("B")),
+                     withUrl(QStringLiteral("C"), QStringLiteral("javascript:alert(1)")),
+                     withUrl(QStringLiteral("D"), QStringLiteral("file:///etc/passwd")),
+                     withUrl(QStringLiteral("E"), QStringLiteral("HTTP://example.invalid/e"))}));
+        EventList list(&model);
+        const auto texts = [](QMenu *menu) {
+            QStringList names;
+            for (QAction *action : menu->actions())
+                names << action->text();
+            return names;
+        };
+        const QStringList always = {"Copy", QStringLiteral("Add to calendar (.ics)\u2026")};
+        const QStringList withPage = QStringList{"Open event page"} + always;
+        const QList<QStringList> expected = {withPage, always, always, always, withPage};
+        for (int row = 0; row < 5; ++row) {
+            std::unique_ptr<QMenu> menu(list.createRowMenu(row, nullptr));
+            QVERIFY(menu);
+            QCOMPARE(texts(menu.get()), expected.at(row));
+        }
+        QVERIFY(!list.createRowMenu(5, nullptr));
+
+        std::unique_ptr<QMenu> menu(list.createRowMenu(0, nullptr));
+        menu->actions().at(0)->trigger();
+        QCOMPARE(desktop.opened, QList<QUrl>({QUrl(QStringLiteral("https://example.invalid/cpi?a=1&b=2"))}));
+
+        menu.reset(list.createRowMenu(1, nullptr));
+        menu->actions().at(0)->trigger();
+        QCOMPARE(QApplication::clipboard()->text(), CopyEventRowText(model.row(1)));
+
+        QSignalSpy add(&list, &EventList::addToCalendarRequested);
+        menu.reset(list.createRowMenu(3, nullptr));
+        menu->actions().at(1)->trigger();
+        QCOMPARE(add.size(), 1);
+        QCOMPARE(add.at(0).at(0).toInt(), 3);
+
+        list.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&list));
+        QWidget *rows = list.findChild<QWidget *>(QStringLiteral("PIC_SCROLL"));
+        rows->setFocus();
+        QTest::keyClick(rows, Qt::Key_Down);
+        QContextMenuEvent key(QContextMenuEvent::Keyboard, QPoint(0, 0), rows->mapToGlobal(QPoint(0, 0)));
+        QApplication::sendEvent(rows, &key);
+        auto *popup = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        QVERIFY(popup);
+        QCOMPARE(texts(popup), withPage);
+        popup->close();
     }
 };
 

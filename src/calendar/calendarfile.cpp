@@ -1,0 +1,223 @@
+#include "calendar/calendarfile.h"
+
+#include "calendar/feed/feedparser.h"
+#include "identity/identity.h"
+#include "platform/clock.h"
+#include "platform/messageboxes.h"
+#include "platform/programpaths.h"
+#include "platform/savedialogs.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFileInfo>
+#include <QHash>
+#include <QSaveFile>
+#include <QUrl>
+#include <libical/ical.h>
+
+namespace tidemark {
+
+namespace {
+
+enum class When { Timed, AllDay, None };
+
+// How the feed gives the event's time, read from its own text: the words
+// after the date.
+When whenOf(const EventTable &table, int e)
+{
+    const EventInstant instant = table.instants.value(e);
+    if (!instant.isValid())
+        return When::None;
+    if (instant.timeKnown)
+        return When::Timed;
+    const QString text = table.feedDateTimes.value(e).simplified();
+    const qsizetype gap = text.indexOf(QLatin1Char(' '));
+    const QString words = gap < 0 ? QString() : text.mid(gap + 1);
+    return words.compare(QLatin1String("All Day"), Qt::CaseInsensitive) == 0 ? When::AllDay : When::None;
+}
+
+// Feed text as one TEXT value: "&&" single again, and no control
+// characters but the line breaks libical escapes itself.
+QByteArray textValue(const QString &stored)
+{
+    QString text = displayText(stored).trimmed();
+    for (QChar &c : text) {
+        if (c.unicode() < 0x20 && c != QLatin1Char('\n'))
+            c = QLatin1Char(' ');
+        else if (c.unicode() == 0x7F)
+            c = QLatin1Char(' ');
+    }
+    return text.toUtf8();
+}
+
+icaltimetype utcTime(const QDateTime &utc)
+{
+    return icaltime_from_timet_with_zone(time_t(utc.toSecsSinceEpoch()), 0, icaltimezone_get_utc_timezone());
+}
+
+icaltimetype dateOnly(const QDate &date)
+{
+    icaltimetype t = icaltime_null_date();
+    t.year = date.year();
+    t.month = date.month();
+    t.day = date.day();
+    return t;
+}
+
+QString prodId()
+{
+    return QStringLiteral("-//Tidemark Events developers//") + identity::productName() + QLatin1Char(' ') +
+           identity::versionText() + QStringLiteral("//EN");
+}
+
+// Frees a libical component when the scope ends, whatever path leaves it.
+struct ComponentGuard
+{
+    icalcomponent *component;
+    ~ComponentGuard() { icalcomponent_free(component); }
+};
+
+} // namespace
+
+QStringList CalendarEventUids(const EventTable &table)
+{
+    QStringList uids;
+    uids.reserve(table.count());
+    QHash<QString, int> seen;
+    for (int e = 0; e < table.count(); ++e) {
+        const QString key = table.countries.value(e).trimmed() + QChar(0x1F) +
+                            table.titles.value(e).trimmed() + QChar(0x1F) +
+                            table.feedDateTimes.value(e).simplified();
+        const int ordinal = seen[key]++;
+        const QByteArray hash =
+            QCryptographicHash::hash((key + QChar(0x1F) + QString::number(ordinal)).toUtf8(),
+                                     QCryptographicHash::Sha1)
+                .toHex();
+        uids << QString::fromLatin1(hash) + QStringLiteral("@tidemark-events");
+    }
+    return uids;
+}
+
+CalendarFile FormatCalendarFile(const EventTable &table, const QList<int> &events, const QDateTime &stampUtc)
+{
+    CalendarFile out;
+    const QStringList uids = CalendarEventUids(table);
+    icalcomponent *calendar = icalcomponent_new(ICAL_VCALENDAR_COMPONENT);
+    const ComponentGuard guard{calendar};
+    icalcomponent_add_property(calendar, icalproperty_new_version("2.0"));
+    icalcomponent_add_property(calendar, icalproperty_new_prodid(prodId().toUtf8().constData()));
+    icalcomponent_add_property(calendar, icalproperty_new_calscale("GREGORIAN"));
+    const icaltimetype stamp = utcTime(stampUtc.toUTC());
+
+    for (const int e : events) {
+        if (e < 0 || e >= table.count())
+            continue;
+        const When when = whenOf(table, e);
+        if (when == When::None) {
+            ++out.leftOut;
+            continue;
+        }
+        const EventInstant instant = table.instants.value(e);
+        const QString record = table.records.value(e);
+        icalcomponent *event = icalcomponent_new(ICAL_VEVENT_COMPONENT);
+        icalcomponent_add_property(event, icalproperty_new_uid(uids.at(e).toUtf8().constData()));
+        icalcomponent_add_property(event, icalproperty_new_dtstamp(stamp));
+        if (when == When::Timed) {
+            icalcomponent_add_property(event, icalproperty_new_dtstart(utcTime(instant.utc)));
+        } else {
+            icalcomponent_add_property(event, icalproperty_new_dtstart(dateOnly(instant.utc.date())));
+            icalcomponent_add_property(event,
+                                       icalproperty_new_dtend(dateOnly(instant.utc.date().addDays(1))));
+            // A day off for a market takes no one's time.
+            icalcomponent_add_property(event, icalproperty_new_transp(ICAL_TRANSP_TRANSPARENT));
+        }
+        const QByteArray summary =
+            textValue(table.countries.value(e)) + ": " + textValue(table.titles.value(e));
+        icalcomponent_add_property(event, icalproperty_new_summary(summary.constData()));
+        const QByteArray impact = textValue(table.impacts.value(e));
+        const QByteArray description = "Impact: " + impact +
+                                       "\nForecast: " + textValue(recordField(record, u"forecast")) +
+                                       "\nPrevious: " + textValue(recordField(record, u"previous"));
+        icalcomponent_add_property(event, icalproperty_new_description(description.constData()));
+        const QUrl url(displayText(recordField(record, u"url")).trimmed(), QUrl::StrictMode);
+        if (url.isValid() &&
+            (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https")) &&
+            !url.host().isEmpty())
+            icalcomponent_add_property(event, icalproperty_new_url(url.toEncoded().constData()));
+        if (!impact.isEmpty())
+            icalcomponent_add_property(event, icalproperty_new_categories(impact.constData()));
+        icalcomponent_add_component(calendar, event);
+        ++out.events;
+    }
+
+    char *text = icalcomponent_as_ical_string_r(calendar);
+    if (text) {
+        out.text = QByteArray(text);
+        icalmemory_free_buffer(text);
+    }
+    return out;
+}
+
+CalendarFileOutcome WriteCalendarFile(const QString &path, const EventTable &table, const QList<int> &events)
+{
+    CalendarFileOutcome out;
+    out.path = path;
+    const CalendarFile file = FormatCalendarFile(table, events, Clock::now());
+    out.events = file.events;
+    out.leftOut = file.leftOut;
+    if (file.text.isEmpty()) {
+        out.reason = QStringLiteral("the calendar could not be built");
+        return out;
+    }
+    // Written aside and renamed over the old file, so a failure midway leaves
+    // an earlier export whole.
+    QSaveFile save(path);
+    if (!save.open(QIODevice::WriteOnly)) {
+        out.reason = save.errorString();
+        return out;
+    }
+    if (save.write(file.text) != file.text.size() || !save.commit()) {
+        out.reason = save.errorString();
+        return out;
+    }
+    out.ok = true;
+    return out;
+}
+
+QString CalendarFileStatus(const CalendarFileOutcome &outcome)
+{
+    const QString path = QDir::toNativeSeparators(outcome.path);
+    if (!outcome.ok)
+        return QStringLiteral("Calendar file not saved to %1: %2").arg(path, outcome.reason);
+    QString text = outcome.events == 1
+                       ? QStringLiteral("1 event saved to %1").arg(path)
+                       : QStringLiteral("%1 events saved to %2").arg(outcome.events).arg(path);
+    if (outcome.leftOut == 1)
+        text += QStringLiteral("; 1 event left out (no time given)");
+    else if (outcome.leftOut > 1)
+        text += QStringLiteral("; %1 events left out (no time given)").arg(outcome.leftOut);
+    return text;
+}
+
+CalendarFileOutcome ExportCalendarEvents(const EventTable &table, const QList<int> &events,
+                                         const QString &suggestedName, QWidget *dialogParent)
+{
+    SaveRequest request;
+    request.title = QStringLiteral("Export to calendar");
+    request.suggestedPath = ProgramPaths::writableFolder() + QStringLiteral("/Calendar/") + suggestedName;
+    request.filter = QStringLiteral("iCalendar files (*.ics)");
+    request.defaultSuffix = QStringLiteral("ics");
+    request.parent = dialogParent;
+    const QString path = SaveDialogs::ask(request);
+    if (path.isEmpty())
+        return {};
+    const CalendarFileOutcome out = WriteCalendarFile(path, table, events);
+    if (!out.ok)
+        MessageBoxes::show({identity::applicationTitle(),
+                            QStringLiteral("The calendar file could not be saved to\n%1\n\nReason: %2")
+                                .arg(QDir::toNativeSeparators(out.path), out.reason),
+                            MessageIcon::Warning, MessageButtons::Ok, dialogParent});
+    return out;
+}
+
+} // namespace tidemark

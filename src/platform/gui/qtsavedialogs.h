@@ -1,0 +1,6 @@
+// The save-dialog service's real face: QFileDialog.
+#pragma once
+
+namespace tidemark {
+void installQtSaveDialogs();
+} // namespace tidemark

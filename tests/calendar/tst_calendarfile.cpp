@@ -1,0 +1,227 @@
+// Calendar files read back by python3-icalendar, a reader that shares no
+// code with libical: what a calendar program would import.
+#include "calendar/calendarfile.h"
+#include "calendar/feed/feedparser.h"
+#include "calendar/time/zonetable.h"
+#include "calendarfixture.h"
+#include "platform/clock.h"
+#include "platform/savedialogs.h"
+#include "support/calendarreader.h"
+#include "support/recorders.h"
+#include "support/tempprogram.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace tidemark;
+using namespace tidemark::test;
+
+namespace {
+
+EventTable tableOf(const QByteArray &xml, int offsetMinutes = 0)
+{
+    EventTable table;
+    QString text = BytesToText(xml);
+    ParseFeed(text, table);
+    ConvertEventTimes(table, offsetMinutes);
+    return table;
+}
+
+QList<int> everyEvent(const EventTable &table)
+{
+    QList<int> events;
+    for (int e = 0; e < table.count(); ++e)
+        events << e;
+    return events;
+}
+
+QJsonArray readBack(const QString &path)
+{
+    const CalendarReading reading = readCalendarWithPython(path);
+    if (!reading.ok)
+        qWarning("%s", qPrintable(reading.error));
+    return reading.calendar.value(QStringLiteral("events")).toArray();
+}
+
+QStringList uidsOf(const QJsonArray &events)
+{
+    QStringList uids;
+    for (const QJsonValue &event : events)
+        uids << event[QStringLiteral("uid")].toString();
+    return uids;
+}
+
+FixtureEvent euroEvent(const QString &title, const QString &time,
+                       const QString &impact = QStringLiteral("Holiday"),
+                       const QString &date = QStringLiteral("06-09-2025"))
+{
+    FixtureEvent e;
+    e.title = title;
+    e.country = QStringLiteral("EUR");
+    e.date = date;
+    e.time = time;
+    e.impact = impact;
+    return e;
+}
+
+} // namespace
+
+class TestCalendarFile : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init() { Clock::setFixed(QDateTime(QDate(2025, 6, 8), QTime(18, 0), Qt::UTC)); }
+    void cleanup() { Clock::setFixed(QDateTime()); }
+
+    // A real week: one VEVENT per event, starting at its UTC instant whatever
+    // zone the list shows, with its texts, page and impact; the UIDs unique
+    // and the same in a later export, in a smaller one and after a new download.
+    void realWeekReadBack()
+    {
+        const QByteArray xml = readTestData(QStringLiteral("ff-week-2025-06-08.xml"));
+        const EventTable table = tableOf(xml, 480);
+        QCOMPARE(table.count(), 71);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("week.ics"));
+
+        const CalendarFileOutcome out = WriteCalendarFile(path, table, everyEvent(table));
+        QVERIFY2(out.ok, qPrintable(out.reason));
+        QCOMPARE(out.events, 71);
+        QCOMPARE(out.leftOut, 0);
+        const CalendarReading reading = readCalendarWithPython(path);
+        QVERIFY2(reading.ok, qPrintable(reading.error));
+        QCOMPARE(reading.calendar[QStringLiteral("version")].toString(), QStringLiteral("2.0"));
+        QVERIFY(reading.calendar[QStringLiteral("prodid")].toString().contains(
+            QStringLiteral("Tidemark Events")));
+        const QJsonArray events = reading.calendar[QStringLiteral("events")].toArray();
+        QCOMPARE(events.size(), 71);
+        const QStringList uids = uidsOf(events);
+        QCOMPARE(QSet<QString>(uids.begin(), uids.end()).size(), 71);
+
+        for (int e = 0; e < table.count(); ++e) {
+            const QJsonObject got = events.at(e).toObject();
+            const QJsonObject start = got[QStringLiteral("start")].toObject();
+            QCOMPARE(start[QStringLiteral("kind")].toString(), QStringLiteral("datetime"));
+            QCOMPARE(start[QStringLiteral("utc")].toString(),
+                     table.instants.at(e).utc.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")));
+            QCOMPARE(got[QStringLiteral("summary")].toString(), displayText(table.countries.at(e)) +
+                                                                    QStringLiteral(": ") +
+                                                                    displayText(table.titles.at(e)).trimmed());
+            const QString record = table.records.at(e);
+            QCOMPARE(got[QStringLiteral("url")].toString(), recordField(record, u"url"));
+            QCOMPARE(got[QStringLiteral("categories")].toArray(), QJsonArray({table.impacts.at(e)}));
+            QCOMPARE(got[QStringLiteral("description")].toString(),
+                     QStringLiteral("Impact: %1\nForecast: %2\nPrevious: %3")
+                         .arg(table.impacts.at(e), displayText(recordField(record, u"forecast")),
+                              displayText(recordField(record, u"previous"))));
+        }
+        // The first event checked against the file's own text, not the parser's.
+        QCOMPARE(events.at(0)[QStringLiteral("summary")].toString(), QStringLiteral("AUD: Bank Holiday"));
+        QCOMPARE(events.at(0)[QStringLiteral("start")][QStringLiteral("utc")].toString(),
+                 QStringLiteral("2025-06-08T21:00:00"));
+
+        // An hour later, in another zone, from a fresh download of the same week.
+        Clock::setFixed(QDateTime(QDate(2025, 6, 8), QTime(19, 0), Qt::UTC));
+        const EventTable again = tableOf(xml, -300);
+        const QString second = dir.filePath(QStringLiteral("again.ics"));
+        QVERIFY(WriteCalendarFile(second, again, everyEvent(again)).ok);
+        QCOMPARE(uidsOf(readBack(second)), uids);
+        const QString single = dir.filePath(QStringLiteral("one.ics"));
+        QVERIFY(WriteCalendarFile(single, again, {40}).ok);
+        QCOMPARE(uidsOf(readBack(single)), QStringList({uids.at(40)}));
+    }
+
+    // "All Day" becomes a date; "Tentative", no time, words of no meaning and
+    // an unreadable date are left out and counted. Equal events (two
+    // holidays of one country on one day) still get UIDs of their own.
+    void allDayAndLeftOut()
+    {
+        FixtureEvent withPage = euroEvent(QStringLiteral("Bank Holiday"), QStringLiteral("All Day"));
+        withPage.url = QStringLiteral("javascript:alert(1)");
+        withPage.forecast = QStringLiteral("1.5%");
+        const EventTable table = tableOf(feedXml({
+            withPage,
+            euroEvent(QStringLiteral("Bank Holiday"), QStringLiteral("All Day")),
+            euroEvent(QStringLiteral("ECB President Speaks"), QStringLiteral("Tentative"),
+                      QStringLiteral("High")),
+            euroEvent(QStringLiteral("German Prelim CPI m/m"), QStringLiteral(" "), QStringLiteral("Medium")),
+            euroEvent(QStringLiteral("Eurogroup Meetings"), QStringLiteral("soon"), QStringLiteral("Low")),
+            euroEvent(QStringLiteral("Bad date"), QStringLiteral("8:30am"), QStringLiteral("Low"),
+                      QStringLiteral("13-45-2025")),
+            euroEvent(QStringLiteral("S&P Global PMI"), QStringLiteral("11:59pm"), QStringLiteral("High")),
+        }));
+        QCOMPARE(table.count(), 7);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("mixed.ics"));
+        const CalendarFileOutcome out = WriteCalendarFile(path, table, everyEvent(table));
+        QVERIFY2(out.ok, qPrintable(out.reason));
+        QCOMPARE(out.events, 3);
+        QCOMPARE(out.leftOut, 4);
+        QCOMPARE(CalendarFileStatus(out),
+                 QStringLiteral("3 events saved to %1; 4 events left out (no time given)")
+                     .arg(QDir::toNativeSeparators(path)));
+
+        const QJsonArray events = readBack(path);
+        QCOMPARE(events.size(), 3);
+        for (int i : {0, 1}) {
+            const QJsonObject start = events.at(i)[QStringLiteral("start")].toObject();
+            QCOMPARE(start[QStringLiteral("kind")].toString(), QStringLiteral("date"));
+            QCOMPARE(start[QStringLiteral("date")].toString(), QStringLiteral("2025-06-09"));
+        }
+        QVERIFY(events.at(0)[QStringLiteral("uid")] != events.at(1)[QStringLiteral("uid")]);
+        QCOMPARE(events.at(0)[QStringLiteral("url")].toString(), QString()); // not a web page
+        QVERIFY(events.at(0)[QStringLiteral("description")].toString().contains(
+            QStringLiteral("Forecast: 1.5%")));
+        QCOMPARE(events.at(2)[QStringLiteral("summary")].toString(), QStringLiteral("EUR: S&P Global PMI"));
+        QCOMPARE(events.at(2)[QStringLiteral("start")][QStringLiteral("utc")].toString(),
+                 QStringLiteral("2025-06-09T23:59:00"));
+    }
+
+    // Through the save question: a cancelled one writes nothing and says
+    // nothing; a path that cannot be written is told with the path and the
+    // reason, and an older file there stays whole.
+    void exportThroughTheQuestion()
+    {
+        TempProgramFolder program;
+        MessageRecorder boxes;
+        const EventTable table = tableOf(feedXml({euroEvent(QStringLiteral("A"), QStringLiteral("8:30am"))}));
+        QString answer;
+        SaveRequest asked;
+        SaveDialogs::setHandler([&](const SaveRequest &request) {
+            asked = request;
+            return answer;
+        });
+
+        CalendarFileOutcome out = ExportCalendarEvents(table, {0}, QStringLiteral("EUR A.ics"));
+        QVERIFY(!out.ok);
+        QVERIFY(out.path.isEmpty());
+        QVERIFY(boxes.shown.isEmpty());
+        QCOMPARE(asked.suggestedPath, program.folder() + QStringLiteral("/Calendar/EUR A.ics"));
+        QCOMPARE(asked.defaultSuffix, QStringLiteral("ics"));
+
+        answer = program.unusablePath() + QStringLiteral("/week.ics");
+        out = ExportCalendarEvents(table, {0}, QStringLiteral("EUR A.ics"));
+        QVERIFY(!out.ok);
+        QCOMPARE(boxes.shown.size(), 1);
+        QCOMPARE(boxes.shown.last().icon, MessageIcon::Warning);
+        QVERIFY2(boxes.lastText().contains(QDir::toNativeSeparators(answer)), qPrintable(boxes.lastText()));
+        QVERIFY2(boxes.lastText().contains(QStringLiteral("Reason: ") + out.reason),
+                 qPrintable(boxes.lastText()));
+        QVERIFY(!out.reason.isEmpty());
+        QVERIFY(CalendarFileStatus(out).contains(QDir::toNativeSeparators(answer)));
+
+        // Replacing a file: the new calendar, whole.
+        answer = program.writeFile(QStringLiteral("old.ics"), "old text");
+        out = ExportCalendarEvents(table, {0}, QString());
+        QVERIFY2(out.ok, qPrintable(out.reason));
+        QCOMPARE(readBack(answer).size(), 1);
+        SaveDialogs::setHandler({});
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCalendarFile)
+#include "tst_calendarfile.moc"
