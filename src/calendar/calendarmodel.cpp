@@ -13,6 +13,7 @@
 
 #include <QLocale>
 #include <QUrl>
+#include <algorithm>
 #include <utility>
 
 namespace tidemark {
@@ -463,7 +464,8 @@ void CalendarModel::OnFeedDownloaded(const FeedDownloadResult &result)
     if (!result.ok)
         setStatus(result.failureStatus());
     else if (!calendar)
-        setStatus(QStringLiteral("The answer is not a weekly calendar (") + result.address + QLatin1Char(')'));
+        setStatus(QStringLiteral("The answer is not a weekly calendar (") + result.address +
+                  QLatin1Char(')'));
     else if (m_table.isEmpty())
         setStatus(QStringLiteral("No events were found in the feed (") + result.address + QLatin1Char(')'));
     else if (!m_zoneNotice.isEmpty())
@@ -880,7 +882,8 @@ void CalendarModel::collectWeekEvents()
     }
     // A week can hold tens of thousands of events: the pickers are refilled
     // only when their entries changed, not on every return to all events.
-    if (events != m_weekEvents) {
+    // (std::equal, because Qt 6.4 compares two empty lists with memcmp on null.)
+    if (!std::equal(events.cbegin(), events.cend(), m_weekEvents.cbegin(), m_weekEvents.cend())) {
         m_weekEvents = std::move(events);
         mark(Pickers);
     }
