@@ -1,6 +1,6 @@
 // bench_startup_pictures [--now ISO-8601] PROGRAM_FOLDER OUTPUT_DIR: draws the
 // main window, as a normal start builds it, in the states a start-up change
-// could touch (the week listed, the details in front, the pie, the server
+// could touch (waiting for the week, the week listed, the details in front, the pie, the server
 // panel, the app menu, the preferences) into PNG files, so that pictures
 // taken before and after such a change can be compared pixel for pixel.
 #include "calendar/calendarmodel.h"
@@ -29,6 +29,11 @@ int fail(const QString &line)
 {
     std::fprintf(stderr, "bench_startup_pictures: %s\n", qPrintable(line));
     return 1;
+}
+
+bool saveNow(QWidget *widget, const QDir &dir, const char *name)
+{
+    return widget->grab().save(dir.filePath(QLatin1String(name) + QStringLiteral(".png")), "PNG");
 }
 
 bool save(QWidget *widget, const QDir &dir, const char *name)
@@ -69,6 +74,8 @@ int main(int argc, char *argv[])
     LoadAppSettings();
     MainWindow window;
     window.show();
+    // Before the event loop runs, a start without a saved week still waits.
+    const bool shown = saveNow(&window, out, "start");
     const CalendarModel *model = window.calendar()->model();
     QElapsedTimer waited;
     waited.start();
@@ -77,7 +84,7 @@ int main(int argc, char *argv[])
             return fail(QStringLiteral("the first week did not load within 20 seconds"));
         QApplication::processEvents(QEventLoop::AllEvents, 50);
     }
-    bool ok = save(&window, out, "week");
+    bool ok = shown && save(&window, out, "week");
     ok = ok && click(&window, "CMD_EDETAILS") && save(&window, out, "details");
     ok = ok && click(&window, "CMD_CLUSTER") && save(&window, out, "pie");
     ok = ok && click(&window, "CMD_EVENTS") && save(&window, out, "list-again");

@@ -68,6 +68,9 @@ public:
     FeedCopies *copies() const { return m_copies; }
     // The limiter every download of the calendar asks (not owned); none: no limit.
     void setLimiter(RequestLimiter *limiter);
+    // While held, a download the model asks for waits (and counts as
+    // pending); releasing starts the latest one asked for.
+    void setDownloadsHeld(bool held);
     // The download, so tests can shorten its stall time-out.
     FeedDownloader *downloader() const { return m_downloader; }
 
@@ -336,6 +339,7 @@ private:
     void refilter();
     QString addressFor(int newsType, int week) const;
     void requestFeed();
+    bool downloadPending() const;
     bool showSavedCopy(const QString &address);
     void showTable(EventTable &&table, bool keepPlace);
     Place place() const;
@@ -357,6 +361,8 @@ private:
     QString m_requestedAddress;
     // The good download on screen: its bytes' validators, time and address.
     bool m_copyShown = false;
+    bool m_downloadsHeld = false;
+    bool m_requestHeld = false;
     QString m_copyAddress;
     QDateTime m_copyFetched;
     QByteArray m_copyEtag;

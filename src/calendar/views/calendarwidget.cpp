@@ -73,7 +73,8 @@ CalendarWidget::CalendarWidget(QWidget *parent) : QWidget(parent), m_model(new C
     m_waitingCaption = plainLabel(m_waiting, QStringLiteral("Please wait populating events"));
     m_waitingCaption->setObjectName(QStringLiteral("LBL_CAPTION"));
     m_waitingCaption->setFont(arialFont(24));
-    m_waitingCaption->adjustSize();
+    // Measuring the caption loads its large font: only once it is to be seen.
+    m_waiting->installEventFilter(this);
 
     m_alerts = new AlertController([this]() -> const EventTable & { return m_model->table(); }, this);
     m_alerts->setDialogParent(this);
@@ -199,6 +200,8 @@ void CalendarWidget::CallImageFlagC()
 
 bool CalendarWidget::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == m_waiting && event->type() == QEvent::Show)
+        placeWaitingCaption();
     if (event->type() == QEvent::MouseButtonRelease) {
         auto *mouse = static_cast<QMouseEvent *>(event);
         auto *widget = qobject_cast<QWidget *>(watched);
@@ -231,6 +234,12 @@ void CalendarWidget::ResizeObjControl()
 {
     m_pie->ResizeLayout();
     m_waiting->setGeometry(0, 0, width(), height() - tw(kStatusBarHeight));
+    if (m_waiting->isVisible())
+        placeWaitingCaption();
+}
+
+void CalendarWidget::placeWaitingCaption()
+{
     m_waitingCaption->adjustSize();
     m_waitingCaption->move(width() / 10, height() / 2 - m_waitingCaption->height());
 }

@@ -4,6 +4,7 @@
 #include "calendar/calendarmodel.h"
 #include "calendar/time/localzonereport.h"
 #include "calendar/views/calendarwidget.h"
+#include "calendar/views/detailspanel.h"
 #include "calendar/views/eventlist.h"
 #include "platform/clock.h"
 #include "platform/savedialogs.h"
@@ -497,6 +498,21 @@ private Q_SLOTS:
         QCOMPARE(messages.shown.size(), 2);
     }
 
+    // The details are built the first time they are seen, also when they come
+    // with their window without being shown themselves.
+    void detailsShownWithTheirWindowAreBuilt()
+    {
+        CalendarModel model;
+        QWidget window;
+        auto *details = new DetailsPanel(&model, &window);
+        QVERIFY(!details->findChild<QComboBox *>(QStringLiteral("CMB_NEWSINDEX")));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(child<QComboBox>(details, "CMB_NEWSINDEX")->isVisible());
+        QVERIFY(child<QPlainTextEdit>(details, "NEWS_DATA")->isVisible());
+        QVERIFY(!child<QComboBox>(details, "CMB_FILTERCOUNTRY")->isVisible());
+    }
+
     // "Show Alert" sits on the white band in white, not in the style's grey.
     void alertBoxIsWhite()
     {
@@ -515,6 +531,7 @@ private Q_SLOTS:
         events[1].date = QStringLiteral("13-45-2025");
         start(feedXml(events));
         const QString marked = QStringLiteral("13-45-2025 9:00am (GMT, not converted)");
+        m_calendar->NewsTypeShown(CalendarModel::DetailsPanel);
         QCOMPARE(child<QComboBox>(m_calendar, "CMB_DATE")->itemText(1), marked);
         QTest::mouseClick(child<QWidget>(m_calendar, "FlagUSD"), Qt::LeftButton);
         QCOMPARE(child<QComboBox>(m_calendar, "CMB_FILDATE")->itemText(0), marked);
