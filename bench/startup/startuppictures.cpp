@@ -1,7 +1,7 @@
 // bench_startup_pictures [--now ISO-8601] PROGRAM_FOLDER OUTPUT_DIR: draws the
 // main window, as a normal start builds it, in the states a start-up change
 // could touch (waiting for the week, the week listed, the details in front, the pie, the server
-// panel, the app menu, the preferences) into PNG files, so that pictures
+// panel, the app menu, the preferences, the window icon) into PNG files, so that pictures
 // taken before and after such a change can be compared pixel for pixel.
 #include "calendar/calendarmodel.h"
 #include "calendar/views/calendarwidget.h"
@@ -94,6 +94,13 @@ int main(int argc, char *argv[])
     menu->popup(window.mapToGlobal(QPoint(10, 10)));
     ok = ok && save(menu, out, "menu");
     menu->hide();
+
+    for (const int side : {16, 24, 32, 48}) {
+        const QByteArray name = "icon-" + QByteArray::number(side);
+        ok = ok && window.windowIcon()
+                       .pixmap(side, side)
+                       .save(out.filePath(QString::fromLatin1(name) + QStringLiteral(".png")));
+    }
 
     PreferencesDialog *preferences = window.showPreferences();
     ok = ok && save(preferences, out, "preferences");

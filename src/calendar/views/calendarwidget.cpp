@@ -15,6 +15,7 @@
 #include "platform/clock.h"
 #include "platform/messageboxes.h"
 #include "ui/fonts.h"
+#include "ui/resources.h"
 #include "ui/statusbar.h"
 #include "ui/twips.h"
 
@@ -191,7 +192,7 @@ void CalendarWidget::CallImageFlagC()
         const QString code = flag->property("currencyCode").toString();
         const int c = currencyIndex(code);
         const char *path = c >= 0 ? CurrencyTable[c].flagPicture : kAllEventsFlag.flagPicture;
-        const QPixmap picture(QString::fromLatin1(path));
+        const QPixmap picture = resourcePicture(QString::fromLatin1(path));
         // Without the picture the flag keeps its caption above it and stays clickable.
         if (!picture.isNull())
             flag->setPixmap(picture);
