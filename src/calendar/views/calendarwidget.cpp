@@ -13,6 +13,7 @@
 #include "calendar/views/legend.h"
 #include "calendar/views/piepanel.h"
 #include "platform/clock.h"
+#include "platform/localzone.h"
 #include "platform/messageboxes.h"
 #include "ui/fonts.h"
 #include "ui/resources.h"
@@ -256,7 +257,7 @@ void CalendarWidget::CalendarStart()
     CallImageFlagC();
     m_legend->SetLegendColours();
     m_model->CalendarStart();
-    m_gmt->setText(LocalZoneText(3));
+    m_gmt->setText(LocalZoneText(3, localOffsetAt(Clock::now())));
     m_gmt->adjustSize();
 }
 
