@@ -163,10 +163,23 @@ QStringList CalendarModel::newsTypeCaptions()
 
 QStringList CalendarModel::zoneListCaptions() const
 {
-    QStringList captions = tidemark::zoneListCaptions(Clock::now());
-    if (m_extraZone.isValid())
-        captions << m_extraZone.listCaption(Clock::now());
+    const QDateTime now = Clock::now();
+    QStringList captions;
+    for (int i = 0; i < zoneListCount(); ++i)
+        captions << zoneListCaption(i, now);
     return captions;
+}
+
+int CalendarModel::zoneListCount() const
+{
+    return kZoneListEntries + (m_extraZone.isValid() ? 1 : 0);
+}
+
+QString CalendarModel::zoneListCaption(int i, const QDateTime &now) const
+{
+    if (i == kZoneListEntries && m_extraZone.isValid())
+        return m_extraZone.listCaption(now);
+    return tidemark::zoneListCaption(i, now);
 }
 
 QString CalendarModel::waitingRowTitle()

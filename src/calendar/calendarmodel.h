@@ -78,6 +78,10 @@ public:
     // The 32 rows, the named zones with their offsets now, and a named zone
     // chosen by hand that the list does not hold.
     QStringList zoneListCaptions() const;
+    // The same list one entry at a time, offsets as of now: its length, and
+    // entry i's caption.
+    int zoneListCount() const;
+    QString zoneListCaption(int i, const QDateTime &now) const;
     static QString waitingRowTitle();
 
     // ---- start, news type and download ----

@@ -168,17 +168,23 @@ ZoneOffsets ZoneChoice::offsets() const
     return ZoneOffsets();
 }
 
+QString zoneListCaption(int i, const QDateTime &now)
+{
+    if (i < 0 || i >= kZoneListEntries)
+        return {};
+    const ZoneChoice choice = ZoneChoice::listEntry(i);
+    // Without the zone database the centres still hold their places in the list.
+    return choice.isValid() ? choice.listCaption(now)
+                            : QString::fromUtf8(kNamed[i - kTimeZoneRows].place) +
+                                  QStringLiteral(" (not known on this computer)");
+}
+
 QStringList zoneListCaptions(const QDateTime &now)
 {
     QStringList captions;
     captions.reserve(kZoneListEntries);
-    for (int i = 0; i < kZoneListEntries; ++i) {
-        const ZoneChoice choice = ZoneChoice::listEntry(i);
-        // Without the zone database the centres still hold their places in the list.
-        captions << (choice.isValid() ? choice.listCaption(now)
-                                      : QString::fromUtf8(kNamed[i - kTimeZoneRows].place) +
-                                            QStringLiteral(" (not known on this computer)"));
-    }
+    for (int i = 0; i < kZoneListEntries; ++i)
+        captions << zoneListCaption(i, now);
     return captions;
 }
 

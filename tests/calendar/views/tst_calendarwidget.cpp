@@ -175,6 +175,9 @@ private Q_SLOTS:
         QCOMPARE(child<QComboBox>(m_calendar, "CMB_NEWSTYPE")->currentText(), QStringLiteral("Forex News"));
         auto *zones = child<QComboBox>(m_calendar, "CMB_TIMEZONE");
         QCOMPARE(zones->count(), 32 + 19);
+        const QStringList captions = m_calendar->model()->zoneListCaptions();
+        for (int i = 0; i < zones->count(); ++i)
+            QCOMPARE(zones->itemText(i), captions.at(i));
         QCOMPARE(zones->currentIndex(), 14);
         QCOMPARE(text("LBL_GMT"), LocalZoneText(3));
         QCOMPARE(text("LBL_SELECTED"), QStringLiteral(" Selected by Country : All Event"));
@@ -412,6 +415,25 @@ private Q_SLOTS:
         QCOMPARE(ReadIniValue(QStringLiteral("QEV"), QStringLiteral("GMT"), m_program->settingsPath()),
                  QStringLiteral("5"));
         QCOMPARE(m_calendar->model()->row(0).StrEventsTimeDate, QStringLiteral("1/5/2025 1:30:00 AM"));
+    }
+
+    // A zone named by hand joins the end of the list and stays there when
+    // another entry is picked.
+    void zoneByHandJoinsTheList()
+    {
+        start(feedXml(week()));
+        auto *zones = child<QComboBox>(m_calendar, "CMB_TIMEZONE");
+        CalendarModel *model = m_calendar->model();
+        QVERIFY(model->ChangeZone(QStringLiteral("America/Argentina/Buenos_Aires")));
+        QCOMPARE(zones->count(), 32 + 19 + 1);
+        QCOMPARE(zones->currentIndex(), 32 + 19);
+        QVERIFY2(zones->currentText().contains(QStringLiteral("Buenos Aires")),
+                 qPrintable(zones->currentText()));
+        QCOMPARE(zones->currentText(), model->zoneListCaptions().last());
+        model->ChangeTZ(5);
+        QCOMPARE(zones->count(), 32 + 19 + 1);
+        QCOMPARE(zones->currentIndex(), 5);
+        QCOMPARE(zones->itemText(32 + 19), model->zoneListCaptions().last());
     }
 
     // A trader in New York picks the city from the list: US CPI shows at
