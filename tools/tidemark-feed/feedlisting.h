@@ -4,6 +4,7 @@
 #include "calendar/eventrow.h"
 #include "calendar/feed/eventtable.h"
 
+#include <QByteArray>
 #include <QDateTime>
 #include <QString>
 
@@ -17,18 +18,18 @@ struct ListingOptions
     // The impacts kept (ImpactClass bits, a text outside the five counting
     // as the box of its colour); 0: every impact.
     ImpactSet impacts = 0;
-    QDateTime now;    // for "past"
+    QDateTime now; // for "past"
     ListingFormat format = ListingFormat::Tsv;
 };
 
 // The events the options keep, in table order.
 QList<int> listedEvents(const EventTable &table, const ListingOptions &options);
 
-// The table (parsed and converted, with the offset of each event) as TSV with a header line, or as a JSON
-// array with one object per line, or as an iCalendar file. rows receives how
-// many events were listed; leftOut, for a calendar, how many had no time it
-// can hold.
-QString feedListing(const EventTable &table, const ListingOptions &options, int *rows = nullptr,
-                    int *leftOut = nullptr);
+// The table (parsed and converted, with the offset of each event) as TSV with
+// a header line, or as a JSON array with one object per line, or as an
+// iCalendar file, in UTF-8. rows receives how many events were listed;
+// leftOut, for a calendar, how many had no time it can hold.
+QByteArray feedListing(const EventTable &table, const ListingOptions &options, int *rows = nullptr,
+                       int *leftOut = nullptr);
 
 } // namespace tidemark::tools

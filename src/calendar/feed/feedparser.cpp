@@ -4,6 +4,7 @@
 #include "platform/codepage.h"
 
 #include <QStringDecoder>
+#include <algorithm>
 
 namespace tidemark {
 
@@ -28,7 +29,10 @@ QString decodeWindows1252(const QByteArray &bytes)
     return text;
 }
 
-bool isXmlSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+bool isXmlSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
 
 // The encoding named by a leading XML declaration, lower case; empty when
 // there is no declaration or it names none.
@@ -101,27 +105,30 @@ QStringView between(QStringView record, QStringView startTag, QStringView endTag
 
 // ---- the raw document, before normalising ----
 
-const QString kCdataStart = QStringLiteral("<![CDATA[");
-const QString kCdataEnd = QStringLiteral("]]>");
+constexpr QStringView kCdataStart = u"<![CDATA[";
+constexpr QStringView kCdataEnd = u"]]>";
 
 // The first occurrence of what at or after from that lies outside every CDATA
-// section; -1 when there is none.
+// section opening at or after from; -1 when there is none. what starts with
+// "<", so the walk only stops at a "<": each one either opens a section,
+// which is skipped whole (an unclosed one hides the rest of the text), or is
+// looked at as a match.
 qsizetype findOutsideCdata(QStringView text, QStringView what, qsizetype from)
 {
-    qsizetype at = text.indexOf(what, from);
-    while (at >= 0) {
-        // Only a section that opens before the match can hide it; looking no
-        // further keeps a scan of a long text linear.
-        const qsizetype window = std::min(text.size() - from, at - from + kCdataStart.size());
-        const qsizetype cdata = text.sliced(from, window).indexOf(kCdataStart);
-        if (cdata < 0 || from + cdata >= at)
+    Q_ASSERT(!what.isEmpty() && what.front() == u'<');
+    qsizetype at = from;
+    while ((at = text.indexOf(u'<', at)) >= 0) {
+        const QStringView rest = text.sliced(at);
+        if (rest.startsWith(kCdataStart)) {
+            const qsizetype close = text.indexOf(kCdataEnd, at + kCdataStart.size());
+            if (close < 0)
+                return -1;
+            at = close + kCdataEnd.size();
+            continue;
+        }
+        if (rest.startsWith(what))
             return at;
-        const qsizetype close = text.indexOf(kCdataEnd, from + cdata + kCdataStart.size());
-        if (close < 0)
-            return -1;
-        from = close + kCdataEnd.size();
-        if (at < from)
-            at = text.indexOf(what, from);
+        ++at;
     }
     return -1;
 }
@@ -138,11 +145,10 @@ bool isTagNameEnd(QChar c)
     return c == u'>' || c == u'/' || c == u' ' || c == u'\t' || c == u'\r' || c == u'\n';
 }
 
-// The next start tag of the element name outside CDATA ("<name>", "<name
-// attr='x'>", "<name/>"); start is -1 when there is none.
-OpenTag findOpenTag(QStringView text, QStringView name, qsizetype from)
+// The next start tag outside CDATA that open ("<name") begins ("<name>",
+// "<name attr='x'>", "<name/>"); start is -1 when there is none.
+OpenTag findOpenTag(QStringView text, QStringView open, qsizetype from)
 {
-    const QString open = QLatin1Char('<') + name;
     while (true) {
         const qsizetype at = findOutsideCdata(text, open, from);
         if (at < 0)
@@ -247,10 +253,9 @@ struct Element
     qsizetype end = -1;
 };
 
-Element findElement(QStringView event, QStringView name)
+// open and close are the element's tags, "<name>" and "</name>".
+Element findElement(QStringView event, QStringView open, QStringView close)
 {
-    const QString open = QLatin1Char('<') + name + QLatin1Char('>');
-    const QString close = QStringLiteral("</") + name + QLatin1Char('>');
     const qsizetype start = findOutsideCdata(event, open, 0);
     if (start < 0)
         return {};
@@ -261,22 +266,35 @@ Element findElement(QStringView event, QStringView name)
 }
 
 // One event's text with the time moved behind the date when the feed wrote
-// it first, since the date column runs from "<date>" to "</time>".
-QString timeAfterDate(QStringView event)
+// it first, since the date column runs from "<date>" to "</time>"; empty
+// when the time stays where it is.
+QString timeMovedAfterDate(QStringView event)
 {
-    const Element time = findElement(event, u"time");
-    const Element date = findElement(event, u"date");
+    const Element time = findElement(event, u"<time>", u"</time>");
+    if (time.end < 0)
+        return {};
+    const Element date = findElement(event, u"<date>", u"</date>");
     // Only a time wholly before the date moves; one that holds the date, or
     // overlaps it, is left as written.
-    if (time.end < 0 || date.end < 0 || time.end > date.start)
-        return event.toString();
+    if (date.end < 0 || time.end > date.start)
+        return {};
     return event.first(time.start) + event.sliced(time.end, date.end - time.end) +
            event.sliced(time.start, time.end - time.start) + event.sliced(date.end);
 }
 
 QString normalized(QStringView raw)
 {
+    if (!raw.contains(QLatin1Char('&')))
+        return normalizeOnePass(raw);
     return normalizeOnePass(decodeReferences(raw));
+}
+
+// Characters that the normaliser drops wherever they stand and that no other
+// replacement's text holds.
+bool onlyDroppedBlanks(QStringView text)
+{
+    return std::all_of(text.cbegin(), text.cend(),
+                       [](QChar c) { return c == u'\r' || c == u'\n' || c == u'\t' || c == u'\v'; });
 }
 
 // The text inside each event element, in document order. An event without
@@ -285,12 +303,13 @@ QList<QStringView> eventTexts(QStringView text)
 {
     QList<QStringView> events;
     qsizetype from = 0;
-    OpenTag tag = findOpenTag(text, u"event", from);
+    OpenTag tag = findOpenTag(text, u"<event", from);
     while (tag.start >= 0) {
-        const OpenTag next = findOpenTag(text, u"event", tag.end);
+        const OpenTag next = findOpenTag(text, u"<event", tag.end);
         // The end tag is looked for before the next event only, so a text of
         // unclosed events is still read in one pass.
-        qsizetype end = findOutsideCdata(text.first(next.start >= 0 ? next.start : text.size()), u"</event>", tag.end);
+        qsizetype end =
+            findOutsideCdata(text.first(next.start >= 0 ? next.start : text.size()), u"</event>", tag.end);
         if (end < 0) {
             end = next.start;
             if (end < 0) {
@@ -311,34 +330,43 @@ QList<QStringView> eventTexts(QStringView text)
 // before the title follow the title's own.
 void addEvent(QStringView event, EventTable &table)
 {
-    const QString raw = timeAfterDate(event);
-    const Element title = findElement(raw, u"title");
+    const QString moved = timeMovedAfterDate(event);
+    const QStringView raw = moved.isNull() ? event : QStringView(moved);
+    const Element title = findElement(raw, u"<title>", u"</title>");
     if (title.start < 0) {
         table.titles.append(QString());
         table.records.append(normalized(raw));
         return;
     }
     const qsizetype contentFrom = title.start + 7; // "<title>"
+    const QStringView before = raw.first(title.start);
     if (title.end < 0) {
         // A title without its end tag is no title of its own.
         table.titles.append(QString());
-        table.records.append(
-            normalized(QString(QStringView(raw).sliced(contentFrom) + QStringView(raw).first(title.start))));
+        table.records.append(onlyDroppedBlanks(before)
+                                 ? normalized(raw.sliced(contentFrom))
+                                 : normalized(QString(raw.sliced(contentFrom) + before)));
         return;
     }
     const qsizetype contentEnd = title.end - 8; // "</title>"
-    const QString titleText = normalized(QStringView(raw).sliced(contentFrom, contentEnd - contentFrom));
+    const QString titleText = normalized(raw.sliced(contentFrom, contentEnd - contentFrom));
+    // What the feed wrote before the title goes after the rest; the usual
+    // line break and indent before it vanish in normalising, so they need
+    // no copy.
+    const QString rest = onlyDroppedBlanks(before) ? normalized(raw.sliced(title.end))
+                                                   : normalized(QString(raw.sliced(title.end) + before));
+    QString record;
+    record.reserve(titleText.size() + 8 + rest.size());
+    record.append(titleText).append(u"</title>").append(rest);
     table.titles.append(titleText);
-    table.records.append(
-        titleText + QStringLiteral("</title>") +
-        normalized(QString(QStringView(raw).sliced(title.end) + QStringView(raw).first(title.start))));
+    table.records.append(std::move(record));
 }
 
 } // namespace
 
 bool isWeeklyCalendar(QStringView text)
 {
-    return findOpenTag(text, u"weeklyevents", 0).start >= 0 || findOpenTag(text, u"event", 0).start >= 0;
+    return findOpenTag(text, u"<weeklyevents", 0).start >= 0 || findOpenTag(text, u"<event", 0).start >= 0;
 }
 
 QString BytesToText(const QByteArray &bytes)
@@ -396,10 +424,12 @@ QString recordField(QStringView record, QStringView tag)
     return between(record, start, end).toString();
 }
 
-bool ParseFeed(QString &feedText, EventTable &table, const StatusSink &status)
+bool ParseFeed(QStringView raw, EventTable &table, const StatusSink &status)
 {
-    const QString raw = feedText;
-    NormalizeFeed(feedText, status);
+    // Each event is normalised on its own below; the whole text never is, but
+    // the user still sees the normaliser start and end.
+    if (status)
+        status(QStringLiteral("Please wait,Download and processing data file"));
     table.titles.clear();
     table.records.clear();
     table.feedDateTimes.clear();
@@ -410,7 +440,10 @@ bool ParseFeed(QString &feedText, EventTable &table, const StatusSink &status)
     table.offsets.clear();
     // A page that is not a calendar (an error page with its own <title>) has
     // no events, however its text reads.
-    if (!isWeeklyCalendar(raw))
+    const bool calendar = isWeeklyCalendar(raw);
+    if (status)
+        status(QStringLiteral("Processing feed data completed."));
+    if (!calendar)
         return false;
     const QList<QStringView> events = eventTexts(raw);
     if (events.isEmpty()) {
@@ -434,7 +467,10 @@ bool ParseFeed(QString &feedText, EventTable &table, const StatusSink &status)
     return true;
 }
 
-void ClearEventTable(EventTable &table) { table = EventTable(); }
+void ClearEventTable(EventTable &table)
+{
+    table = EventTable();
+}
 
 QString displayText(const QString &stored)
 {

@@ -46,6 +46,11 @@ struct Tables
     // with it (steps are tried in their order, which never matters because no
     // step's text overlaps another's).
     std::array<quint32, 256> startsWith{};
+    // For each ASCII character: the steps whose text goes on with it; and the
+    // steps of a single character. A candidate must pass both first and
+    // second character, which leaves one or two steps to compare at a "<".
+    std::array<quint32, 128> secondIs{};
+    quint32 single = 0;
     // Character pairs that occur inside some step's text: only a join of such
     // a pair can create a match the one-pass form would miss.
     std::array<std::array<bool, 128>, 128> pairs{};
@@ -56,6 +61,10 @@ struct Tables
         for (int s = 0; s < kStepCount; ++s) {
             const QStringView find = kSteps[s].find;
             startsWith[find.front().unicode() & 0xFF] |= (1u << s);
+            if (find.size() == 1)
+                single |= (1u << s);
+            else
+                secondIs[find[1].unicode() & 0x7F] |= (1u << s);
             longest = std::max(longest, find.size());
             for (qsizetype i = 0; i + 1 < find.size(); ++i)
                 pairs[find[i].unicode() & 0x7F][find[i + 1].unicode() & 0x7F] = true;
@@ -100,9 +109,9 @@ bool matchAcrossJoin(QStringView left, QStringView right)
         const QStringView find = kSteps[s].find;
         for (qsizetype k = 1; k < find.size(); ++k) {
             // k characters on the left, the rest on the right
-            if (find[k - 1] == left.back() && find[k] == right.front() && k <= left.size()
-                && find.size() - k <= right.size() && left.endsWith(find.first(k))
-                && right.startsWith(find.sliced(k)))
+            if (find[k - 1] == left.back() && find[k] == right.front() && k <= left.size() &&
+                find.size() - k <= right.size() && left.endsWith(find.first(k)) &&
+                right.startsWith(find.sliced(k)))
                 return true;
         }
     }
@@ -160,6 +169,10 @@ QString normalizeOnePass(QStringView text)
     while (i < n) {
         const char16_t c = in[i].unicode();
         quint32 candidates = c < 256 ? t.startsWith[c] : 0u;
+        if (candidates) {
+            const char16_t second = i + 1 < n ? in[i + 1].unicode() : 0;
+            candidates &= t.single | (second < 128 ? t.secondIs[second] : 0u);
+        }
         int matched = -1;
         while (candidates) {
             const int s = std::countr_zero(candidates);
@@ -187,8 +200,8 @@ QString normalizeOnePass(QStringView text)
             // The inserted text against what precedes it, then against what follows.
             if (before > 0 && mayJoin(out.at(before - 1), with.front())) {
                 const qsizetype from = std::max<qsizetype>(0, before - t.longest);
-                const QString window = out.mid(from, before - from) + with.toString()
-                    + text.mid(next, t.longest).toString();
+                const QString window =
+                    out.mid(from, before - from) + with.toString() + text.mid(next, t.longest).toString();
                 if (matchAcross(window, before - from))
                     return normalizeStepByStep(text.toString());
             }
