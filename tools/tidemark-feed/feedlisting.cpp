@@ -4,6 +4,10 @@
 #include "calendar/feed/feedparser.h"
 #include "calendar/time/zoneoffsets.h"
 
+#include <algorithm>
+#include <charconv>
+#include <cstring>
+
 namespace tidemark::tools {
 
 namespace {
@@ -12,10 +16,78 @@ namespace {
 const char *const kFields[] = {"index",  "title",    "country",  "date_time", "converted", "converted_iso",
                                "impact", "forecast", "previous", "url",       "past",      "offset"};
 
+// The listing's bytes, written without a check for room at every character
+// the way QByteArray::append makes one.
+class Utf8Writer
+{
+public:
+    explicit Utf8Writer(qsizetype reserve)
+    {
+        m_bytes.resize(std::max<qsizetype>(reserve, 64));
+        m_at = m_bytes.data();
+    }
+    void put(char c)
+    {
+        room(1);
+        *m_at++ = c;
+    }
+    void put(const char *text, qsizetype n)
+    {
+        room(n);
+        std::memcpy(m_at, text, size_t(n));
+        m_at += n;
+    }
+    void put(const char *text) { put(text, qsizetype(std::strlen(text))); }
+    void put(const QByteArray &bytes) { put(bytes.constData(), bytes.size()); }
+    void putNumber(int value)
+    {
+        char digits[16];
+        const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+        put(digits, end - digits);
+    }
+    QByteArray take()
+    {
+        m_bytes.truncate(m_at - m_bytes.data());
+        return std::move(m_bytes);
+    }
+
+private:
+    void room(qsizetype n)
+    {
+        const qsizetype used = m_at - m_bytes.constData();
+        if (m_bytes.size() - used >= n)
+            return;
+        m_bytes.resize(std::max(m_bytes.size() * 2, used + n));
+        m_at = m_bytes.data() + used;
+    }
+    QByteArray m_bytes;
+    char *m_at = nullptr;
+};
+
+// "+08:00" and the like, written once per offset rather than once per event.
+class OffsetTexts
+{
+public:
+    const QByteArray &text(int minutes)
+    {
+        if (!m_known || minutes != m_minutes) {
+            m_known = true;
+            m_minutes = minutes;
+            m_text = isoOffsetText(minutes).toLatin1();
+        }
+        return m_text;
+    }
+
+private:
+    bool m_known = false;
+    int m_minutes = 0;
+    QByteArray m_text;
+};
+
 // Appends text as UTF-8. Where "&&" of the table reaches the user it shows as
 // one "&" (displayText); escape gives each character its place in a JSON
 // string or a TSV field.
-template <typename Escape> void appendShown(QByteArray &out, QStringView text, Escape escape)
+template <typename Escape> void appendShown(Utf8Writer &out, QStringView text, Escape escape)
 {
     const qsizetype n = text.size();
     for (qsizetype i = 0; i < n; ++i) {
@@ -33,128 +105,114 @@ template <typename Escape> void appendShown(QByteArray &out, QStringView text, E
         if (QChar::isHighSurrogate(c) && i + 1 < n && text[i + 1].isLowSurrogate()) {
             const char32_t u = QChar::surrogateToUcs4(c, text[i + 1].unicode());
             ++i;
-            out.append(char(0xF0 | (u >> 18)));
-            out.append(char(0x80 | ((u >> 12) & 0x3F)));
-            out.append(char(0x80 | ((u >> 6) & 0x3F)));
-            out.append(char(0x80 | (u & 0x3F)));
+            out.put(char(0xF0 | (u >> 18)));
+            out.put(char(0x80 | ((u >> 12) & 0x3F)));
+            out.put(char(0x80 | ((u >> 6) & 0x3F)));
+            out.put(char(0x80 | (u & 0x3F)));
         } else if (QChar::isSurrogate(c)) {
             // A lone half, as QString::toUtf8 writes it.
-            out.append('?');
+            out.put('?');
         } else if (c < 0x800) {
-            out.append(char(0xC0 | (c >> 6)));
-            out.append(char(0x80 | (c & 0x3F)));
+            out.put(char(0xC0 | (c >> 6)));
+            out.put(char(0x80 | (c & 0x3F)));
         } else {
-            out.append(char(0xE0 | (c >> 12)));
-            out.append(char(0x80 | ((c >> 6) & 0x3F)));
-            out.append(char(0x80 | (c & 0x3F)));
+            out.put(char(0xE0 | (c >> 12)));
+            out.put(char(0x80 | ((c >> 6) & 0x3F)));
+            out.put(char(0x80 | (c & 0x3F)));
         }
     }
 }
 
-void appendUtf8(QByteArray &out, char16_t c)
+void appendUtf8(Utf8Writer &out, char16_t c)
 {
-    out.append(char(0xE0 | (c >> 12)));
-    out.append(char(0x80 | ((c >> 6) & 0x3F)));
-    out.append(char(0x80 | (c & 0x3F)));
+    out.put(char(0xE0 | (c >> 12)));
+    out.put(char(0x80 | ((c >> 6) & 0x3F)));
+    out.put(char(0x80 | (c & 0x3F)));
 }
 
 // Control characters, and the two separators some JSON readers take for line
 // ends, as escapes.
 struct JsonEscape
 {
-    void operator()(QByteArray &out, char c) const
+    void operator()(Utf8Writer &out, char c) const
     {
         switch (c) {
         case '"':
-            out.append("\\\"");
+            out.put("\\\"");
             return;
         case '\\':
-            out.append("\\\\");
+            out.put("\\\\");
             return;
         case '\n':
-            out.append("\\n");
+            out.put("\\n");
             return;
         case '\r':
-            out.append("\\r");
+            out.put("\\r");
             return;
         case '\t':
-            out.append("\\t");
+            out.put("\\t");
             return;
         default:
             if (static_cast<unsigned char>(c) < 0x20) {
                 static const char hex[] = "0123456789abcdef";
-                out.append("\\u00");
-                out.append(hex[(c >> 4) & 0xF]);
-                out.append(hex[c & 0xF]);
+                out.put("\\u00");
+                out.put(hex[(c >> 4) & 0xF]);
+                out.put(hex[c & 0xF]);
             } else {
-                out.append(c);
+                out.put(c);
             }
         }
     }
-    void operator()(QByteArray &out, char16_t separator) const
+    void operator()(Utf8Writer &out, char16_t separator) const
     {
-        out.append(separator == 0x2028 ? "\\u2028" : "\\u2029");
+        out.put(separator == 0x2028 ? "\\u2028" : "\\u2029");
     }
 };
 
 // A field never splits a TSV line or column.
 struct TsvEscape
 {
-    void operator()(QByteArray &out, char c) const
-    {
-        out.append(c == '\t' || c == '\n' || c == '\r' ? ' ' : c);
-    }
-    void operator()(QByteArray &out, char16_t separator) const { appendUtf8(out, separator); }
+    void operator()(Utf8Writer &out, char c) const { out.put(c == '\t' || c == '\n' || c == '\r' ? ' ' : c); }
+    void operator()(Utf8Writer &out, char16_t separator) const { appendUtf8(out, separator); }
 };
 
-void appendJsonString(QByteArray &out, QStringView text)
+void appendJsonString(Utf8Writer &out, QStringView text)
 {
-    out.append('"');
+    out.put('"');
     appendShown(out, text, JsonEscape());
-    out.append('"');
+    out.put('"');
 }
 
-// The text between <tag> and </tag> in a record, as recordField finds it.
-QStringView fieldOf(QStringView record, QStringView startTag, QStringView endTag)
-{
-    const qsizetype start = record.indexOf(startTag);
-    if (start < 0)
-        return {};
-    const qsizetype from = start + startTag.size();
-    const qsizetype end = record.indexOf(endTag, from);
-    return end < 0 ? QStringView() : record.sliced(from, end - from);
-}
-
-void appendDigits(QByteArray &out, int value, int width)
+void appendDigits(Utf8Writer &out, int value, int width)
 {
     char digits[8];
     for (int i = width - 1; i >= 0; --i) {
         digits[i] = char('0' + value % 10);
         value /= 10;
     }
-    out.append(digits, width);
+    out.put(digits, width);
 }
 
 // The converted instant as "yyyy-MM-ddTHH:mm:ss".
-void appendIso(QByteArray &out, const QDateTime &shifted)
+void appendIso(Utf8Writer &out, const QDateTime &shifted)
 {
     const QDate d = shifted.date();
     if (d.year() < 1000 || d.year() > 9999) {
         // Years Qt writes with a sign or more digits.
-        out.append(shifted.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")).toUtf8());
+        out.put(shifted.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")).toUtf8());
         return;
     }
     const QTime t = shifted.time();
     appendDigits(out, d.year(), 4);
-    out.append('-');
+    out.put('-');
     appendDigits(out, d.month(), 2);
-    out.append('-');
+    out.put('-');
     appendDigits(out, d.day(), 2);
-    out.append('T');
+    out.put('T');
     appendDigits(out, t.hour(), 2);
-    out.append(':');
+    out.put(':');
     appendDigits(out, t.minute(), 2);
-    out.append(':');
+    out.put(':');
     appendDigits(out, t.second(), 2);
 }
 
@@ -189,9 +247,9 @@ EventValues valuesOf(const EventTable &table, int e, const QDateTime &now)
         v.shifted = instant.utc.addSecs(qint64(v.offset) * 60);
     }
     v.more[0] = column(table.impacts);
-    v.more[1] = fieldOf(record, u"<forecast>", u"</forecast>");
-    v.more[2] = fieldOf(record, u"<previous>", u"</previous>");
-    v.more[3] = fieldOf(record, u"<url>", u"</url>");
+    v.more[1] = textBetween(record, u"<forecast>", u"</forecast>");
+    v.more[2] = textBetween(record, u"<previous>", u"</previous>");
+    v.more[3] = textBetween(record, u"<url>", u"</url>");
     v.past = instant.isPastAt(now);
     return v;
 }
@@ -224,70 +282,76 @@ QByteArray feedListing(const EventTable &table, const ListingOptions &options, i
         return file.text;
     }
 
-    QByteArray out;
     // Room for a typical line of each event, so the buffer seldom grows.
-    out.reserve(qsizetype(events.size()) * 480 + 256);
+    Utf8Writer out(qsizetype(events.size()) * 480 + 256);
+    OffsetTexts offsets;
     if (options.format == ListingFormat::Tsv) {
         for (const char *field : kFields) {
             if (field != kFields[0])
-                out.append('\t');
-            out.append(field);
+                out.put('\t');
+            out.put(field);
         }
-        out.append('\n');
+        out.put('\n');
         for (const int e : events) {
             const EventValues v = valuesOf(table, e, options.now);
-            out.append(QByteArray::number(v.index));
+            out.putNumber(v.index);
             for (const QStringView t : v.texts) {
-                out.append('\t');
+                out.put('\t');
                 appendShown(out, t, TsvEscape());
             }
-            out.append('\t');
+            out.put('\t');
             if (v.hasTime)
                 appendIso(out, v.shifted);
             for (const QStringView t : v.more) {
-                out.append('\t');
+                out.put('\t');
                 appendShown(out, t, TsvEscape());
             }
-            out.append(v.past ? "\ttrue\t" : "\tfalse\t");
+            out.put(v.past ? "\ttrue\t" : "\tfalse\t");
             if (v.hasTime)
-                out.append(isoOffsetText(v.offset).toLatin1());
-            out.append('\n');
+                out.put(offsets.text(v.offset));
+            out.put('\n');
         }
-        return out;
+        return out.take();
     }
     if (events.isEmpty())
         return QByteArrayLiteral("[]\n");
-    out.append("[\n");
+    out.put("[\n");
     for (qsizetype i = 0; i < events.size(); ++i) {
         const EventValues v = valuesOf(table, events.at(i), options.now);
-        out.append("  {\"index\": ");
-        out.append(QByteArray::number(v.index));
+        out.put("  {\"index\": ");
+        out.putNumber(v.index);
         for (int f = 0; f < 4; ++f) {
-            out.append(", \"").append(kFields[1 + f]).append("\": ");
+            out.put(", \"");
+            out.put(kFields[1 + f]);
+            out.put("\": ");
             appendJsonString(out, v.texts[f]);
         }
-        out.append(", \"converted_iso\": ");
+        out.put(", \"converted_iso\": ");
         if (v.hasTime) {
-            out.append('"');
+            out.put('"');
             appendIso(out, v.shifted);
-            out.append('"');
+            out.put('"');
         } else {
-            out.append("null");
+            out.put("null");
         }
         for (int f = 0; f < 4; ++f) {
-            out.append(", \"").append(kFields[6 + f]).append("\": ");
+            out.put(", \"");
+            out.put(kFields[6 + f]);
+            out.put("\": ");
             appendJsonString(out, v.more[f]);
         }
-        out.append(v.past ? ", \"past\": true" : ", \"past\": false");
-        out.append(", \"offset\": ");
-        if (v.hasTime)
-            out.append('"').append(isoOffsetText(v.offset).toLatin1()).append('"');
-        else
-            out.append("null");
-        out.append(i + 1 < events.size() ? "},\n" : "}\n");
+        out.put(v.past ? ", \"past\": true" : ", \"past\": false");
+        out.put(", \"offset\": ");
+        if (v.hasTime) {
+            out.put('"');
+            out.put(offsets.text(v.offset));
+            out.put('"');
+        } else
+            out.put("null");
+        out.put(i + 1 < events.size() ? "},\n" : "}\n");
     }
-    out.append("]\n");
-    return out;
+    out.put("]\n");
+    return out.take();
 }
 
 } // namespace tidemark::tools

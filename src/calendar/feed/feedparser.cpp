@@ -20,11 +20,13 @@ constexpr char16_t kCp1252High[32] = {
 
 QString decodeWindows1252(const QByteArray &bytes)
 {
-    QString text(bytes.size(), Qt::Uninitialized);
-    QChar *out = text.data();
-    for (const char b : bytes) {
-        const auto u = static_cast<unsigned char>(b);
-        *out++ = QChar(u >= 0x80 && u < 0xA0 ? kCp1252High[u - 0x80] : char16_t(u));
+    // Latin-1 widening is Qt's vector loop; only 0x80 to 0x9F then differ.
+    QString text = QString::fromLatin1(bytes);
+    char16_t *c = reinterpret_cast<char16_t *>(text.data());
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        if ((c[i] & 0xFFE0) == 0x80)
+            c[i] = kCp1252High[c[i] - 0x80];
     }
     return text;
 }
@@ -91,16 +93,10 @@ bool namesWideEncoding(const QByteArray &encoding)
            encoding.startsWith("ucs-4") || encoding.startsWith("iso-10646-ucs");
 }
 
-QStringView between(QStringView record, QStringView startTag, QStringView endTag)
+// True when what occurs in text at at.
+inline bool occursAt(QStringView text, qsizetype at, QStringView what)
 {
-    const qsizetype start = record.indexOf(startTag);
-    if (start < 0)
-        return {};
-    const qsizetype from = start + startTag.size();
-    const qsizetype end = record.indexOf(endTag, from);
-    if (end < 0)
-        return {};
-    return record.sliced(from, end - from);
+    return at + what.size() <= text.size() && std::equal(what.begin(), what.end(), text.begin() + at);
 }
 
 // ---- the raw document, before normalising ----
@@ -108,29 +104,54 @@ QStringView between(QStringView record, QStringView startTag, QStringView endTag
 constexpr QStringView kCdataStart = u"<![CDATA[";
 constexpr QStringView kCdataEnd = u"]]>";
 
-// The first occurrence of what at or after from that lies outside every CDATA
-// section opening at or after from; -1 when there is none. what starts with
-// "<", so the walk only stops at a "<": each one either opens a section,
-// which is skipped whole (an unclosed one hides the rest of the text), or is
-// looked at as a match.
-qsizetype findOutsideCdata(QStringView text, QStringView what, qsizetype from)
+// The first "<" in text at or after from; -1 when there is none. A plain
+// loop: between the tags of a feed there are only a few characters, too few
+// for a vector search to pay for its start.
+inline qsizetype nextLessThan(QStringView text, qsizetype from)
 {
-    Q_ASSERT(!what.isEmpty() && what.front() == u'<');
+    const char16_t *p = text.utf16();
+    const qsizetype n = text.size();
+    for (qsizetype i = from; i < n; ++i) {
+        if (p[i] == u'<')
+            return i;
+    }
+    return -1;
+}
+
+// Visits each "<" of text from from on that lies outside every CDATA section
+// opening at or after from, until visit returns true. A section is skipped
+// whole; an unclosed one hides the rest of the text.
+template <typename Visit> void walkTags(QStringView text, qsizetype from, Visit visit)
+{
     qsizetype at = from;
-    while ((at = text.indexOf(u'<', at)) >= 0) {
-        const QStringView rest = text.sliced(at);
-        if (rest.startsWith(kCdataStart)) {
-            const qsizetype close = text.indexOf(kCdataEnd, at + kCdataStart.size());
+    while ((at = nextLessThan(text, at)) >= 0) {
+        if (occursAt(text, at, kCdataStart)) {
+            const qsizetype close = findShort(text, kCdataEnd, at + kCdataStart.size());
             if (close < 0)
-                return -1;
+                return;
             at = close + kCdataEnd.size();
             continue;
         }
-        if (rest.startsWith(what))
-            return at;
+        if (visit(at))
+            return;
         ++at;
     }
-    return -1;
+}
+
+// The first occurrence of what (which starts with "<") at or after from that
+// lies outside every CDATA section opening at or after from; -1 when there
+// is none.
+qsizetype findOutsideCdata(QStringView text, QStringView what, qsizetype from)
+{
+    Q_ASSERT(!what.isEmpty() && what.front() == u'<');
+    qsizetype found = -1;
+    walkTags(text, from, [&](qsizetype at) {
+        if (!occursAt(text, at, what))
+            return false;
+        found = at;
+        return true;
+    });
+    return found;
 }
 
 struct OpenTag
@@ -265,18 +286,55 @@ Element findElement(QStringView event, QStringView open, QStringView close)
     return {start, end + close.size()};
 }
 
+// The elements of one event that the parser places, found in one walk as
+// findElement finds each: an element's start tag is its first outside CDATA,
+// and its end tag the first after it. (The walk passes a start tag with no
+// CDATA open, so looking on from there is the same as a fresh search.)
+struct EventElements
+{
+    Element title;
+    Element time;
+    Element date;
+};
+
+EventElements findEventElements(QStringView event)
+{
+    struct Wanted
+    {
+        QStringView open;
+        QStringView close;
+        Element *found;
+    };
+    EventElements e;
+    Wanted wanted[] = {{u"<title>", u"</title>", &e.title},
+                       {u"<time>", u"</time>", &e.time},
+                       {u"<date>", u"</date>", &e.date}};
+    int complete = 0;
+    walkTags(event, 0, [&](qsizetype at) {
+        for (Wanted &w : wanted) {
+            if (w.found->start < 0) {
+                if (occursAt(event, at, w.open)) {
+                    w.found->start = at;
+                    return false;
+                }
+            } else if (w.found->end < 0 && occursAt(event, at, w.close)) {
+                w.found->end = at + w.close.size();
+                ++complete;
+            }
+        }
+        return complete == 3;
+    });
+    return e;
+}
+
 // One event's text with the time moved behind the date when the feed wrote
 // it first, since the date column runs from "<date>" to "</time>"; empty
 // when the time stays where it is.
-QString timeMovedAfterDate(QStringView event)
+QString timeMovedAfterDate(QStringView event, const Element &time, const Element &date)
 {
-    const Element time = findElement(event, u"<time>", u"</time>");
-    if (time.end < 0)
-        return {};
-    const Element date = findElement(event, u"<date>", u"</date>");
     // Only a time wholly before the date moves; one that holds the date, or
     // overlaps it, is left as written.
-    if (date.end < 0 || time.end > date.start)
+    if (time.end < 0 || date.end < 0 || time.end > date.start)
         return {};
     return event.first(time.start) + event.sliced(time.end, date.end - time.end) +
            event.sliced(time.start, time.end - time.start) + event.sliced(date.end);
@@ -302,14 +360,36 @@ bool onlyDroppedBlanks(QStringView text)
 QList<QStringView> eventTexts(QStringView text)
 {
     QList<QStringView> events;
-    qsizetype from = 0;
-    OpenTag tag = findOpenTag(text, u"<event", from);
+    OpenTag tag = findOpenTag(text, u"<event", 0);
     while (tag.start >= 0) {
-        const OpenTag next = findOpenTag(text, u"<event", tag.end);
-        // The end tag is looked for before the next event only, so a text of
-        // unclosed events is still read in one pass.
-        qsizetype end =
-            findOutsideCdata(text.first(next.start >= 0 ? next.start : text.size()), u"</event>", tag.end);
+        // One walk finds both the next event's start tag and, before it, this
+        // event's end tag: looking for the end tag before the next event only
+        // keeps a text of unclosed events to one pass.
+        OpenTag next;
+        qsizetype end = -1;
+        bool nextFound = false;
+        walkTags(text, tag.end, [&](qsizetype at) {
+            if (!nextFound && occursAt(text, at, u"<event")) {
+                const qsizetype after = at + 6;
+                if (after < text.size() && isTagNameEnd(text[after])) {
+                    // A start tag that never closes ends the events; this one
+                    // may still find its end tag further on.
+                    nextFound = true;
+                    const qsizetype close = text.indexOf(QLatin1Char('>'), after);
+                    if (close >= 0) {
+                        next = {at, close + 1, text[close - 1] == u'/'};
+                        return true;
+                    }
+                    return end >= 0;
+                }
+                return false;
+            }
+            if (end < 0 && occursAt(text, at, u"</event>")) {
+                end = at;
+                return nextFound;
+            }
+            return false;
+        });
         if (end < 0) {
             end = next.start;
             if (end < 0) {
@@ -330,9 +410,10 @@ QList<QStringView> eventTexts(QStringView text)
 // before the title follow the title's own.
 void addEvent(QStringView event, EventTable &table)
 {
-    const QString moved = timeMovedAfterDate(event);
+    const EventElements found = findEventElements(event);
+    const QString moved = timeMovedAfterDate(event, found.time, found.date);
     const QStringView raw = moved.isNull() ? event : QStringView(moved);
-    const Element title = findElement(raw, u"<title>", u"</title>");
+    const Element title = moved.isNull() ? found.title : findElement(raw, u"<title>", u"</title>");
     if (title.start < 0) {
         table.titles.append(QString());
         table.records.append(normalized(raw));
@@ -363,6 +444,32 @@ void addEvent(QStringView event, EventTable &table)
 }
 
 } // namespace
+
+qsizetype findShort(QStringView text, QStringView what, qsizetype from)
+{
+    Q_ASSERT(!what.isEmpty());
+    const char16_t *p = text.utf16();
+    const char16_t *w = what.utf16();
+    const qsizetype m = what.size();
+    const qsizetype last = text.size() - m;
+    for (qsizetype at = std::max<qsizetype>(from, 0); at <= last; ++at) {
+        if (p[at] == w[0] && std::equal(w + 1, w + m, p + at + 1))
+            return at;
+    }
+    return -1;
+}
+
+QStringView textBetween(QStringView record, QStringView startTag, QStringView endTag)
+{
+    const qsizetype start = findShort(record, startTag);
+    if (start < 0)
+        return {};
+    const qsizetype from = start + startTag.size();
+    const qsizetype end = findShort(record, endTag, from);
+    if (end < 0)
+        return {};
+    return record.sliced(from, end - from);
+}
 
 bool isWeeklyCalendar(QStringView text)
 {
@@ -421,7 +528,7 @@ QString recordField(QStringView record, QStringView tag)
 {
     const QString start = QLatin1Char('<') + tag + QLatin1Char('>');
     const QString end = QStringLiteral("</") + tag + QLatin1Char('>');
-    return between(record, start, end).toString();
+    return textBetween(record, start, end).toString();
 }
 
 bool ParseFeed(QStringView raw, EventTable &table, const StatusSink &status)
@@ -460,9 +567,9 @@ bool ParseFeed(QStringView raw, EventTable &table, const StatusSink &status)
     table.countries.reserve(n);
     table.impacts.reserve(n);
     for (const QString &record : std::as_const(table.records)) {
-        table.feedDateTimes.append(between(record, u"<date>", u"</time>").toString());
-        table.countries.append(between(record, u"<country>", u"</country>").toString());
-        table.impacts.append(between(record, u"<impact>", u"</impact>").toString());
+        table.feedDateTimes.append(textBetween(record, u"<date>", u"</time>").toString());
+        table.countries.append(textBetween(record, u"<country>", u"</country>").toString());
+        table.impacts.append(textBetween(record, u"<impact>", u"</impact>").toString());
     }
     return true;
 }

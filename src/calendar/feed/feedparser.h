@@ -40,6 +40,14 @@ bool isWeeklyCalendar(QStringView text);
 // table, when the text is not a weekly calendar (isWeeklyCalendar).
 bool ParseFeed(QStringView feedText, EventTable &table, const StatusSink &status = {});
 
+// The first place of what in text at or after from, -1 when there is none: a
+// plain search by the first character, quick for the short tags of a feed.
+qsizetype findShort(QStringView text, QStringView what, qsizetype from = 0);
+
+// The text between the first startTag and the first endTag after it; empty
+// when either is missing.
+QStringView textBetween(QStringView record, QStringView startTag, QStringView endTag);
+
 // The text between <tag> and </tag> in one event's record ("forecast",
 // "previous", "url" ...); empty when the record lacks either tag.
 QString recordField(QStringView record, QStringView tag);

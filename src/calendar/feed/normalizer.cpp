@@ -150,29 +150,73 @@ QString normalizeStepByStep(const QString &text)
     return out;
 }
 
+namespace {
+
+// The one pass's output: a buffer filled through a pointer, since the pass
+// appends a short piece at almost every replacement.
+class Output
+{
+public:
+    explicit Output(qsizetype reserve) : m_text(std::max<qsizetype>(reserve, 16), Qt::Uninitialized) {}
+    void append(const QChar *from, qsizetype count)
+    {
+        if (count <= 0)
+            return;
+        room(count);
+        std::copy_n(from, count, m_text.data() + m_size);
+        m_size += count;
+    }
+    void append(QStringView piece) { append(piece.data(), piece.size()); }
+    qsizetype size() const { return m_size; }
+    QStringView view() const { return QStringView(m_text.constData(), m_size); }
+    QString take()
+    {
+        m_text.truncate(m_size);
+        return std::move(m_text);
+    }
+
+private:
+    void room(qsizetype count)
+    {
+        if (m_text.size() - m_size < count)
+            m_text.resize(std::max(m_text.size() * 2, m_size + count));
+    }
+    QString m_text;
+    qsizetype m_size = 0;
+};
+
+} // namespace
+
 QString normalizeOnePass(QStringView text)
 {
     const Tables &t = tables();
     const qsizetype n = text.size();
-    QString out;
-    out.reserve(n + n / 8);
+    if (n == 0) {
+        // The same empty text as a pass over nothing always gave.
+        QString none;
+        none.reserve(0);
+        return none;
+    }
+    Output out(n + n / 8);
     const QChar *in = text.data();
 
     // A replacement joins the text on its two sides. Sequentially, a later
     // step sees that join and may match across it; the one pass never looks
     // back. Such joins need an unusual feed, so rather than model them we
     // check each join and hand the rare text to the step-by-step form.
-    auto joinIsSafe = [&](qsizetype nextIn) { return !matchAcrossJoin(out, text.sliced(nextIn)); };
+    auto joinIsSafe = [&](qsizetype nextIn) { return !matchAcrossJoin(out.view(), text.sliced(nextIn)); };
 
     qsizetype i = 0;
     qsizetype copied = 0; // text before this is in out already
     while (i < n) {
         const char16_t c = in[i].unicode();
         quint32 candidates = c < 256 ? t.startsWith[c] : 0u;
-        if (candidates) {
-            const char16_t second = i + 1 < n ? in[i + 1].unicode() : 0;
-            candidates &= t.single | (second < 128 ? t.secondIs[second] : 0u);
+        if (!candidates) {
+            ++i;
+            continue;
         }
+        const char16_t second = i + 1 < n ? in[i + 1].unicode() : 0;
+        candidates &= t.single | (second < 128 ? t.secondIs[second] : 0u);
         int matched = -1;
         while (candidates) {
             const int s = std::countr_zero(candidates);
@@ -198,10 +242,10 @@ QString normalizeOnePass(QStringView text)
                 return normalizeStepByStep(text.toString());
         } else {
             // The inserted text against what precedes it, then against what follows.
-            if (before > 0 && mayJoin(out.at(before - 1), with.front())) {
+            if (before > 0 && mayJoin(out.view().at(before - 1), with.front())) {
                 const qsizetype from = std::max<qsizetype>(0, before - t.longest);
-                const QString window =
-                    out.mid(from, before - from) + with.toString() + text.mid(next, t.longest).toString();
+                const QString window = out.view().mid(from, before - from).toString() + with.toString() +
+                                       text.mid(next, t.longest).toString();
                 if (matchAcross(window, before - from))
                     return normalizeStepByStep(text.toString());
             }
@@ -213,7 +257,7 @@ QString normalizeOnePass(QStringView text)
         copied = next;
     }
     out.append(in + copied, n - copied);
-    return out;
+    return out.take();
 }
 
 } // namespace tidemark
