@@ -5,6 +5,8 @@
 
 #include <QStringDecoder>
 #include <algorithm>
+#include <bit>
+#include <cstring>
 
 namespace tidemark {
 
@@ -18,16 +20,37 @@ constexpr char16_t kCp1252High[32] = {
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
 };
 
+// The first character from 0x80 to 0x9F in p[from, n), where windows-1252
+// and Latin-1 differ; n when there is none. Four characters to a 64-bit word,
+// as findChar16 looks.
+qsizetype nextC1(const char16_t *p, qsizetype from, qsizetype n)
+{
+    qsizetype i = from;
+    if constexpr (std::endian::native == std::endian::little) {
+        constexpr quint64 ones = 0x0001000100010001ULL;
+        constexpr quint64 highs = 0x8000800080008000ULL;
+        for (; i + 4 <= n; i += 4) {
+            quint64 word;
+            std::memcpy(&word, p + i, sizeof word);
+            const quint64 x = (word & 0xFFE0FFE0FFE0FFE0ULL) ^ 0x0080008000800080ULL;
+            const quint64 flagged = (x - ones) & ~x & highs;
+            if (flagged)
+                return i + std::countr_zero(flagged) / 16;
+        }
+    }
+    while (i < n && (p[i] & 0xFFE0) != 0x80)
+        ++i;
+    return i;
+}
+
 QString decodeWindows1252(const QByteArray &bytes)
 {
     // Latin-1 widening is Qt's vector loop; only 0x80 to 0x9F then differ.
     QString text = QString::fromLatin1(bytes);
     char16_t *c = reinterpret_cast<char16_t *>(text.data());
     const qsizetype n = text.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        if ((c[i] & 0xFFE0) == 0x80)
-            c[i] = kCp1252High[c[i] - 0x80];
-    }
+    for (qsizetype i = nextC1(c, 0, n); i < n; i = nextC1(c, i + 1, n))
+        c[i] = kCp1252High[c[i] - 0x80];
     return text;
 }
 
@@ -99,23 +122,44 @@ inline bool occursAt(QStringView text, qsizetype at, QStringView what)
     return at + what.size() <= text.size() && std::equal(what.begin(), what.end(), text.begin() + at);
 }
 
+// The first c in p[from, n); -1 when there is none. Four characters are
+// looked at in one 64-bit word: between the tags of a feed there are too
+// few characters for a vector search to pay for its start, and too many to
+// test one by one.
+inline qsizetype findChar16(const char16_t *p, qsizetype from, qsizetype n, char16_t c)
+{
+    qsizetype i = from;
+    if constexpr (std::endian::native == std::endian::little) {
+        constexpr quint64 ones = 0x0001000100010001ULL;
+        constexpr quint64 highs = 0x8000800080008000ULL;
+        const quint64 pattern = ones * c;
+        for (; i + 4 <= n; i += 4) {
+            quint64 word;
+            std::memcpy(&word, p + i, sizeof word);
+            const quint64 x = word ^ pattern;
+            // The lowest flagged lane is the first that holds c: no borrow
+            // reaches it from the lanes below, which all differ from c.
+            const quint64 flagged = (x - ones) & ~x & highs;
+            if (flagged)
+                return i + std::countr_zero(flagged) / 16;
+        }
+    }
+    for (; i < n; ++i) {
+        if (p[i] == c)
+            return i;
+    }
+    return -1;
+}
+
 // ---- the raw document, before normalising ----
 
 constexpr QStringView kCdataStart = u"<![CDATA[";
 constexpr QStringView kCdataEnd = u"]]>";
 
-// The first "<" in text at or after from; -1 when there is none. A plain
-// loop: between the tags of a feed there are only a few characters, too few
-// for a vector search to pay for its start.
+// The first "<" in text at or after from; -1 when there is none.
 inline qsizetype nextLessThan(QStringView text, qsizetype from)
 {
-    const char16_t *p = text.utf16();
-    const qsizetype n = text.size();
-    for (qsizetype i = from; i < n; ++i) {
-        if (p[i] == u'<')
-            return i;
-    }
-    return -1;
+    return findChar16(text.utf16(), from, text.size(), u'<');
 }
 
 // Visits each "<" of text from from on that lies outside every CDATA section
@@ -452,9 +496,14 @@ qsizetype findShort(QStringView text, QStringView what, qsizetype from)
     const char16_t *w = what.utf16();
     const qsizetype m = what.size();
     const qsizetype last = text.size() - m;
-    for (qsizetype at = std::max<qsizetype>(from, 0); at <= last; ++at) {
-        if (p[at] == w[0] && std::equal(w + 1, w + m, p + at + 1))
+    qsizetype at = std::max<qsizetype>(from, 0);
+    while (at <= last) {
+        at = findChar16(p, at, last + 1, w[0]);
+        if (at < 0)
+            return -1;
+        if (std::equal(w + 1, w + m, p + at + 1))
             return at;
+        ++at;
     }
     return -1;
 }

@@ -51,9 +51,16 @@ struct Tables
     // second character, which leaves one or two steps to compare at a "<".
     std::array<quint32, 128> secondIs{};
     quint32 single = 0;
+    // Characters that every step removes wherever they stand: each has a
+    // step of its own that drops it, every step that holds one is made of
+    // such characters and drops them all, and no replacement brings one in.
+    // A run of them goes in one piece, whatever steps it is cut into.
+    std::array<bool, 128> dropped{};
     // Character pairs that occur inside some step's text: only a join of such
     // a pair can create a match the one-pass form would miss.
     std::array<std::array<bool, 128>, 128> pairs{};
+    // The steps whose text holds each such pair.
+    std::array<std::array<quint32, 128>, 128> pairSteps{};
     qsizetype longest = 0;
 
     Tables()
@@ -66,10 +73,37 @@ struct Tables
             else
                 secondIs[find[1].unicode() & 0x7F] |= (1u << s);
             longest = std::max(longest, find.size());
-            for (qsizetype i = 0; i + 1 < find.size(); ++i)
+            for (qsizetype i = 0; i + 1 < find.size(); ++i) {
                 pairs[find[i].unicode() & 0x7F][find[i + 1].unicode() & 0x7F] = true;
+                pairSteps[find[i].unicode() & 0x7F][find[i + 1].unicode() & 0x7F] |= (1u << s);
+            }
+            if (find.size() == 1 && kSteps[s].replaceWith.isEmpty() && find.front().unicode() < 128)
+                dropped[find.front().unicode()] = true;
+        }
+        const auto isDropped = [this](QChar c) { return c.unicode() < 128 && dropped[c.unicode()]; };
+        bool changed = true;
+        while (changed) {
+            changed = false;
+            for (int s = 0; s < kStepCount; ++s) {
+                const QStringView find = kSteps[s].find;
+                const QStringView with = kSteps[s].replaceWith;
+                const bool dropsAll = with.isEmpty() && std::all_of(find.begin(), find.end(), isDropped);
+                for (const QChar c : find) {
+                    if (!dropsAll && isDropped(c)) {
+                        dropped[c.unicode()] = false;
+                        changed = true;
+                    }
+                }
+                for (const QChar c : with) {
+                    if (isDropped(c)) {
+                        dropped[c.unicode()] = false;
+                        changed = true;
+                    }
+                }
+            }
         }
     }
+    bool isDropped(char16_t c) const { return c < 128 && dropped[c]; }
 };
 
 const Tables &tables()
@@ -105,7 +139,11 @@ bool matchAcrossJoin(QStringView left, QStringView right)
 {
     if (left.isEmpty() || right.isEmpty() || !mayJoin(left.back(), right.front()))
         return false;
-    for (int s = 0; s < kStepCount; ++s) {
+    // Only the steps whose text holds the pair can match across it.
+    quint32 steps = tables().pairSteps[left.back().unicode()][right.front().unicode()];
+    while (steps) {
+        const int s = std::countr_zero(steps);
+        steps &= steps - 1;
         const QStringView find = kSteps[s].find;
         for (qsizetype k = 1; k < find.size(); ++k) {
             // k characters on the left, the rest on the right
@@ -204,7 +242,16 @@ QString normalizeOnePass(QStringView text)
     // step sees that join and may match across it; the one pass never looks
     // back. Such joins need an unusual feed, so rather than model them we
     // check each join and hand the rare text to the step-by-step form.
-    auto joinIsSafe = [&](qsizetype nextIn) { return !matchAcrossJoin(out.view(), text.sliced(nextIn)); };
+    auto joinIsSafe = [&](qsizetype nextIn) {
+        // Most joins meet two characters that no step's text holds side by side.
+        if (out.size() == 0 || nextIn >= n)
+            return true;
+        const char16_t l = out.view().back().unicode();
+        const char16_t r = in[nextIn].unicode();
+        if (l >= 128 || r >= 128 || !t.pairs[l][r])
+            return true;
+        return !matchAcrossJoin(out.view(), text.sliced(nextIn));
+    };
 
     qsizetype i = 0;
     qsizetype copied = 0; // text before this is in out already
@@ -213,6 +260,17 @@ QString normalizeOnePass(QStringView text)
         quint32 candidates = c < 256 ? t.startsWith[c] : 0u;
         if (!candidates) {
             ++i;
+            continue;
+        }
+        if (t.isDropped(c)) {
+            qsizetype end = i + 1;
+            while (end < n && t.isDropped(in[end].unicode()))
+                ++end;
+            out.append(in + copied, i - copied);
+            if (!joinIsSafe(end))
+                return normalizeStepByStep(text.toString());
+            i = end;
+            copied = end;
             continue;
         }
         const char16_t second = i + 1 < n ? in[i + 1].unicode() : 0;
