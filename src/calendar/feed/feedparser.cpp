@@ -20,25 +20,26 @@ constexpr char16_t kCp1252High[32] = {
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
 };
 
-// The first character from 0x80 to 0x9F in p[from, n), where windows-1252
-// and Latin-1 differ; n when there is none. Four characters to a 64-bit word,
-// as findChar16 looks.
-qsizetype nextC1(const char16_t *p, qsizetype from, qsizetype n)
+// The first byte from 0x80 to 0x9F in p[from, n), where windows-1252 and
+// Latin-1 differ; n when there is none. Eight bytes to a 64-bit word: a byte
+// becomes zero exactly when it lies in the range, and the lowest zero byte
+// is flagged without fail (no borrow reaches it from below).
+qsizetype nextC1(const char *p, qsizetype from, qsizetype n)
 {
     qsizetype i = from;
     if constexpr (std::endian::native == std::endian::little) {
-        constexpr quint64 ones = 0x0001000100010001ULL;
-        constexpr quint64 highs = 0x8000800080008000ULL;
-        for (; i + 4 <= n; i += 4) {
+        constexpr quint64 ones = 0x0101010101010101ULL;
+        constexpr quint64 highs = 0x8080808080808080ULL;
+        for (; i + 8 <= n; i += 8) {
             quint64 word;
             std::memcpy(&word, p + i, sizeof word);
-            const quint64 x = (word & 0xFFE0FFE0FFE0FFE0ULL) ^ 0x0080008000800080ULL;
+            const quint64 x = (word & 0xE0E0E0E0E0E0E0E0ULL) ^ 0x8080808080808080ULL;
             const quint64 flagged = (x - ones) & ~x & highs;
             if (flagged)
-                return i + std::countr_zero(flagged) / 16;
+                return i + std::countr_zero(flagged) / 8;
         }
     }
-    while (i < n && (p[i] & 0xFFE0) != 0x80)
+    while (i < n && (static_cast<unsigned char>(p[i]) & 0xE0) != 0x80)
         ++i;
     return i;
 }
@@ -47,10 +48,14 @@ QString decodeWindows1252(const QByteArray &bytes)
 {
     // Latin-1 widening is Qt's vector loop; only 0x80 to 0x9F then differ.
     QString text = QString::fromLatin1(bytes);
+    const char *b = bytes.constData();
+    const qsizetype n = bytes.size();
+    qsizetype i = nextC1(b, 0, n);
+    if (i == n)
+        return text;
     char16_t *c = reinterpret_cast<char16_t *>(text.data());
-    const qsizetype n = text.size();
-    for (qsizetype i = nextC1(c, 0, n); i < n; i = nextC1(c, i + 1, n))
-        c[i] = kCp1252High[c[i] - 0x80];
+    for (; i < n; i = nextC1(b, i + 1, n))
+        c[i] = kCp1252High[static_cast<unsigned char>(b[i]) - 0x80];
     return text;
 }
 
@@ -478,13 +483,63 @@ void addEvent(QStringView event, EventTable &table)
     // What the feed wrote before the title goes after the rest; the usual
     // line break and indent before it vanish in normalising, so they need
     // no copy.
-    const QString rest = onlyDroppedBlanks(before) ? normalized(raw.sliced(title.end))
-                                                   : normalized(QString(raw.sliced(title.end) + before));
+    const QStringView after = raw.sliced(title.end);
+    QString joined;
+    const QStringView rest =
+        onlyDroppedBlanks(before) ? after : QStringView(joined = QString(after + before));
     QString record;
-    record.reserve(titleText.size() + 8 + rest.size());
-    record.append(titleText).append(u"</title>").append(rest);
+    record.reserve(titleText.size() + 8 + rest.size() + rest.size() / 8);
+    record.append(titleText).append(u"</title>");
+    if (!rest.contains(QLatin1Char('&')))
+        appendNormalized(record, rest);
+    else
+        appendNormalized(record, decodeReferences(rest));
     table.titles.append(titleText);
     table.records.append(std::move(record));
+}
+
+struct RecordColumns
+{
+    QStringView dateTime;
+    QStringView country;
+    QStringView impact;
+};
+
+// The date-time, country and impact of a normalised record, each as
+// textBetween finds it, in one walk from "<" to "<" (every tag looked for
+// starts with one and holds no other).
+RecordColumns recordColumns(QStringView record)
+{
+    struct Wanted
+    {
+        QStringView open;
+        QStringView close;
+        QStringView *text;
+        qsizetype from = -1;
+        bool done = false;
+    };
+    RecordColumns columns;
+    Wanted wanted[] = {{u"<date>", u"</time>", &columns.dateTime},
+                       {u"<country>", u"</country>", &columns.country},
+                       {u"<impact>", u"</impact>", &columns.impact}};
+    int done = 0;
+    const char16_t *p = record.utf16();
+    const qsizetype n = record.size();
+    for (qsizetype at = findChar16(p, 0, n, u'<'); at >= 0 && done < 3; at = findChar16(p, at + 1, n, u'<')) {
+        for (Wanted &w : wanted) {
+            if (w.done)
+                continue;
+            if (w.from < 0) {
+                if (occursAt(record, at, w.open))
+                    w.from = at + w.open.size();
+            } else if (at >= w.from && occursAt(record, at, w.close)) {
+                *w.text = record.sliced(w.from, at - w.from);
+                w.done = true;
+                ++done;
+            }
+        }
+    }
+    return columns;
 }
 
 } // namespace
@@ -616,9 +671,10 @@ bool ParseFeed(QStringView raw, EventTable &table, const StatusSink &status)
     table.countries.reserve(n);
     table.impacts.reserve(n);
     for (const QString &record : std::as_const(table.records)) {
-        table.feedDateTimes.append(textBetween(record, u"<date>", u"</time>").toString());
-        table.countries.append(textBetween(record, u"<country>", u"</country>").toString());
-        table.impacts.append(textBetween(record, u"<impact>", u"</impact>").toString());
+        const RecordColumns columns = recordColumns(record);
+        table.feedDateTimes.append(columns.dateTime.toString());
+        table.countries.append(columns.country.toString());
+        table.impacts.append(columns.impact.toString());
     }
     return true;
 }

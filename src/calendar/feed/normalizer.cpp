@@ -190,53 +190,57 @@ QString normalizeStepByStep(const QString &text)
 
 namespace {
 
-// The one pass's output: a buffer filled through a pointer, since the pass
-// appends a short piece at almost every replacement.
+// The one pass's output, written through a pointer behind whatever target
+// already holds, since the pass appends a short piece at almost every
+// replacement. Joins are checked against this pass's own text only.
 class Output
 {
 public:
-    explicit Output(qsizetype reserve) : m_text(std::max<qsizetype>(reserve, 16), Qt::Uninitialized) {}
+    Output(QString &target, qsizetype reserve) : m_target(target), m_base(target.size())
+    {
+        m_target.resize(m_base + std::max<qsizetype>(reserve, 16));
+    }
     void append(const QChar *from, qsizetype count)
     {
         if (count <= 0)
             return;
         room(count);
-        std::copy_n(from, count, m_text.data() + m_size);
+        std::copy_n(from, count, m_target.data() + m_base + m_size);
         m_size += count;
     }
     void append(QStringView piece) { append(piece.data(), piece.size()); }
     qsizetype size() const { return m_size; }
-    QStringView view() const { return QStringView(m_text.constData(), m_size); }
-    QString take()
+    QStringView view() const { return QStringView(m_target.constData() + m_base, m_size); }
+    void finish() { m_target.truncate(m_base + m_size); }
+    // Puts other in place of this pass's text.
+    void replaceWith(const QString &other)
     {
-        m_text.truncate(m_size);
-        return std::move(m_text);
+        m_target.truncate(m_base);
+        m_target.append(other);
     }
 
 private:
     void room(qsizetype count)
     {
-        if (m_text.size() - m_size < count)
-            m_text.resize(std::max(m_text.size() * 2, m_size + count));
+        const qsizetype free = m_target.size() - m_base - m_size;
+        if (free < count)
+            m_target.resize(m_base + std::max(2 * (m_target.size() - m_base), m_size + count));
     }
-    QString m_text;
+    QString &m_target;
+    const qsizetype m_base;
     qsizetype m_size = 0;
 };
 
-} // namespace
-
-QString normalizeOnePass(QStringView text)
+// The one pass over text, appended to target (which text must not point
+// into); where a join makes it fall back to the step-by-step form, that
+// form's text stands in its place.
+void appendOnePass(QString &target, QStringView text)
 {
     const Tables &t = tables();
     const qsizetype n = text.size();
-    if (n == 0) {
-        // The same empty text as a pass over nothing always gave.
-        QString none;
-        none.reserve(0);
-        return none;
-    }
-    Output out(n + n / 8);
+    Output out(target, n + n / 8);
     const QChar *in = text.data();
+    const auto stepByStep = [&] { out.replaceWith(normalizeStepByStep(text.toString())); };
 
     // A replacement joins the text on its two sides. Sequentially, a later
     // step sees that join and may match across it; the one pass never looks
@@ -268,7 +272,7 @@ QString normalizeOnePass(QStringView text)
                 ++end;
             out.append(in + copied, i - copied);
             if (!joinIsSafe(end))
-                return normalizeStepByStep(text.toString());
+                return stepByStep();
             i = end;
             copied = end;
             continue;
@@ -297,7 +301,7 @@ QString normalizeOnePass(QStringView text)
         const qsizetype next = i + find.size();
         if (with.isEmpty()) {
             if (!joinIsSafe(next))
-                return normalizeStepByStep(text.toString());
+                return stepByStep();
         } else {
             // The inserted text against what precedes it, then against what follows.
             if (before > 0 && mayJoin(out.view().at(before - 1), with.front())) {
@@ -305,17 +309,37 @@ QString normalizeOnePass(QStringView text)
                 const QString window = out.view().mid(from, before - from).toString() + with.toString() +
                                        text.mid(next, t.longest).toString();
                 if (matchAcross(window, before - from))
-                    return normalizeStepByStep(text.toString());
+                    return stepByStep();
             }
             out.append(with);
             if (!joinIsSafe(next))
-                return normalizeStepByStep(text.toString());
+                return stepByStep();
         }
         i = next;
         copied = next;
     }
     out.append(in + copied, n - copied);
-    return out.take();
+    out.finish();
+}
+
+} // namespace
+
+QString normalizeOnePass(QStringView text)
+{
+    QString out;
+    if (text.isEmpty()) {
+        // The same empty text as a pass over nothing always gave.
+        out.reserve(0);
+        return out;
+    }
+    appendOnePass(out, text);
+    return out;
+}
+
+void appendNormalized(QString &out, QStringView text)
+{
+    if (!text.isEmpty())
+        appendOnePass(out, text);
 }
 
 } // namespace tidemark
