@@ -7,6 +7,9 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace tidemark {
 
@@ -27,6 +30,16 @@ constexpr char16_t kCp1252High[32] = {
 qsizetype nextC1(const char *p, qsizetype from, qsizetype n)
 {
     qsizetype i = from;
+#if defined(__SSE2__)
+    const __m128i top3 = _mm_set1_epi8(char(0xE0));
+    const __m128i c1 = _mm_set1_epi8(char(0x80));
+    for (; i + 16 <= n; i += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i));
+        const int hits = _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(bytes, top3), c1));
+        if (hits)
+            return i + std::countr_zero(unsigned(hits));
+    }
+#endif
     if constexpr (std::endian::native == std::endian::little) {
         constexpr quint64 ones = 0x0101010101010101ULL;
         constexpr quint64 highs = 0x8080808080808080ULL;
@@ -124,7 +137,10 @@ bool namesWideEncoding(const QByteArray &encoding)
 // True when what occurs in text at at.
 inline bool occursAt(QStringView text, qsizetype at, QStringView what)
 {
-    return at + what.size() <= text.size() && std::equal(what.begin(), what.end(), text.begin() + at);
+    // Tags looked for at a "<" mostly differ in their second character.
+    const qsizetype m = what.size();
+    return at + m <= text.size() && (m < 2 || text[at + 1] == what[1]) &&
+           std::equal(what.begin(), what.end(), text.begin() + at);
 }
 
 // The first c in p[from, n); -1 when there is none. Four characters are
@@ -134,6 +150,16 @@ inline bool occursAt(QStringView text, qsizetype at, QStringView what)
 inline qsizetype findChar16(const char16_t *p, qsizetype from, qsizetype n, char16_t c)
 {
     qsizetype i = from;
+#if defined(__SSE2__)
+    // Eight characters to a vector where the processor has them.
+    const __m128i wanted = _mm_set1_epi16(short(c));
+    for (; i + 8 <= n; i += 8) {
+        const __m128i chars = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i));
+        const int hits = _mm_movemask_epi8(_mm_cmpeq_epi16(chars, wanted));
+        if (hits)
+            return i + std::countr_zero(unsigned(hits)) / 2;
+    }
+#endif
     if constexpr (std::endian::native == std::endian::little) {
         constexpr quint64 ones = 0x0001000100010001ULL;
         constexpr quint64 highs = 0x8000800080008000ULL;
@@ -542,6 +568,29 @@ RecordColumns recordColumns(QStringView record)
     return columns;
 }
 
+// The few texts a column repeats (its currencies, impacts, the times of a
+// busy hour), kept so that equal entries share one copy.
+class RecentTexts
+{
+public:
+    QString text(QStringView view)
+    {
+        for (const QString &known : m_texts) {
+            if (known.isNull() == view.isNull() && QStringView(known) == view)
+                return known;
+        }
+        QString made = view.toString();
+        m_texts[m_next] = made;
+        m_next = (m_next + 1) % kKept;
+        return made;
+    }
+
+private:
+    static constexpr int kKept = 8;
+    QString m_texts[kKept];
+    int m_next = 0;
+};
+
 } // namespace
 
 qsizetype findShort(QStringView text, QStringView what, qsizetype from)
@@ -670,11 +719,14 @@ bool ParseFeed(QStringView raw, EventTable &table, const StatusSink &status)
     table.feedDateTimes.reserve(n);
     table.countries.reserve(n);
     table.impacts.reserve(n);
+    RecentTexts dateTimes;
+    RecentTexts countries;
+    RecentTexts impacts;
     for (const QString &record : std::as_const(table.records)) {
         const RecordColumns columns = recordColumns(record);
-        table.feedDateTimes.append(columns.dateTime.toString());
-        table.countries.append(columns.country.toString());
-        table.impacts.append(columns.impact.toString());
+        table.feedDateTimes.append(dateTimes.text(columns.dateTime));
+        table.countries.append(countries.text(columns.country));
+        table.impacts.append(impacts.text(columns.impact));
     }
     return true;
 }

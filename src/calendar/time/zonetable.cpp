@@ -366,7 +366,7 @@ ConvertedTime convert(const QString &feedDateTime, const ZoneOffsets &zone, cons
     const QDateTime shifted = result.instant.utc.addSecs(qint64(result.offsetMinutes) * 60);
     result.text = formats.dateText(shifted.date());
     if (shifted.time() != QTime(0, 0))
-        result.text += QLatin1Char(' ') + formats.timeText(shifted.time());
+        result.text = result.text + QLatin1Char(' ') + formats.timeText(shifted.time());
     return result;
 }
 
@@ -386,11 +386,16 @@ void ConvertEventTimes(EventTable &table, const ZoneOffsets &zone, const QLocale
     table.converted.reserve(table.feedDateTimes.size());
     table.instants.reserve(table.feedDateTimes.size());
     table.offsets.reserve(table.feedDateTimes.size());
+    // Many events of a week share their date and time, and the zone is the
+    // same for all, so each distinct feed text is converted once.
+    QHash<QString, ConvertedTime> done;
     for (const QString &feed : std::as_const(table.feedDateTimes)) {
-        ConvertedTime c = convert(feed, zone, formats);
-        table.converted.append(std::move(c.text));
-        table.instants.append(c.instant);
-        table.offsets.append(c.offsetMinutes);
+        auto it = done.constFind(feed);
+        if (it == done.cend())
+            it = done.insert(feed, convert(feed, zone, formats));
+        table.converted.append(it->text);
+        table.instants.append(it->instant);
+        table.offsets.append(it->offsetMinutes);
     }
 }
 
