@@ -361,10 +361,7 @@ Element findElement(QStringView event, QStringView open, QStringView close)
     return {start, end + close.size()};
 }
 
-// The elements of one event that the parser places, found in one walk as
-// findElement finds each: an element's start tag is its first outside CDATA,
-// and its end tag the first after it. (The walk passes a start tag with no
-// CDATA open, so looking on from there is the same as a fresh search.)
+// The elements of one event that the parser places.
 struct EventElements
 {
     Element title;
@@ -372,35 +369,60 @@ struct EventElements
     Element date;
 };
 
-EventElements findEventElements(QStringView event)
+// Finds an event's elements as findElement finds each, from the "<" outside
+// CDATA that a walk from the event's start meets: an element's start tag is
+// its first, and its end tag the first after it. (The walk passes a start
+// tag with no CDATA open, so looking on from there is the same as a fresh
+// search.)
+class ElementFinder
 {
+public:
+    explicit ElementFinder(QStringView text) : m_text(text) {}
+
+    // Looks at the "<" at at; true once every element has its end tag.
+    bool visit(qsizetype at)
+    {
+        for (Wanted &w : m_wanted) {
+            if (w.start < 0) {
+                if (occursAt(m_text, at, w.open)) {
+                    w.start = at;
+                    return false;
+                }
+            } else if (w.end < 0 && occursAt(m_text, at, w.close)) {
+                w.end = at + w.close.size();
+                ++m_complete;
+            }
+        }
+        return m_complete == 3;
+    }
+
+    // The elements as the event's own text [from, end) holds them, counted
+    // from from. A walk on past end saw nothing of the event there (a tag
+    // holds no "<" but its first, so none runs across end).
+    EventElements within(qsizetype from, qsizetype end) const
+    {
+        const auto inside = [&](const Wanted &w) -> Element {
+            if (w.start < 0 || w.start >= end)
+                return {};
+            if (w.end < 0 || w.end > end)
+                return {w.start - from, -1};
+            return {w.start - from, w.end - from};
+        };
+        return {inside(m_wanted[0]), inside(m_wanted[1]), inside(m_wanted[2])};
+    }
+
+private:
     struct Wanted
     {
         QStringView open;
         QStringView close;
-        Element *found;
+        qsizetype start = -1;
+        qsizetype end = -1;
     };
-    EventElements e;
-    Wanted wanted[] = {{u"<title>", u"</title>", &e.title},
-                       {u"<time>", u"</time>", &e.time},
-                       {u"<date>", u"</date>", &e.date}};
-    int complete = 0;
-    walkTags(event, 0, [&](qsizetype at) {
-        for (Wanted &w : wanted) {
-            if (w.found->start < 0) {
-                if (occursAt(event, at, w.open)) {
-                    w.found->start = at;
-                    return false;
-                }
-            } else if (w.found->end < 0 && occursAt(event, at, w.close)) {
-                w.found->end = at + w.close.size();
-                ++complete;
-            }
-        }
-        return complete == 3;
-    });
-    return e;
-}
+    QStringView m_text;
+    Wanted m_wanted[3] = {{u"<title>", u"</title>"}, {u"<time>", u"</time>"}, {u"<date>", u"</date>"}};
+    int m_complete = 0;
+};
 
 // One event's text with the time moved behind the date when the feed wrote
 // it first, since the date column runs from "<date>" to "</time>"; empty
@@ -430,20 +452,33 @@ bool onlyDroppedBlanks(QStringView text)
                        [](QChar c) { return c == u'\r' || c == u'\n' || c == u'\t' || c == u'\v'; });
 }
 
+// The text inside an event element and where its elements lie in it.
+struct EventText
+{
+    QStringView text;
+    EventElements elements;
+};
+
 // The text inside each event element, in document order. An event without
 // its end tag runs to the next event, the end of the calendar or the text.
-QList<QStringView> eventTexts(QStringView text)
+QList<EventText> eventTexts(QStringView text)
 {
-    QList<QStringView> events;
+    QList<EventText> events;
     OpenTag tag = findOpenTag(text, u"<event", 0);
     while (tag.start >= 0) {
-        // One walk finds both the next event's start tag and, before it, this
-        // event's end tag: looking for the end tag before the next event only
-        // keeps a text of unclosed events to one pass.
+        // One walk finds the next event's start tag, this event's end tag
+        // before it, and this event's elements before that: looking for the
+        // end tag before the next event only keeps a text of unclosed events
+        // to one pass. The walk starts where the event's text does, so it
+        // meets the same "<" as a walk over that text alone.
         OpenTag next;
         qsizetype end = -1;
         bool nextFound = false;
+        ElementFinder elements(text);
+        bool elementsComplete = false;
         walkTags(text, tag.end, [&](qsizetype at) {
+            if (end < 0 && !elementsComplete)
+                elementsComplete = elements.visit(at);
             if (!nextFound && occursAt(text, at, u"<event")) {
                 const qsizetype after = at + 6;
                 if (after < text.size() && isTagNameEnd(text[after])) {
@@ -474,7 +509,7 @@ QList<QStringView> eventTexts(QStringView text)
             }
         }
         if (!tag.selfClosing)
-            events.append(text.sliced(tag.end, end - tag.end));
+            events.append({text.sliced(tag.end, end - tag.end), elements.within(tag.end, end)});
         tag = next;
     }
     return events;
@@ -483,9 +518,8 @@ QList<QStringView> eventTexts(QStringView text)
 // One event's title and record. The record starts after the title's start
 // tag, as when events follow each other title first; fields the feed wrote
 // before the title follow the title's own.
-void addEvent(QStringView event, EventTable &table)
+void addEvent(QStringView event, const EventElements &found, EventTable &table)
 {
-    const EventElements found = findEventElements(event);
     const QString moved = timeMovedAfterDate(event, found.time, found.date);
     const QStringView raw = moved.isNull() ? event : QStringView(moved);
     const Element title = moved.isNull() ? found.title : findElement(raw, u"<title>", u"</title>");
@@ -705,15 +739,15 @@ bool ParseFeed(QStringView raw, EventTable &table, const StatusSink &status)
         status(QStringLiteral("Processing feed data completed."));
     if (!calendar)
         return false;
-    const QList<QStringView> events = eventTexts(raw);
+    const QList<EventText> events = eventTexts(raw);
     if (events.isEmpty()) {
         // A calendar without event elements: each title starts an event.
         ExtractTitles(normalizeOnePass(decodeReferences(raw)), table);
     } else {
         table.titles.reserve(events.size());
         table.records.reserve(events.size());
-        for (const QStringView event : events)
-            addEvent(event, table);
+        for (const EventText &event : events)
+            addEvent(event.text, event.elements, table);
     }
     const qsizetype n = table.records.size();
     table.feedDateTimes.reserve(n);

@@ -1,8 +1,10 @@
 #include "calendar/feed/feedparser.h"
 #include "calendar/feed/realweeks.h"
+#include "calendar/feed/referenceparser.h"
 
 #include <QCryptographicHash>
 #include <QFile>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QTest>
 
@@ -27,11 +29,12 @@ void verifyAligned(const EventTable &t)
 }
 
 QString eventXml(const QString &title, const QString &country, const QString &date, const QString &time,
-              const QString &impact)
+                 const QString &impact)
 {
-    return QStringLiteral("<event><title>") + title + QStringLiteral("</title><country>") + country
-        + QStringLiteral("</country><date><![CDATA[") + date + QStringLiteral("]]></date><time><![CDATA[") + time
-        + QStringLiteral("]]></time><impact><![CDATA[") + impact + QStringLiteral("]]></impact></event>\n");
+    return QStringLiteral("<event><title>") + title + QStringLiteral("</title><country>") + country +
+           QStringLiteral("</country><date><![CDATA[") + date + QStringLiteral("]]></date><time><![CDATA[") +
+           time + QStringLiteral("]]></time><impact><![CDATA[") + impact +
+           QStringLiteral("]]></impact></event>\n");
 }
 
 } // namespace
@@ -45,15 +48,18 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("expected");
         const QByteArray cp = "<?xml version=\"1.0\" encoding=\"windows-1252\"?>";
-        QTest::newRow("windows-1252") << QByteArray(cp + "Caf\xE9 \x80 \x93x\x94") << QString(cp + u"Caf\u00E9 \u20AC \u201Cx\u201D");
+        QTest::newRow("windows-1252")
+            << QByteArray(cp + "Caf\xE9 \x80 \x93x\x94") << QString(cp + u"Caf\u00E9 \u20AC \u201Cx\u201D");
         const QByteArray utf8 = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
         QTest::newRow("UTF-8 declared") << QByteArray(utf8 + "Caf\xC3\xA9") << QString(utf8 + u"Caf\u00E9");
         const QByteArray quoted = "<?xml version='1.0' encoding='utf-8'?>";
-        QTest::newRow("single quotes, lower case") << QByteArray(quoted + "\xC3\xA9") << QString(quoted + u"\u00E9");
+        QTest::newRow("single quotes, lower case")
+            << QByteArray(quoted + "\xC3\xA9") << QString(quoted + u"\u00E9");
         const QByteArray latin1 = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>";
         QTest::newRow("ISO-8859-1") << QByteArray(latin1 + "\xE9\x80") << QString(latin1 + u"\u00E9\u0080");
         // The tests run in a UTF-8 locale: that is the system code page here.
-        QTest::newRow("no declaration: system code page") << QByteArray("Caf\xC3\xA9") << QStringLiteral(u"Caf\u00E9");
+        QTest::newRow("no declaration: system code page")
+            << QByteArray("Caf\xC3\xA9") << QStringLiteral(u"Caf\u00E9");
         QTest::newRow("unknown encoding name: system code page")
             << QByteArray("<?xml version=\"1.0\" encoding=\"x-none\"?>\xC3\xA9")
             << QStringLiteral(u"<?xml version=\"1.0\" encoding=\"x-none\"?>\u00E9");
@@ -76,10 +82,7 @@ private Q_SLOTS:
         QCOMPARE(BytesToText(bytes), expected);
     }
 
-    void realWeeks_data()
-    {
-        test::addRealWeekRows();
-    }
+    void realWeeks_data() { test::addRealWeekRows(); }
     void realWeeks()
     {
         QFETCH(QString, file);
@@ -92,7 +95,8 @@ private Q_SLOTS:
             QVERIFY2(!t.titles[e].isEmpty(), qPrintable(QString::number(e)));
             QVERIFY2(t.countries[e].size() == 3, qPrintable(t.countries[e]));
             QVERIFY2(impacts.contains(t.impacts[e]), qPrintable(t.impacts[e]));
-            QVERIFY2(t.feedDateTimes[e].contains(QRegularExpression(QStringLiteral("^\\d\\d-\\d\\d-\\d{4} \\d{1,2}:\\d\\d[ap]m$"))),
+            QVERIFY2(t.feedDateTimes[e].contains(
+                         QRegularExpression(QStringLiteral("^\\d\\d-\\d\\d-\\d{4} \\d{1,2}:\\d\\d[ap]m$"))),
                      qPrintable(t.feedDateTimes[e]));
         }
     }
@@ -104,12 +108,18 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("file");
         QTest::addColumn<QByteArray>("digest");
-        QTest::newRow("2022-06-26") << QStringLiteral("ff-week-2022-06-26.xml") << QByteArray("596efe7c6ba437848a4e8e99ba29f417");
-        QTest::newRow("2023-10-22") << QStringLiteral("ff-week-2023-10-22.xml") << QByteArray("772f5114cd0f5c292617c2850498d3a4");
-        QTest::newRow("2023-12-10") << QStringLiteral("ff-week-2023-12-10.xml") << QByteArray("dabf028aeede54745f83aec1b1a8d59c");
-        QTest::newRow("2024-08-18") << QStringLiteral("ff-week-2024-08-18.xml") << QByteArray("c6abc474d6d3a13b9656fbdf09f6729e");
-        QTest::newRow("2025-06-08") << QStringLiteral("ff-week-2025-06-08.xml") << QByteArray("8bc9822ab5e82bdfa093e29eb969f0f2");
-        QTest::newRow("2026-02-08") << QStringLiteral("ff-week-2026-02-08.xml") << QByteArray("d74ea7cbe169b42895d553b915296056");
+        QTest::newRow("2022-06-26") << QStringLiteral("ff-week-2022-06-26.xml")
+                                    << QByteArray("596efe7c6ba437848a4e8e99ba29f417");
+        QTest::newRow("2023-10-22") << QStringLiteral("ff-week-2023-10-22.xml")
+                                    << QByteArray("772f5114cd0f5c292617c2850498d3a4");
+        QTest::newRow("2023-12-10") << QStringLiteral("ff-week-2023-12-10.xml")
+                                    << QByteArray("dabf028aeede54745f83aec1b1a8d59c");
+        QTest::newRow("2024-08-18") << QStringLiteral("ff-week-2024-08-18.xml")
+                                    << QByteArray("c6abc474d6d3a13b9656fbdf09f6729e");
+        QTest::newRow("2025-06-08") << QStringLiteral("ff-week-2025-06-08.xml")
+                                    << QByteArray("8bc9822ab5e82bdfa093e29eb969f0f2");
+        QTest::newRow("2026-02-08") << QStringLiteral("ff-week-2026-02-08.xml")
+                                    << QByteArray("d74ea7cbe169b42895d553b915296056");
     }
     void realWeeksUnchanged()
     {
@@ -117,7 +127,8 @@ private Q_SLOTS:
         QFETCH(QByteArray, digest);
         const EventTable t = parse(BytesToText(test::readTestData(file)));
         QCryptographicHash hash(QCryptographicHash::Sha256);
-        for (const QStringList *column : {&t.titles, &t.records, &t.feedDateTimes, &t.countries, &t.impacts}) {
+        for (const QStringList *column :
+             {&t.titles, &t.records, &t.feedDateTimes, &t.countries, &t.impacts}) {
             for (const QString &entry : *column)
                 hash.addData((entry + QChar(0x1F)).toUtf8());
             hash.addData(QByteArrayView("\x1E"));
@@ -141,7 +152,8 @@ private Q_SLOTS:
         QCOMPARE(displayText(t.titles[sp]), QStringLiteral("S&P/CS Composite-20 HPI : Year Over Year"));
         QVERIFY(t.records.join(QString()).contains(QStringLiteral("3.10 @ 1.6")));
 
-        const EventTable withUrls = parse(BytesToText(test::readTestData(QStringLiteral("ff-week-2024-08-18.xml"))));
+        const EventTable withUrls =
+            parse(BytesToText(test::readTestData(QStringLiteral("ff-week-2024-08-18.xml"))));
         QCOMPARE(recordField(withUrls.records.first(), u"url"),
                  QStringLiteral("https://www.forexfactory.com/calendar/852-nz-businessnz-services-index"));
         QCOMPARE(recordField(withUrls.records.first(), u"forecast"), QString());
@@ -151,20 +163,21 @@ private Q_SLOTS:
     // event's entry moves up into its place.
     void missingFieldsNeverShiftColumns()
     {
-        const QString feed = eventXml("First", "USD", "01-05-2025", "8:30am", "High")
-            + QStringLiteral("<event><title>No country</title><date><![CDATA[01-06-2025]]></date>"
-                             "<time><![CDATA[9:00am]]></time><impact/></event>\n")
-            + QStringLiteral("<event><title>Unclosed title<country>JPY</country><date>01-07-2025</date>"
-                             "<time>1:00pm</time><impact>Low</impact></event>\n")
-            + QStringLiteral("<event><title>No date</title><country>GBP</country><impact />")
-            + eventXml("Last", "EUR", "01-08-2025", "2:00pm", "Medium");
+        const QString feed =
+            eventXml("First", "USD", "01-05-2025", "8:30am", "High") +
+            QStringLiteral("<event><title>No country</title><date><![CDATA[01-06-2025]]></date>"
+                           "<time><![CDATA[9:00am]]></time><impact/></event>\n") +
+            QStringLiteral("<event><title>Unclosed title<country>JPY</country><date>01-07-2025</date>"
+                           "<time>1:00pm</time><impact>Low</impact></event>\n") +
+            QStringLiteral("<event><title>No date</title><country>GBP</country><impact />") +
+            eventXml("Last", "EUR", "01-08-2025", "2:00pm", "Medium");
         const EventTable t = parse(feed);
         verifyAligned(t);
         QCOMPARE(t.titles, (QStringList{"First", "No country", "", "No date", "Last"}));
         QCOMPARE(t.countries, (QStringList{"USD", "", "JPY", "GBP", "EUR"}));
         QCOMPARE(t.impacts, (QStringList{"High", "", "Low", "Unknown", "Medium"}));
-        QCOMPARE(t.feedDateTimes,
-                 (QStringList{"01-05-2025 8:30am", "01-06-2025 9:00am", "01-07-2025 1:00pm", "", "01-08-2025 2:00pm"}));
+        QCOMPARE(t.feedDateTimes, (QStringList{"01-05-2025 8:30am", "01-06-2025 9:00am", "01-07-2025 1:00pm",
+                                               "", "01-08-2025 2:00pm"}));
     }
 
     void edgeCases()
@@ -178,8 +191,9 @@ private Q_SLOTS:
             QStringLiteral("<event><title>A</title><date>01-05-2025</date>   <time>8:30am</time></event>"));
         QCOMPARE(t.feedDateTimes, QStringList{"01-05-2025    8:30am"});
         // Time words stay as the feed writes them.
-        t = parse(eventXml("Bank Holiday", "JPY", "01-06-2025", "All Day", "Holiday")
-                  + eventXml("Talks", "ALL", "01-06-2025", "Tentative", "Low") + eventXml("Blank", "USD", "01-07-2025", "", "Low"));
+        t = parse(eventXml("Bank Holiday", "JPY", "01-06-2025", "All Day", "Holiday") +
+                  eventXml("Talks", "ALL", "01-06-2025", "Tentative", "Low") +
+                  eventXml("Blank", "USD", "01-07-2025", "", "Low"));
         QCOMPARE(t.feedDateTimes, (QStringList{"01-06-2025 All Day", "01-06-2025 Tentative", "01-07-2025 "}));
         // Nothing to parse.
         QStringList status;
@@ -307,6 +321,149 @@ private Q_SLOTS:
         QCOMPARE(t.titles, QStringList{stored});
         QCOMPARE(t.countries, QStringList{"U&&S"});
         QCOMPARE(recordField(t.records[0], u"forecast"), QStringLiteral("<0.5%"));
+    }
+
+    // The parser walks each event once; the plain form searches every tag on
+    // its own and normalises step by step. Both must give the same table,
+    // however odd the text.
+    void matchesPlainForm_data()
+    {
+        QTest::addColumn<QString>("text");
+        const QString usual = eventXml("CPI m/m", "USD", "01-05-2025", "8:30pm", "High");
+        QTest::newRow("usual") << "<weeklyevents>\r\n\t" + usual + usual + "</weeklyevents>";
+        QTest::newRow("tags inside CDATA")
+            << "<weeklyevents><event><title>a<![CDATA[</title><time>]]>b</title><country><![CDATA[<country>X"
+               "</country>]]>USD</country><date>01-05-2025</date><time>8:30<![CDATA[am]]></time></event>";
+        QTest::newRow("CDATA across events")
+            << "<event><title>A</title><![CDATA[</event><event>]]></event><event><title>B</title></event>";
+        QTest::newRow("unclosed CDATA")
+            << "<weeklyevents><event><title>A</title><![CDATA[<date>1</date></event>"
+               "<event><title>B</title></event>";
+        QTest::newRow("unclosed CDATA after the calendar")
+            << "<weeklyevents><event><title>A</title></weeklyevents><time>9:00am</time><![CDATA[";
+        QTest::newRow("references")
+            << "<weeklyevents><event><title>S&amp;P &#124; &#x7C;&#X7C; &#12 &#0; m&#47;m"
+               "</title><forecast>&lt;1<![CDATA[&amp;]]></forecast></event>";
+        QTest::newRow("reference makes a tag")
+            << "<weeklyevents><event><title>x &lt;/title> y</title><date>&#60;date>01-05-2025</date></event>";
+        QTest::newRow("unclosed events")
+            << "<weeklyevents><event><title>A</title><date>01-05-2025</date><event><title>B</title>"
+               "</weeklyevents><title>C</title>";
+        QTest::newRow("start tag never closed")
+            << "<weeklyevents><event><title>A</title></event><event title='x";
+        QTest::newRow("start tag never closed, end tag after")
+            << "<weeklyevents><event><title>A</title><event </event><title>B</title>";
+        QTest::newRow("other names and empty events")
+            << "<weeklyevents><events><title>X</title></events><event/><event id=\"1\"><title>A</title>"
+               "</event><event\t><title>B</title></event><eventful>";
+        QTest::newRow("fields out of order")
+            << "<event><impact>Low</impact><time>9:00am</time><date>01-06-2025</date><title>T y/y</title>"
+               "<country>JPY</country></event>";
+        QTest::newRow("time inside or across the date")
+            << "<event><title>A</title><time>1<date>01-05-2025</date>am</time></event>"
+               "<event><title>B</title><time>9:00am<date>01-06-2025</time></date></event>"
+               "<event><date>01-07-2025</date><title>C</title><time>2:00pm</time></event>";
+        QTest::newRow("missing and unclosed fields")
+            << "<event><title>A</title><date>01-05-2025</event><event><title>B<country>USD</country></event>"
+               "<event><country>EUR</country></event><event></event><event><title></title><impact /></event>";
+        QTest::newRow("text before the title")
+            << "<event>lead \v<date>01-05-2025</date><title>A</title><time>8:30am</time></event>"
+               "<event>\r\n\v\t<title>B</title>\r\n</event>";
+        QTest::newRow("junk between events")
+            << "<weeklyevents><event><title>A</title></event><title>Z</title><time>1:00am</time>"
+               "<event><title>B</title></event>z</weeklyevents>";
+        QTest::newRow("normaliser joins")
+            << "<event><title>p<![CDATA[]]>m<i> 1<time>0-y Bond</title><previous>a\r<event>\nm<i>|</previous>"
+               "</event><event><title>]]<![CDATA[>x</title><url><![CD]]>ATA[</url></event>";
+        QTest::newRow("join across the title")
+            << "<event>m<i><title>x p</title></event><event>m/m<title> </title></event>";
+        QTest::newRow("non-ASCII") << QStringLiteral(
+            "<event><title>Caf\u00E9 \u20AC \U0001F4C8 \u65E5</title>"
+            "<country>\u00C9UR</country></event>");
+        QTest::newRow("titles without events")
+            << "<weeklyevents><title>A "
+               "m/m</title><country>USD</country><title>B<date>x</date></weeklyevents>";
+        QTest::newRow("no calendar") << "<html><title>Request Denied</title></html>";
+        QTest::newRow("empty") << "";
+
+        // And a sweep of texts cut from the same pieces at random (a fixed
+        // seed, so a failure repeats).
+        static const char16_t *const pieces[] = {u"<weeklyevents>",
+                                                 u"</weeklyevents>",
+                                                 u"<event>",
+                                                 u"</event>",
+                                                 u"<event id='2'>",
+                                                 u"<event/>",
+                                                 u"<title>",
+                                                 u"</title>",
+                                                 u"<country>",
+                                                 u"</country>",
+                                                 u"<date>",
+                                                 u"</date>",
+                                                 u"<time>",
+                                                 u"</time>",
+                                                 u"<impact>",
+                                                 u"</impact>",
+                                                 u"<impact />",
+                                                 u"<forecast/>",
+                                                 u"<![CDATA[",
+                                                 u"]]>",
+                                                 u"&amp;",
+                                                 u"&#124;",
+                                                 u"&lt;",
+                                                 u"&",
+                                                 u"10-y Bond",
+                                                 u" m/m",
+                                                 u"pm<i>",
+                                                 u"am",
+                                                 u"|",
+                                                 u"\r\n",
+                                                 u"\t",
+                                                 u"\v",
+                                                 u" ",
+                                                 u"USD",
+                                                 u"01-05-2025",
+                                                 u"8:30am",
+                                                 u"All Day",
+                                                 u"x",
+                                                 u"\u20AC",
+                                                 u"<",
+                                                 u">",
+                                                 u"/"};
+        QRandomGenerator random(20);
+        for (int row = 0; row < 300; ++row) {
+            QString text;
+            const int count = int(random.bounded(1, 60));
+            for (int k = 0; k < count; ++k)
+                text += QStringView(pieces[random.bounded(int(std::size(pieces)))]);
+            QTest::addRow("random %d", row) << text;
+        }
+    }
+    void matchesPlainForm()
+    {
+        QFETCH(QString, text);
+        EventTable expected;
+        const bool calendar = test::referenceParse(text, expected);
+        EventTable t;
+        QCOMPARE(ParseFeed(text, t), calendar);
+        QCOMPARE(t.titles, expected.titles);
+        QCOMPARE(t.records, expected.records);
+        QCOMPARE(t.feedDateTimes, expected.feedDateTimes);
+        QCOMPARE(t.countries, expected.countries);
+        QCOMPARE(t.impacts, expected.impacts);
+    }
+
+    // Windows-1252 is widened as Latin-1 and then mended; every byte must
+    // still come out as the code page has it, wherever it stands.
+    void windows1252AsThePlainForm()
+    {
+        QByteArray bytes = "<?xml version=\"1.0\" encoding=\"windows-1252\"?>";
+        const qsizetype head = bytes.size();
+        for (int b = 1; b < 256; ++b)
+            bytes += char(b);
+        for (int b = 0x80; b < 0xA0; b += 3)
+            bytes += QByteArray(b % 17, 'a') + char(b);
+        QCOMPARE(BytesToText(bytes).sliced(head), test::reference::decodeWindows1252(bytes.sliced(head)));
     }
 
     void displayTextUndoesTheDoubling()
