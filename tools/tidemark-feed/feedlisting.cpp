@@ -16,16 +16,18 @@ namespace {
 const char *const kFields[] = {"index",  "title",    "country",  "date_time", "converted", "converted_iso",
                                "impact", "forecast", "previous", "url",       "past",      "offset"};
 
-// The listing's bytes, written without a check for room at every character
-// the way QByteArray::append makes one.
+// The listing's bytes, gathered in a buffer without a check for room at every
+// character the way QByteArray::append makes one, and handed to the sink a
+// buffer at a time.
 class Utf8Writer
 {
 public:
-    explicit Utf8Writer(qsizetype reserve)
+    explicit Utf8Writer(const ListingSink &sink) : m_sink(sink)
     {
-        m_bytes.resize(std::max<qsizetype>(reserve, 64));
+        m_bytes.resize(kBuffer);
         m_at = m_bytes.data();
     }
+    ~Utf8Writer() { flush(); }
     void put(char c)
     {
         room(1);
@@ -45,21 +47,26 @@ public:
         const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
         put(digits, end - digits);
     }
-    QByteArray take()
+    void flush()
     {
-        m_bytes.truncate(m_at - m_bytes.data());
-        return std::move(m_bytes);
+        if (m_at != m_bytes.constData())
+            m_sink(QByteArrayView(m_bytes.constData(), m_at - m_bytes.constData()));
+        m_at = m_bytes.data();
     }
 
 private:
+    static constexpr qsizetype kBuffer = 64 * 1024;
     void room(qsizetype n)
     {
-        const qsizetype used = m_at - m_bytes.constData();
-        if (m_bytes.size() - used >= n)
+        if (m_bytes.size() - (m_at - m_bytes.constData()) >= n)
             return;
-        m_bytes.resize(std::max(m_bytes.size() * 2, used + n));
-        m_at = m_bytes.data() + used;
+        flush();
+        if (m_bytes.size() < n) {
+            m_bytes.resize(n);
+            m_at = m_bytes.data();
+        }
     }
+    const ListingSink &m_sink;
     QByteArray m_bytes;
     char *m_at = nullptr;
 };
@@ -270,7 +277,8 @@ QList<int> listedEvents(const EventTable &table, const ListingOptions &options)
     return events;
 }
 
-QByteArray feedListing(const EventTable &table, const ListingOptions &options, int *rows, int *leftOut)
+void writeListing(const EventTable &table, const ListingOptions &options, const ListingSink &sink, int *rows,
+                  int *leftOut)
 {
     const QList<int> events = listedEvents(table, options);
     if (rows)
@@ -279,11 +287,15 @@ QByteArray feedListing(const EventTable &table, const ListingOptions &options, i
         const CalendarFile file = FormatCalendarFile(table, events, options.now);
         if (leftOut)
             *leftOut = file.leftOut;
-        return file.text;
+        sink(file.text);
+        return;
+    }
+    if (options.format == ListingFormat::Json && events.isEmpty()) {
+        sink("[]\n");
+        return;
     }
 
-    // Room for a typical line of each event, so the buffer seldom grows.
-    Utf8Writer out(qsizetype(events.size()) * 480 + 256);
+    Utf8Writer out(sink);
     OffsetTexts offsets;
     if (options.format == ListingFormat::Tsv) {
         for (const char *field : kFields) {
@@ -311,10 +323,8 @@ QByteArray feedListing(const EventTable &table, const ListingOptions &options, i
                 out.put(offsets.text(v.offset));
             out.put('\n');
         }
-        return out.take();
+        return;
     }
-    if (events.isEmpty())
-        return QByteArrayLiteral("[]\n");
     out.put("[\n");
     for (qsizetype i = 0; i < events.size(); ++i) {
         const EventValues v = valuesOf(table, events.at(i), options.now);
@@ -351,7 +361,14 @@ QByteArray feedListing(const EventTable &table, const ListingOptions &options, i
         out.put(i + 1 < events.size() ? "},\n" : "}\n");
     }
     out.put("]\n");
-    return out.take();
+}
+
+QByteArray feedListing(const EventTable &table, const ListingOptions &options, int *rows, int *leftOut)
+{
+    QByteArray all;
+    writeListing(
+        table, options, [&all](QByteArrayView bytes) { all.append(bytes); }, rows, leftOut);
+    return all;
 }
 
 } // namespace tidemark::tools

@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
+#include <functional>
 
 namespace tidemark::tools {
 
@@ -25,10 +26,19 @@ struct ListingOptions
 // The events the options keep, in table order.
 QList<int> listedEvents(const EventTable &table, const ListingOptions &options);
 
+// Receives the listing a piece at a time.
+using ListingSink = std::function<void(QByteArrayView)>;
+
 // The table (parsed and converted, with the offset of each event) as TSV with
 // a header line, or as a JSON array with one object per line, or as an
-// iCalendar file, in UTF-8. rows receives how many events were listed;
-// leftOut, for a calendar, how many had no time it can hold.
+// iCalendar file, in UTF-8, handed to sink in pieces as it is written, so
+// that a large week never holds its whole listing. rows receives how many
+// events were listed; leftOut, for a calendar, how many had no time it can
+// hold.
+void writeListing(const EventTable &table, const ListingOptions &options, const ListingSink &sink,
+                  int *rows = nullptr, int *leftOut = nullptr);
+
+// The same listing as one array.
 QByteArray feedListing(const EventTable &table, const ListingOptions &options, int *rows = nullptr,
                        int *leftOut = nullptr);
 

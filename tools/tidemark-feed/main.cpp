@@ -189,8 +189,10 @@ int main(int argc, char *argv[])
     ConvertEventTimes(table, zone.offsets());
     int rows = 0;
     int leftOut = 0;
-    const QByteArray out = tools::feedListing(table, options, &rows, &leftOut);
-    std::fwrite(out.constData(), 1, size_t(out.size()), stdout);
+    tools::writeListing(
+        table, options,
+        [](QByteArrayView bytes) { std::fwrite(bytes.data(), 1, size_t(bytes.size()), stdout); }, &rows,
+        &leftOut);
     if (table.isEmpty())
         printErr(QStringLiteral("warning: no events found in ") + source);
     else if (rows == 0)

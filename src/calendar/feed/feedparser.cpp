@@ -518,7 +518,9 @@ QList<EventText> eventTexts(QStringView text)
 // One event's title and record. The record starts after the title's start
 // tag, as when events follow each other title first; fields the feed wrote
 // before the title follow the title's own.
-void addEvent(QStringView event, const EventElements &found, EventTable &table)
+// scratch is a buffer the events share: a record is written there and kept
+// as an exact copy, since its text normalised is far shorter than raw.
+void addEvent(QStringView event, const EventElements &found, EventTable &table, QString &scratch)
 {
     const QString moved = timeMovedAfterDate(event, found.time, found.date);
     const QStringView raw = moved.isNull() ? event : QStringView(moved);
@@ -547,15 +549,14 @@ void addEvent(QStringView event, const EventElements &found, EventTable &table)
     QString joined;
     const QStringView rest =
         onlyDroppedBlanks(before) ? after : QStringView(joined = QString(after + before));
-    QString record;
-    record.reserve(titleText.size() + 8 + rest.size() + rest.size() / 8);
-    record.append(titleText).append(u"</title>");
+    scratch.truncate(0);
+    scratch.append(titleText).append(u"</title>");
     if (!rest.contains(QLatin1Char('&')))
-        appendNormalized(record, rest);
+        appendNormalized(scratch, rest);
     else
-        appendNormalized(record, decodeReferences(rest));
+        appendNormalized(scratch, decodeReferences(rest));
     table.titles.append(titleText);
-    table.records.append(std::move(record));
+    table.records.append(QString(scratch.constData(), scratch.size()));
 }
 
 struct RecordColumns
@@ -746,8 +747,9 @@ bool ParseFeed(QStringView raw, EventTable &table, const StatusSink &status)
     } else {
         table.titles.reserve(events.size());
         table.records.reserve(events.size());
+        QString scratch;
         for (const EventText &event : events)
-            addEvent(event.text, event.elements, table);
+            addEvent(event.text, event.elements, table, scratch);
     }
     const qsizetype n = table.records.size();
     table.feedDateTimes.reserve(n);
