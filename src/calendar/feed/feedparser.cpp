@@ -24,9 +24,10 @@ constexpr char16_t kCp1252High[32] = {
 };
 
 // The first byte from 0x80 to 0x9F in p[from, n), where windows-1252 and
-// Latin-1 differ; n when there is none. Eight bytes to a 64-bit word: a byte
-// becomes zero exactly when it lies in the range, and the lowest zero byte
-// is flagged without fail (no borrow reaches it from below).
+// Latin-1 differ; n when there is none. Sixteen bytes to an SSE2 vector
+// where the processor has one, else eight to a 64-bit word, in which a byte
+// becomes zero exactly when it lies in the range and the lowest zero byte is
+// flagged without fail (no borrow reaches it from below).
 qsizetype nextC1(const char *p, qsizetype from, qsizetype n)
 {
     qsizetype i = from;
@@ -143,15 +144,14 @@ inline bool occursAt(QStringView text, qsizetype at, QStringView what)
            std::equal(what.begin(), what.end(), text.begin() + at);
 }
 
-// The first c in p[from, n); -1 when there is none. Four characters are
-// looked at in one 64-bit word: between the tags of a feed there are too
-// few characters for a vector search to pay for its start, and too many to
-// test one by one.
+// The first c in p[from, n); -1 when there is none. Eight characters to an
+// SSE2 vector where the processor has one, else four to a 64-bit word; kept
+// inline, since between the tags of a feed there are too few characters for
+// a library search to pay for its call, and too many to test one by one.
 inline qsizetype findChar16(const char16_t *p, qsizetype from, qsizetype n, char16_t c)
 {
     qsizetype i = from;
 #if defined(__SSE2__)
-    // Eight characters to a vector where the processor has them.
     const __m128i wanted = _mm_set1_epi16(short(c));
     for (; i + 8 <= n; i += 8) {
         const __m128i chars = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i));
