@@ -160,11 +160,22 @@ bool matchAcrossJoin(QStringView left, QStringView right)
 // before it and ending after it).
 bool matchAcross(QStringView window, qsizetype cut)
 {
-    for (int s = 0; s < kStepCount; ++s) {
+    // Such a match holds the two characters on either side of the cut, so
+    // only the steps whose text holds that pair can make it.
+    if (cut <= 0 || cut >= window.size())
+        return false;
+    const char16_t l = window[cut - 1].unicode();
+    const char16_t r = window[cut].unicode();
+    if (l >= 128 || r >= 128)
+        return false;
+    quint32 steps = tables().pairSteps[l][r];
+    while (steps) {
+        const int s = std::countr_zero(steps);
+        steps &= steps - 1;
         const QStringView find = kSteps[s].find;
         const qsizetype first = std::max<qsizetype>(0, cut - find.size() + 1);
         for (qsizetype start = first; start < cut && start + find.size() <= window.size(); ++start) {
-            if (window.mid(start, find.size()) == find)
+            if (std::equal(find.begin(), find.end(), window.begin() + start))
                 return true;
         }
     }
