@@ -439,7 +439,7 @@ QString timeMovedAfterDate(QStringView event, const Element &time, const Element
 
 QString normalized(QStringView raw)
 {
-    if (!raw.contains(QLatin1Char('&')))
+    if (findChar16(raw.utf16(), 0, raw.size(), u'&') < 0)
         return normalizeOnePass(raw);
     return normalizeOnePass(decodeReferences(raw));
 }
@@ -551,7 +551,7 @@ void addEvent(QStringView event, const EventElements &found, EventTable &table, 
         onlyDroppedBlanks(before) ? after : QStringView(joined = QString(after + before));
     scratch.truncate(0);
     scratch.append(titleText).append(u"</title>");
-    if (!rest.contains(QLatin1Char('&')))
+    if (findChar16(rest.utf16(), 0, rest.size(), u'&') < 0)
         appendNormalized(scratch, rest);
     else
         appendNormalized(scratch, decodeReferences(rest));
