@@ -73,10 +73,7 @@ QString decodeWindows1252(const QByteArray &bytes)
     return text;
 }
 
-bool isXmlSpace(char c)
-{
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
-}
+bool isXmlSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
 // The encoding named by a leading XML declaration, lower case; empty when
 // there is no declaration or it names none.
