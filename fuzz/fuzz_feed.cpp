@@ -1,8 +1,10 @@
 // Fuzzes the feed from raw bytes to a converted event table, and holds the
-// one-pass normaliser to the step-by-step form.
+// one-pass normaliser to the step-by-step form and the parser to its plain
+// form.
 #include "calendar/feed/feedparser.h"
 #include "calendar/feed/normalizer.h"
 #include "calendar/feed/referencenormalizer.h"
+#include "calendar/feed/referenceparser.h"
 #include "calendar/time/zonetable.h"
 
 #include <cstdint>
@@ -19,9 +21,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (normalizeOnePass(text) != test::referenceNormalize(text))
         std::abort();
 
-    QString feed = text;
     EventTable table;
-    ParseFeed(feed, table);
+    EventTable expected;
+    if (ParseFeed(text, table) != test::referenceParse(text, expected) || table.titles != expected.titles ||
+        table.records != expected.records || table.feedDateTimes != expected.feedDateTimes ||
+        table.countries != expected.countries || table.impacts != expected.impacts)
+        std::abort();
     const qsizetype n = table.titles.size();
     if (table.records.size() != n || table.feedDateTimes.size() != n || table.countries.size() != n
         || table.impacts.size() != n)
@@ -34,6 +39,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         ConvertEventTimes(table, zone);
         if (table.converted.size() != n || table.instants.size() != n || table.offsets.size() != n)
             std::abort();
+        // Each distinct time is converted once for the table; one by one
+        // gives the same.
+        for (qsizetype e = 0; e < n; ++e) {
+            const ConvertedTime one = ConvertToZone(table.feedDateTimes[e], zone);
+            if (one.text != table.converted[e] || one.instant.utc != table.instants[e].utc ||
+                one.instant.timeKnown != table.instants[e].timeKnown || one.offsetMinutes != table.offsets[e])
+                std::abort();
+        }
     }
     const QDateTime now = QDateTime(QDate(2025, 6, 1), QTime(12, 0), Qt::UTC);
     for (qsizetype e = 0; e < n; ++e) {

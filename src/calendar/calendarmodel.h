@@ -122,7 +122,7 @@ public:
     bool isShowingGoodCopy() const { return m_copyShown; }
     // When the shown week was fetched (or last found unchanged).
     QDateTime shownFetched() const;
-    // The decoded text of the last download, normalised by the parse.
+    // The decoded text of the last download, as the feed wrote it.
     QString feedText() const { return m_feedText; }
 
     // ---- time zone ----

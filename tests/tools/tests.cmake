@@ -7,3 +7,7 @@ target_compile_definitions(tst_samplesettings PRIVATE
     TIDEMARK_FEED_TOOL="$<TARGET_FILE:tidemark-feed>"
     TIDEMARK_SAMPLE_SETTINGS_TOOL="$<TARGET_FILE:tidemark-sample-settings>")
 add_dependencies(tst_samplesettings tidemark-feed tidemark-sample-settings)
+
+tidemark_add_test(NAME tst_feedlisting SOURCES tests/tools/tst_feedlisting.cpp
+    tools/tidemark-feed/feedlisting.cpp tools/tidemark-feed/feedlisting.h)
+target_include_directories(tst_feedlisting PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tools/tidemark-feed)

@@ -175,17 +175,24 @@ int main(int argc, char *argv[])
         return 1;
     }
 
-    QString text = BytesToText(bytes);
     EventTable table;
-    if (!ParseFeed(text, table)) {
-        printErr(source + QStringLiteral(": not a weekly calendar"));
-        return 1;
+    {
+        // The bytes and their text go as soon as they are read, so a large
+        // week never holds them beside the table and the listing.
+        QString text = BytesToText(bytes);
+        bytes = QByteArray();
+        if (!ParseFeed(text, table)) {
+            printErr(source + QStringLiteral(": not a weekly calendar"));
+            return 1;
+        }
     }
     ConvertEventTimes(table, zone.offsets());
     int rows = 0;
     int leftOut = 0;
-    const QByteArray out = tools::feedListing(table, options, &rows, &leftOut).toUtf8();
-    std::fwrite(out.constData(), 1, size_t(out.size()), stdout);
+    tools::writeListing(
+        table, options,
+        [](QByteArrayView bytes) { std::fwrite(bytes.data(), 1, size_t(bytes.size()), stdout); }, &rows,
+        &leftOut);
     if (table.isEmpty())
         printErr(QStringLiteral("warning: no events found in ") + source);
     else if (rows == 0)

@@ -4,6 +4,12 @@
 #include "platform/codepage.h"
 
 #include <QStringDecoder>
+#include <algorithm>
+#include <bit>
+#include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace tidemark {
 
@@ -17,14 +23,53 @@ constexpr char16_t kCp1252High[32] = {
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
 };
 
+// The first byte from 0x80 to 0x9F in p[from, n), where windows-1252 and
+// Latin-1 differ; n when there is none. Sixteen bytes to an SSE2 vector
+// where the processor has one, else eight to a 64-bit word, in which a byte
+// becomes zero exactly when it lies in the range and the lowest zero byte is
+// flagged without fail (no borrow reaches it from below).
+qsizetype nextC1(const char *p, qsizetype from, qsizetype n)
+{
+    qsizetype i = from;
+#if defined(__SSE2__)
+    const __m128i top3 = _mm_set1_epi8(char(0xE0));
+    const __m128i c1 = _mm_set1_epi8(char(0x80));
+    for (; i + 16 <= n; i += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i));
+        const int hits = _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(bytes, top3), c1));
+        if (hits)
+            return i + std::countr_zero(unsigned(hits));
+    }
+#endif
+    if constexpr (std::endian::native == std::endian::little) {
+        constexpr quint64 ones = 0x0101010101010101ULL;
+        constexpr quint64 highs = 0x8080808080808080ULL;
+        for (; i + 8 <= n; i += 8) {
+            quint64 word;
+            std::memcpy(&word, p + i, sizeof word);
+            const quint64 x = (word & 0xE0E0E0E0E0E0E0E0ULL) ^ 0x8080808080808080ULL;
+            const quint64 flagged = (x - ones) & ~x & highs;
+            if (flagged)
+                return i + std::countr_zero(flagged) / 8;
+        }
+    }
+    while (i < n && (static_cast<unsigned char>(p[i]) & 0xE0) != 0x80)
+        ++i;
+    return i;
+}
+
 QString decodeWindows1252(const QByteArray &bytes)
 {
-    QString text(bytes.size(), Qt::Uninitialized);
-    QChar *out = text.data();
-    for (const char b : bytes) {
-        const auto u = static_cast<unsigned char>(b);
-        *out++ = QChar(u >= 0x80 && u < 0xA0 ? kCp1252High[u - 0x80] : char16_t(u));
-    }
+    // Latin-1 widening is Qt's vector loop; only 0x80 to 0x9F then differ.
+    QString text = QString::fromLatin1(bytes);
+    const char *b = bytes.constData();
+    const qsizetype n = bytes.size();
+    qsizetype i = nextC1(b, 0, n);
+    if (i == n)
+        return text;
+    char16_t *c = reinterpret_cast<char16_t *>(text.data());
+    for (; i < n; i = nextC1(b, i + 1, n))
+        c[i] = kCp1252High[static_cast<unsigned char>(b[i]) - 0x80];
     return text;
 }
 
@@ -87,43 +132,98 @@ bool namesWideEncoding(const QByteArray &encoding)
            encoding.startsWith("ucs-4") || encoding.startsWith("iso-10646-ucs");
 }
 
-QStringView between(QStringView record, QStringView startTag, QStringView endTag)
+// True when what occurs in text at at.
+inline bool occursAt(QStringView text, qsizetype at, QStringView what)
 {
-    const qsizetype start = record.indexOf(startTag);
-    if (start < 0)
-        return {};
-    const qsizetype from = start + startTag.size();
-    const qsizetype end = record.indexOf(endTag, from);
-    if (end < 0)
-        return {};
-    return record.sliced(from, end - from);
+    // Tags looked for at a "<" mostly differ in their second character.
+    const qsizetype m = what.size();
+    return at + m <= text.size() && (m < 2 || text[at + 1] == what[1]) &&
+           std::equal(what.begin(), what.end(), text.begin() + at);
+}
+
+// The first c in p[from, n); -1 when there is none. Eight characters to an
+// SSE2 vector where the processor has one, else four to a 64-bit word; kept
+// inline, since between the tags of a feed there are too few characters for
+// a library search to pay for its call, and too many to test one by one.
+inline qsizetype findChar16(const char16_t *p, qsizetype from, qsizetype n, char16_t c)
+{
+    qsizetype i = from;
+#if defined(__SSE2__)
+    const __m128i wanted = _mm_set1_epi16(short(c));
+    for (; i + 8 <= n; i += 8) {
+        const __m128i chars = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i));
+        const int hits = _mm_movemask_epi8(_mm_cmpeq_epi16(chars, wanted));
+        if (hits)
+            return i + std::countr_zero(unsigned(hits)) / 2;
+    }
+#endif
+    if constexpr (std::endian::native == std::endian::little) {
+        constexpr quint64 ones = 0x0001000100010001ULL;
+        constexpr quint64 highs = 0x8000800080008000ULL;
+        const quint64 pattern = ones * c;
+        for (; i + 4 <= n; i += 4) {
+            quint64 word;
+            std::memcpy(&word, p + i, sizeof word);
+            const quint64 x = word ^ pattern;
+            // The lowest flagged lane is the first that holds c: no borrow
+            // reaches it from the lanes below, which all differ from c.
+            const quint64 flagged = (x - ones) & ~x & highs;
+            if (flagged)
+                return i + std::countr_zero(flagged) / 16;
+        }
+    }
+    for (; i < n; ++i) {
+        if (p[i] == c)
+            return i;
+    }
+    return -1;
 }
 
 // ---- the raw document, before normalising ----
 
-const QString kCdataStart = QStringLiteral("<![CDATA[");
-const QString kCdataEnd = QStringLiteral("]]>");
+constexpr QStringView kCdataStart = u"<![CDATA[";
+constexpr QStringView kCdataEnd = u"]]>";
 
-// The first occurrence of what at or after from that lies outside every CDATA
-// section; -1 when there is none.
+// The first "<" in text at or after from; -1 when there is none.
+inline qsizetype nextLessThan(QStringView text, qsizetype from)
+{
+    return findChar16(text.utf16(), from, text.size(), u'<');
+}
+
+// Visits each "<" of text from from on that lies outside every CDATA section
+// opening at or after from, until visit returns true. A section is skipped
+// whole; an unclosed one hides the rest of the text.
+template <typename Visit> void walkTags(QStringView text, qsizetype from, Visit visit)
+{
+    qsizetype at = from;
+    while ((at = nextLessThan(text, at)) >= 0) {
+        if (occursAt(text, at, kCdataStart)) {
+            const qsizetype close = findShort(text, kCdataEnd, at + kCdataStart.size());
+            if (close < 0)
+                return;
+            at = close + kCdataEnd.size();
+            continue;
+        }
+        if (visit(at))
+            return;
+        ++at;
+    }
+}
+
+// The first occurrence of what (which starts with "<") at or after from that
+// lies outside every CDATA section opening at or after from; -1 when there
+// is none.
 qsizetype findOutsideCdata(QStringView text, QStringView what, qsizetype from)
 {
-    qsizetype at = text.indexOf(what, from);
-    while (at >= 0) {
-        // Only a section that opens before the match can hide it; looking no
-        // further keeps a scan of a long text linear.
-        const qsizetype window = std::min(text.size() - from, at - from + kCdataStart.size());
-        const qsizetype cdata = text.sliced(from, window).indexOf(kCdataStart);
-        if (cdata < 0 || from + cdata >= at)
-            return at;
-        const qsizetype close = text.indexOf(kCdataEnd, from + cdata + kCdataStart.size());
-        if (close < 0)
-            return -1;
-        from = close + kCdataEnd.size();
-        if (at < from)
-            at = text.indexOf(what, from);
-    }
-    return -1;
+    Q_ASSERT(!what.isEmpty() && what.front() == u'<');
+    qsizetype found = -1;
+    walkTags(text, from, [&](qsizetype at) {
+        if (!occursAt(text, at, what))
+            return false;
+        found = at;
+        return true;
+    });
+    return found;
 }
 
 struct OpenTag
@@ -138,11 +238,10 @@ bool isTagNameEnd(QChar c)
     return c == u'>' || c == u'/' || c == u' ' || c == u'\t' || c == u'\r' || c == u'\n';
 }
 
-// The next start tag of the element name outside CDATA ("<name>", "<name
-// attr='x'>", "<name/>"); start is -1 when there is none.
-OpenTag findOpenTag(QStringView text, QStringView name, qsizetype from)
+// The next start tag outside CDATA that open ("<name") begins ("<name>",
+// "<name attr='x'>", "<name/>"); start is -1 when there is none.
+OpenTag findOpenTag(QStringView text, QStringView open, qsizetype from)
 {
-    const QString open = QLatin1Char('<') + name;
     while (true) {
         const qsizetype at = findOutsideCdata(text, open, from);
         if (at < 0)
@@ -247,10 +346,9 @@ struct Element
     qsizetype end = -1;
 };
 
-Element findElement(QStringView event, QStringView name)
+// open and close are the element's tags, "<name>" and "</name>".
+Element findElement(QStringView event, QStringView open, QStringView close)
 {
-    const QString open = QLatin1Char('<') + name + QLatin1Char('>');
-    const QString close = QStringLiteral("</") + name + QLatin1Char('>');
     const qsizetype start = findOutsideCdata(event, open, 0);
     if (start < 0)
         return {};
@@ -260,37 +358,145 @@ Element findElement(QStringView event, QStringView name)
     return {start, end + close.size()};
 }
 
-// One event's text with the time moved behind the date when the feed wrote
-// it first, since the date column runs from "<date>" to "</time>".
-QString timeAfterDate(QStringView event)
+// The elements of one event that the parser places.
+struct EventElements
 {
-    const Element time = findElement(event, u"time");
-    const Element date = findElement(event, u"date");
+    Element title;
+    Element time;
+    Element date;
+};
+
+// Finds an event's elements as findElement finds each, from the "<" outside
+// CDATA that a walk from the event's start meets: an element's start tag is
+// its first, and its end tag the first after it. (The walk passes a start
+// tag with no CDATA open, so looking on from there is the same as a fresh
+// search.)
+class ElementFinder
+{
+public:
+    explicit ElementFinder(QStringView text) : m_text(text) {}
+
+    // Looks at the "<" at at; true once every element has its end tag.
+    bool visit(qsizetype at)
+    {
+        for (Wanted &w : m_wanted) {
+            if (w.start < 0) {
+                if (occursAt(m_text, at, w.open)) {
+                    w.start = at;
+                    return false;
+                }
+            } else if (w.end < 0 && occursAt(m_text, at, w.close)) {
+                w.end = at + w.close.size();
+                ++m_complete;
+            }
+        }
+        return m_complete == 3;
+    }
+
+    // The elements as the event's own text [from, end) holds them, counted
+    // from from. A walk on past end saw nothing of the event there (a tag
+    // holds no "<" but its first, so none runs across end).
+    EventElements within(qsizetype from, qsizetype end) const
+    {
+        const auto inside = [&](const Wanted &w) -> Element {
+            if (w.start < 0 || w.start >= end)
+                return {};
+            if (w.end < 0 || w.end > end)
+                return {w.start - from, -1};
+            return {w.start - from, w.end - from};
+        };
+        return {inside(m_wanted[0]), inside(m_wanted[1]), inside(m_wanted[2])};
+    }
+
+private:
+    struct Wanted
+    {
+        QStringView open;
+        QStringView close;
+        qsizetype start = -1;
+        qsizetype end = -1;
+    };
+    QStringView m_text;
+    Wanted m_wanted[3] = {{u"<title>", u"</title>"}, {u"<time>", u"</time>"}, {u"<date>", u"</date>"}};
+    int m_complete = 0;
+};
+
+// One event's text with the time moved behind the date when the feed wrote
+// it first, since the date column runs from "<date>" to "</time>"; empty
+// when the time stays where it is.
+QString timeMovedAfterDate(QStringView event, const Element &time, const Element &date)
+{
     // Only a time wholly before the date moves; one that holds the date, or
     // overlaps it, is left as written.
     if (time.end < 0 || date.end < 0 || time.end > date.start)
-        return event.toString();
+        return {};
     return event.first(time.start) + event.sliced(time.end, date.end - time.end) +
            event.sliced(time.start, time.end - time.start) + event.sliced(date.end);
 }
 
 QString normalized(QStringView raw)
 {
+    if (findChar16(raw.utf16(), 0, raw.size(), u'&') < 0)
+        return normalizeOnePass(raw);
     return normalizeOnePass(decodeReferences(raw));
 }
 
+// Characters that the normaliser drops wherever they stand and that no other
+// replacement's text holds.
+bool onlyDroppedBlanks(QStringView text)
+{
+    return std::all_of(text.cbegin(), text.cend(),
+                       [](QChar c) { return c == u'\r' || c == u'\n' || c == u'\t' || c == u'\v'; });
+}
+
+// The text inside an event element and where its elements lie in it.
+struct EventText
+{
+    QStringView text;
+    EventElements elements;
+};
+
 // The text inside each event element, in document order. An event without
 // its end tag runs to the next event, the end of the calendar or the text.
-QList<QStringView> eventTexts(QStringView text)
+QList<EventText> eventTexts(QStringView text)
 {
-    QList<QStringView> events;
-    qsizetype from = 0;
-    OpenTag tag = findOpenTag(text, u"event", from);
+    QList<EventText> events;
+    OpenTag tag = findOpenTag(text, u"<event", 0);
     while (tag.start >= 0) {
-        const OpenTag next = findOpenTag(text, u"event", tag.end);
-        // The end tag is looked for before the next event only, so a text of
-        // unclosed events is still read in one pass.
-        qsizetype end = findOutsideCdata(text.first(next.start >= 0 ? next.start : text.size()), u"</event>", tag.end);
+        // One walk finds the next event's start tag, this event's end tag
+        // before it, and this event's elements before that: looking for the
+        // end tag before the next event only keeps a text of unclosed events
+        // to one pass. The walk starts where the event's text does, so it
+        // meets the same "<" as a walk over that text alone.
+        OpenTag next;
+        qsizetype end = -1;
+        bool nextFound = false;
+        ElementFinder elements(text);
+        bool elementsComplete = false;
+        walkTags(text, tag.end, [&](qsizetype at) {
+            if (end < 0 && !elementsComplete)
+                elementsComplete = elements.visit(at);
+            if (!nextFound && occursAt(text, at, u"<event")) {
+                const qsizetype after = at + 6;
+                if (after < text.size() && isTagNameEnd(text[after])) {
+                    // A start tag that never closes ends the events; this one
+                    // may still find its end tag further on.
+                    nextFound = true;
+                    const qsizetype close = text.indexOf(QLatin1Char('>'), after);
+                    if (close >= 0) {
+                        next = {at, close + 1, text[close - 1] == u'/'};
+                        return true;
+                    }
+                    return end >= 0;
+                }
+                return false;
+            }
+            if (end < 0 && occursAt(text, at, u"</event>")) {
+                end = at;
+                return nextFound;
+            }
+            return false;
+        });
         if (end < 0) {
             end = next.start;
             if (end < 0) {
@@ -300,7 +506,7 @@ QList<QStringView> eventTexts(QStringView text)
             }
         }
         if (!tag.selfClosing)
-            events.append(text.sliced(tag.end, end - tag.end));
+            events.append({text.sliced(tag.end, end - tag.end), elements.within(tag.end, end)});
         tag = next;
     }
     return events;
@@ -309,36 +515,150 @@ QList<QStringView> eventTexts(QStringView text)
 // One event's title and record. The record starts after the title's start
 // tag, as when events follow each other title first; fields the feed wrote
 // before the title follow the title's own.
-void addEvent(QStringView event, EventTable &table)
+// scratch is a buffer the events share: a record is written there and kept
+// as an exact copy, since its text normalised is far shorter than raw.
+void addEvent(QStringView event, const EventElements &found, EventTable &table, QString &scratch)
 {
-    const QString raw = timeAfterDate(event);
-    const Element title = findElement(raw, u"title");
+    const QString moved = timeMovedAfterDate(event, found.time, found.date);
+    const QStringView raw = moved.isNull() ? event : QStringView(moved);
+    const Element title = moved.isNull() ? found.title : findElement(raw, u"<title>", u"</title>");
     if (title.start < 0) {
         table.titles.append(QString());
         table.records.append(normalized(raw));
         return;
     }
     const qsizetype contentFrom = title.start + 7; // "<title>"
+    const QStringView before = raw.first(title.start);
     if (title.end < 0) {
         // A title without its end tag is no title of its own.
         table.titles.append(QString());
-        table.records.append(
-            normalized(QString(QStringView(raw).sliced(contentFrom) + QStringView(raw).first(title.start))));
+        table.records.append(onlyDroppedBlanks(before)
+                                 ? normalized(raw.sliced(contentFrom))
+                                 : normalized(QString(raw.sliced(contentFrom) + before)));
         return;
     }
     const qsizetype contentEnd = title.end - 8; // "</title>"
-    const QString titleText = normalized(QStringView(raw).sliced(contentFrom, contentEnd - contentFrom));
+    const QString titleText = normalized(raw.sliced(contentFrom, contentEnd - contentFrom));
+    // What the feed wrote before the title goes after the rest; the usual
+    // line break and indent before it vanish in normalising, so they need
+    // no copy.
+    const QStringView after = raw.sliced(title.end);
+    QString joined;
+    const QStringView rest =
+        onlyDroppedBlanks(before) ? after : QStringView(joined = QString(after + before));
+    scratch.truncate(0);
+    scratch.append(titleText).append(u"</title>");
+    if (findChar16(rest.utf16(), 0, rest.size(), u'&') < 0)
+        appendNormalized(scratch, rest);
+    else
+        appendNormalized(scratch, decodeReferences(rest));
     table.titles.append(titleText);
-    table.records.append(
-        titleText + QStringLiteral("</title>") +
-        normalized(QString(QStringView(raw).sliced(title.end) + QStringView(raw).first(title.start))));
+    table.records.append(QString(scratch.constData(), scratch.size()));
 }
+
+struct RecordColumns
+{
+    QStringView dateTime;
+    QStringView country;
+    QStringView impact;
+};
+
+// The date-time, country and impact of a normalised record, each as
+// textBetween finds it, in one walk from "<" to "<" (every tag looked for
+// starts with one and holds no other).
+RecordColumns recordColumns(QStringView record)
+{
+    struct Wanted
+    {
+        QStringView open;
+        QStringView close;
+        QStringView *text;
+        qsizetype from = -1;
+        bool done = false;
+    };
+    RecordColumns columns;
+    Wanted wanted[] = {{u"<date>", u"</time>", &columns.dateTime},
+                       {u"<country>", u"</country>", &columns.country},
+                       {u"<impact>", u"</impact>", &columns.impact}};
+    int done = 0;
+    const char16_t *p = record.utf16();
+    const qsizetype n = record.size();
+    for (qsizetype at = findChar16(p, 0, n, u'<'); at >= 0 && done < 3; at = findChar16(p, at + 1, n, u'<')) {
+        for (Wanted &w : wanted) {
+            if (w.done)
+                continue;
+            if (w.from < 0) {
+                if (occursAt(record, at, w.open))
+                    w.from = at + w.open.size();
+            } else if (at >= w.from && occursAt(record, at, w.close)) {
+                *w.text = record.sliced(w.from, at - w.from);
+                w.done = true;
+                ++done;
+            }
+        }
+    }
+    return columns;
+}
+
+// The few texts a column repeats (its currencies, impacts, the times of a
+// busy hour), kept so that equal entries share one copy.
+class RecentTexts
+{
+public:
+    QString text(QStringView view)
+    {
+        for (const QString &known : m_texts) {
+            if (known.isNull() == view.isNull() && QStringView(known) == view)
+                return known;
+        }
+        QString made = view.toString();
+        m_texts[m_next] = made;
+        m_next = (m_next + 1) % kKept;
+        return made;
+    }
+
+private:
+    static constexpr int kKept = 8;
+    QString m_texts[kKept];
+    int m_next = 0;
+};
 
 } // namespace
 
+qsizetype findShort(QStringView text, QStringView what, qsizetype from)
+{
+    Q_ASSERT(!what.isEmpty());
+    const char16_t *p = text.utf16();
+    const char16_t *w = what.utf16();
+    const qsizetype m = what.size();
+    const qsizetype last = text.size() - m;
+    qsizetype at = std::max<qsizetype>(from, 0);
+    while (at <= last) {
+        at = findChar16(p, at, last + 1, w[0]);
+        if (at < 0)
+            return -1;
+        if (std::equal(w + 1, w + m, p + at + 1))
+            return at;
+        ++at;
+    }
+    return -1;
+}
+
+QStringView textBetween(QStringView record, QStringView startTag, QStringView endTag)
+{
+    const qsizetype start = findShort(record, startTag);
+    if (start < 0)
+        return {};
+    const qsizetype from = start + startTag.size();
+    const qsizetype end = findShort(record, endTag, from);
+    if (end < 0)
+        return {};
+    return record.sliced(from, end - from);
+}
+
 bool isWeeklyCalendar(QStringView text)
 {
-    return findOpenTag(text, u"weeklyevents", 0).start >= 0 || findOpenTag(text, u"event", 0).start >= 0;
+    return findOpenTag(text, u"<weeklyevents", 0).start >= 0 || findOpenTag(text, u"<event", 0).start >= 0;
 }
 
 QString BytesToText(const QByteArray &bytes)
@@ -393,13 +713,15 @@ QString recordField(QStringView record, QStringView tag)
 {
     const QString start = QLatin1Char('<') + tag + QLatin1Char('>');
     const QString end = QStringLiteral("</") + tag + QLatin1Char('>');
-    return between(record, start, end).toString();
+    return textBetween(record, start, end).toString();
 }
 
-bool ParseFeed(QString &feedText, EventTable &table, const StatusSink &status)
+bool ParseFeed(QStringView raw, EventTable &table, const StatusSink &status)
 {
-    const QString raw = feedText;
-    NormalizeFeed(feedText, status);
+    // Each event is normalised on its own below; the whole text never is, but
+    // the user still sees the normaliser start and end.
+    if (status)
+        status(QStringLiteral("Please wait,Download and processing data file"));
     table.titles.clear();
     table.records.clear();
     table.feedDateTimes.clear();
@@ -410,31 +732,42 @@ bool ParseFeed(QString &feedText, EventTable &table, const StatusSink &status)
     table.offsets.clear();
     // A page that is not a calendar (an error page with its own <title>) has
     // no events, however its text reads.
-    if (!isWeeklyCalendar(raw))
+    const bool calendar = isWeeklyCalendar(raw);
+    if (status)
+        status(QStringLiteral("Processing feed data completed."));
+    if (!calendar)
         return false;
-    const QList<QStringView> events = eventTexts(raw);
+    const QList<EventText> events = eventTexts(raw);
     if (events.isEmpty()) {
         // A calendar without event elements: each title starts an event.
         ExtractTitles(normalizeOnePass(decodeReferences(raw)), table);
     } else {
         table.titles.reserve(events.size());
         table.records.reserve(events.size());
-        for (const QStringView event : events)
-            addEvent(event, table);
+        QString scratch;
+        for (const EventText &event : events)
+            addEvent(event.text, event.elements, table, scratch);
     }
     const qsizetype n = table.records.size();
     table.feedDateTimes.reserve(n);
     table.countries.reserve(n);
     table.impacts.reserve(n);
+    RecentTexts dateTimes;
+    RecentTexts countries;
+    RecentTexts impacts;
     for (const QString &record : std::as_const(table.records)) {
-        table.feedDateTimes.append(between(record, u"<date>", u"</time>").toString());
-        table.countries.append(between(record, u"<country>", u"</country>").toString());
-        table.impacts.append(between(record, u"<impact>", u"</impact>").toString());
+        const RecordColumns columns = recordColumns(record);
+        table.feedDateTimes.append(dateTimes.text(columns.dateTime));
+        table.countries.append(countries.text(columns.country));
+        table.impacts.append(impacts.text(columns.impact));
     }
     return true;
 }
 
-void ClearEventTable(EventTable &table) { table = EventTable(); }
+void ClearEventTable(EventTable &table)
+{
+    table = EventTable();
+}
 
 QString displayText(const QString &stored)
 {

@@ -29,16 +29,24 @@ void ExtractTitles(const QString &text, EventTable &table);
 // True when the text holds a weeklyevents or an event element (outside CDATA).
 bool isWeeklyCalendar(QStringView text);
 
-// Normalises feedText in place, then rebuilds every column of the table
-// (titles, records, feed date-times, countries, impacts) from the text as it
-// was. Each event element is one event whatever the order of its fields: its
-// record is its own text, normalised, from the title on, with character
-// references outside CDATA decoded first. A missing field gives that event an
-// empty entry, so the columns always hold one entry per event. The converted
-// texts and instants are emptied, never left from an older week: call
-// ConvertEventTimes afterwards. Returns false, with an empty table, when the
-// text is not a weekly calendar (isWeeklyCalendar).
-bool ParseFeed(QString &feedText, EventTable &table, const StatusSink &status = {});
+// Rebuilds every column of the table (titles, records, feed date-times,
+// countries, impacts) from the feed's text, reporting the normaliser's two
+// status texts through status. Each event element is one event whatever the
+// order of its fields: its record is its own text, normalised, from the
+// title on, with character references outside CDATA decoded first. A missing
+// field gives that event an empty entry, so the columns always hold one entry
+// per event. The converted texts and instants are emptied, never left from an
+// older week: call ConvertEventTimes afterwards. Returns false, with an empty
+// table, when the text is not a weekly calendar (isWeeklyCalendar).
+bool ParseFeed(QStringView feedText, EventTable &table, const StatusSink &status = {});
+
+// The first place of what in text at or after from, -1 when there is none: a
+// plain search by the first character, quick for the short tags of a feed.
+qsizetype findShort(QStringView text, QStringView what, qsizetype from = 0);
+
+// The text between the first startTag and the first endTag after it; empty
+// when either is missing.
+QStringView textBetween(QStringView record, QStringView startTag, QStringView endTag);
 
 // The text between <tag> and </tag> in one event's record ("forecast",
 // "previous", "url" ...); empty when the record lacks either tag.

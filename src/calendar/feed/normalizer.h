@@ -23,4 +23,8 @@ QString normalizeStepByStep(const QString &text);
 // step form when a replacement could join its neighbours into a new match.
 QString normalizeOnePass(QStringView text);
 
+// normalizeOnePass(text) appended to out, without a text of its own between;
+// text must not point into out.
+void appendNormalized(QString &out, QStringView text);
+
 } // namespace tidemark

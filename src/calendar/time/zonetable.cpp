@@ -1,5 +1,6 @@
 #include "calendar/time/zonetable.h"
 
+#include <QHash>
 #include <QList>
 #include <QLocale>
 #include <algorithm>
@@ -283,7 +284,8 @@ QString convertedDateTimeFormat(const QLocale &locale)
 namespace {
 
 // A locale and its formats, looked up once per table rather than once per
-// event.
+// event, and the texts already written: a week has a handful of days and
+// clock times, and the locale's formatting costs far more than a lookup.
 struct ConvertedFormats
 {
     explicit ConvertedFormats(const QLocale &l)
@@ -293,6 +295,25 @@ struct ConvertedFormats
     QLocale locale;
     QString date;
     QString time;
+
+    QString dateText(QDate d) const
+    {
+        auto it = dates.constFind(d.toJulianDay());
+        if (it == dates.cend())
+            it = dates.insert(d.toJulianDay(), locale.toString(d, date));
+        return *it;
+    }
+    QString timeText(QTime t) const
+    {
+        auto it = times.constFind(t.msecsSinceStartOfDay());
+        if (it == times.cend())
+            it = times.insert(t.msecsSinceStartOfDay(), locale.toString(t, time));
+        return *it;
+    }
+
+private:
+    mutable QHash<qint64, QString> dates;
+    mutable QHash<int, QString> times;
 };
 
 // The feed's text, marked as not moved to any zone.
@@ -332,7 +353,7 @@ ConvertedTime convert(const QString &feedDateTime, const ZoneOffsets &zone, cons
             result.text = notConverted(feedDateTime);
             return result;
         }
-        result.text = formats.locale.toString(date, formats.date);
+        result.text = formats.dateText(date);
         if (!words.isEmpty())
             result.text += QLatin1Char(' ') + words;
         return result;
@@ -343,9 +364,9 @@ ConvertedTime convert(const QString &feedDateTime, const ZoneOffsets &zone, cons
     // change of the clocks shows both sides right.
     result.offsetMinutes = zone.minutesAt(result.instant.utc);
     const QDateTime shifted = result.instant.utc.addSecs(qint64(result.offsetMinutes) * 60);
-    result.text = formats.locale.toString(shifted.date(), formats.date);
+    result.text = formats.dateText(shifted.date());
     if (shifted.time() != QTime(0, 0))
-        result.text += QLatin1Char(' ') + formats.locale.toString(shifted.time(), formats.time);
+        result.text = result.text + QLatin1Char(' ') + formats.timeText(shifted.time());
     return result;
 }
 
@@ -365,11 +386,16 @@ void ConvertEventTimes(EventTable &table, const ZoneOffsets &zone, const QLocale
     table.converted.reserve(table.feedDateTimes.size());
     table.instants.reserve(table.feedDateTimes.size());
     table.offsets.reserve(table.feedDateTimes.size());
+    // Many events of a week share their date and time, and the zone is the
+    // same for all, so each distinct feed text is converted once.
+    QHash<QString, ConvertedTime> done;
     for (const QString &feed : std::as_const(table.feedDateTimes)) {
-        ConvertedTime c = convert(feed, zone, formats);
-        table.converted.append(std::move(c.text));
-        table.instants.append(c.instant);
-        table.offsets.append(c.offsetMinutes);
+        auto it = done.constFind(feed);
+        if (it == done.cend())
+            it = done.insert(feed, convert(feed, zone, formats));
+        table.converted.append(it->text);
+        table.instants.append(it->instant);
+        table.offsets.append(it->offsetMinutes);
     }
 }
 

@@ -1,8 +1,10 @@
 #include "calendar/feed/feedparser.h"
 #include "calendar/feed/realweeks.h"
+#include "calendar/feed/referenceparser.h"
 
 #include <QCryptographicHash>
 #include <QFile>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QTest>
 
@@ -307,6 +309,149 @@ private Q_SLOTS:
         QCOMPARE(t.titles, QStringList{stored});
         QCOMPARE(t.countries, QStringList{"U&&S"});
         QCOMPARE(recordField(t.records[0], u"forecast"), QStringLiteral("<0.5%"));
+    }
+
+    // The parser walks each event once; the plain form searches every tag on
+    // its own and normalises step by step. Both must give the same table,
+    // however odd the text.
+    void matchesPlainForm_data()
+    {
+        QTest::addColumn<QString>("text");
+        const QString usual = eventXml("CPI m/m", "USD", "01-05-2025", "8:30pm", "High");
+        QTest::newRow("usual") << "<weeklyevents>\r\n\t" + usual + usual + "</weeklyevents>";
+        QTest::newRow("tags inside CDATA")
+            << "<weeklyevents><event><title>a<![CDATA[</title><time>]]>b</title><country><![CDATA[<country>X"
+               "</country>]]>USD</country><date>01-05-2025</date><time>8:30<![CDATA[am]]></time></event>";
+        QTest::newRow("CDATA across events")
+            << "<event><title>A</title><![CDATA[</event><event>]]></event><event><title>B</title></event>";
+        QTest::newRow("unclosed CDATA")
+            << "<weeklyevents><event><title>A</title><![CDATA[<date>1</date></event>"
+               "<event><title>B</title></event>";
+        QTest::newRow("unclosed CDATA after the calendar")
+            << "<weeklyevents><event><title>A</title></weeklyevents><time>9:00am</time><![CDATA[";
+        QTest::newRow("references")
+            << "<weeklyevents><event><title>S&amp;P &#124; &#x7C;&#X7C; &#12 &#0; m&#47;m"
+               "</title><forecast>&lt;1<![CDATA[&amp;]]></forecast></event>";
+        QTest::newRow("reference makes a tag")
+            << "<weeklyevents><event><title>x &lt;/title> y</title><date>&#60;date>01-05-2025</date></event>";
+        QTest::newRow("unclosed events")
+            << "<weeklyevents><event><title>A</title><date>01-05-2025</date><event><title>B</title>"
+               "</weeklyevents><title>C</title>";
+        QTest::newRow("start tag never closed")
+            << "<weeklyevents><event><title>A</title></event><event title='x";
+        QTest::newRow("start tag never closed, end tag after")
+            << "<weeklyevents><event><title>A</title><event </event><title>B</title>";
+        QTest::newRow("other names and empty events")
+            << "<weeklyevents><events><title>X</title></events><event/><event id=\"1\"><title>A</title>"
+               "</event><event\t><title>B</title></event><eventful>";
+        QTest::newRow("fields out of order")
+            << "<event><impact>Low</impact><time>9:00am</time><date>01-06-2025</date><title>T y/y</title>"
+               "<country>JPY</country></event>";
+        QTest::newRow("time inside or across the date")
+            << "<event><title>A</title><time>1<date>01-05-2025</date>am</time></event>"
+               "<event><title>B</title><time>9:00am<date>01-06-2025</time></date></event>"
+               "<event><date>01-07-2025</date><title>C</title><time>2:00pm</time></event>";
+        QTest::newRow("missing and unclosed fields")
+            << "<event><title>A</title><date>01-05-2025</event><event><title>B<country>USD</country></event>"
+               "<event><country>EUR</country></event><event></event><event><title></title><impact /></event>";
+        QTest::newRow("text before the title")
+            << "<event>lead \v<date>01-05-2025</date><title>A</title><time>8:30am</time></event>"
+               "<event>\r\n\v\t<title>B</title>\r\n</event>";
+        QTest::newRow("junk between events")
+            << "<weeklyevents><event><title>A</title></event><title>Z</title><time>1:00am</time>"
+               "<event><title>B</title></event>z</weeklyevents>";
+        QTest::newRow("normaliser joins")
+            << "<event><title>p<![CDATA[]]>m<i> 1<time>0-y Bond</title><previous>a\r<event>\nm<i>|</previous>"
+               "</event><event><title>]]<![CDATA[>x</title><url><![CD]]>ATA[</url></event>";
+        QTest::newRow("join across the title")
+            << "<event>m<i><title>x p</title></event><event>m/m<title> </title></event>";
+        QTest::newRow("non-ASCII") << QStringLiteral(
+            "<event><title>Caf\u00E9 \u20AC \U0001F4C8 \u65E5</title>"
+            "<country>\u00C9UR</country></event>");
+        QTest::newRow("titles without events")
+            << "<weeklyevents><title>A "
+               "m/m</title><country>USD</country><title>B<date>x</date></weeklyevents>";
+        QTest::newRow("no calendar") << "<html><title>Request Denied</title></html>";
+        QTest::newRow("empty") << "";
+
+        // And a sweep of texts cut from the same pieces at random (a fixed
+        // seed, so a failure repeats).
+        static const char16_t *const pieces[] = {u"<weeklyevents>",
+                                                 u"</weeklyevents>",
+                                                 u"<event>",
+                                                 u"</event>",
+                                                 u"<event id='2'>",
+                                                 u"<event/>",
+                                                 u"<title>",
+                                                 u"</title>",
+                                                 u"<country>",
+                                                 u"</country>",
+                                                 u"<date>",
+                                                 u"</date>",
+                                                 u"<time>",
+                                                 u"</time>",
+                                                 u"<impact>",
+                                                 u"</impact>",
+                                                 u"<impact />",
+                                                 u"<forecast/>",
+                                                 u"<![CDATA[",
+                                                 u"]]>",
+                                                 u"&amp;",
+                                                 u"&#124;",
+                                                 u"&lt;",
+                                                 u"&",
+                                                 u"10-y Bond",
+                                                 u" m/m",
+                                                 u"pm<i>",
+                                                 u"am",
+                                                 u"|",
+                                                 u"\r\n",
+                                                 u"\t",
+                                                 u"\v",
+                                                 u" ",
+                                                 u"USD",
+                                                 u"01-05-2025",
+                                                 u"8:30am",
+                                                 u"All Day",
+                                                 u"x",
+                                                 u"\u20AC",
+                                                 u"<",
+                                                 u">",
+                                                 u"/"};
+        QRandomGenerator random(20);
+        for (int row = 0; row < 300; ++row) {
+            QString text;
+            const int count = int(random.bounded(1, 60));
+            for (int k = 0; k < count; ++k)
+                text += QStringView(pieces[random.bounded(int(std::size(pieces)))]);
+            QTest::addRow("random %d", row) << text;
+        }
+    }
+    void matchesPlainForm()
+    {
+        QFETCH(QString, text);
+        EventTable expected;
+        const bool calendar = test::referenceParse(text, expected);
+        EventTable t;
+        QCOMPARE(ParseFeed(text, t), calendar);
+        QCOMPARE(t.titles, expected.titles);
+        QCOMPARE(t.records, expected.records);
+        QCOMPARE(t.feedDateTimes, expected.feedDateTimes);
+        QCOMPARE(t.countries, expected.countries);
+        QCOMPARE(t.impacts, expected.impacts);
+    }
+
+    // Windows-1252 is widened as Latin-1 and then mended; every byte must
+    // still come out as the code page has it, wherever it stands.
+    void windows1252AsThePlainForm()
+    {
+        QByteArray bytes = "<?xml version=\"1.0\" encoding=\"windows-1252\"?>";
+        const qsizetype head = bytes.size();
+        for (int b = 1; b < 256; ++b)
+            bytes += char(b);
+        for (int b = 0x80; b < 0xA0; b += 3)
+            bytes += QByteArray(b % 17, 'a') + char(b);
+        QCOMPARE(BytesToText(bytes).sliced(head), test::reference::decodeWindows1252(bytes.sliced(head)));
     }
 
     void displayTextUndoesTheDoubling()

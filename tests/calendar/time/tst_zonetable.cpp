@@ -156,6 +156,55 @@ private Q_SLOTS:
         QCOMPARE(t.instants[3].utc, utc(2025, 1, 7, 13, 0));
     }
 
+    // The table converts each distinct feed text once and reuses the texts
+    // of its days and clock times; entry by entry it must read as each text
+    // converted on its own, in any locale and zone.
+    void tableAsOneByOne_data()
+    {
+        QTest::addColumn<QString>("locale");
+        for (const char *name : {"en_US", "de_DE", "zh_TW", "fa_IR"})
+            QTest::newRow(name) << QString::fromLatin1(name);
+    }
+    void tableAsOneByOne()
+    {
+        QFETCH(QString, locale);
+        const QLocale l(locale);
+        EventTable t;
+        t.feedDateTimes = {"03-09-2025 6:59am",
+                           "03-09-2025 7:00am",
+                           "03-09-2025 6:59am",
+                           "03-08-2025 11:00pm",
+                           "03-09-2025 5:00am",
+                           "03-09-2025 7:00 AM",
+                           "03-09-2025 All Day",
+                           "03-09-2025 All Day",
+                           "03-10-2025 12:00am",
+                           "garbage",
+                           "",
+                           "03-09-2025 9:5am",
+                           "11-02-2025 5:30am",
+                           "11-02-2025 6:30am",
+                           "03-09-2025 6:59am"};
+        for (const ZoneOffsets &zone :
+             {ZoneOffsets(-300), ZoneOffsets(330), ZoneOffsets(QTimeZone("America/New_York"))}) {
+            ConvertEventTimes(t, zone, l);
+            QCOMPARE(t.converted.size(), t.feedDateTimes.size());
+            for (qsizetype e = 0; e < t.feedDateTimes.size(); ++e) {
+                const ConvertedTime one = ConvertToZone(t.feedDateTimes[e], zone, l);
+                QCOMPARE(t.converted[e], one.text);
+                QCOMPARE(t.instants[e].utc, one.instant.utc);
+                QCOMPARE(t.instants[e].timeKnown, one.instant.timeKnown);
+                QCOMPARE(t.offsets[e], one.offsetMinutes);
+            }
+        }
+        // Midnight after the move shows the date alone; the same clock time
+        // on another day keeps its own date.
+        ConvertEventTimes(t, -300, QLocale(QLocale::English, QLocale::UnitedStates));
+        QCOMPARE(t.converted[4], QStringLiteral("3/9/2025"));
+        QCOMPARE(t.converted[0], QStringLiteral("3/9/2025 1:59:00 AM"));
+        QCOMPARE(t.converted[13], QStringLiteral("11/2/2025 1:30:00 AM"));
+    }
+
     void formats()
     {
         QCOMPARE(convertedDateFormat(), QStringLiteral("M/d/yyyy"));
