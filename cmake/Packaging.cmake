@@ -39,7 +39,9 @@ set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${TIDEMARK_WEBSITE_URL})
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The fonts the program draws its texts with (the stand-ins for Arial and
 # Tahoma); Qt finds them through fontconfig, so no library names them.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation, fonts-dejavu-core")
+# libcrypto (libssl3) and libical (libical3) are opened by name when an
+# update's signature is checked and when a calendar file is made.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation, fonts-dejavu-core, libssl3, libical3")
 # Everything installed belongs to root and is readable by all.
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
     OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)

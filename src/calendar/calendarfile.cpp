@@ -11,13 +11,68 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
+#include <QLibrary>
 #include <QSaveFile>
 #include <QUrl>
 #include <libical/ical.h>
+#include <optional>
 
 namespace tidemark {
 
 namespace {
+
+// libical is opened the first time a calendar file is made: linked, it would
+// be loaded and relocated at every start of the program.
+#define TIDEMARK_ICAL_FUNCTIONS(X)                                                                           \
+    X(icaltime_from_timet_with_zone)                                                                         \
+    X(icaltimezone_get_utc_timezone)                                                                         \
+    X(icaltime_null_date)                                                                                    \
+    X(icalcomponent_free)                                                                                    \
+    X(icalcomponent_new)                                                                                     \
+    X(icalcomponent_add_property)                                                                            \
+    X(icalcomponent_add_component)                                                                           \
+    X(icalcomponent_as_ical_string_r)                                                                        \
+    X(icalmemory_free_buffer)                                                                                \
+    X(icalproperty_new_version)                                                                              \
+    X(icalproperty_new_prodid)                                                                               \
+    X(icalproperty_new_calscale)                                                                             \
+    X(icalproperty_new_uid)                                                                                  \
+    X(icalproperty_new_dtstamp)                                                                              \
+    X(icalproperty_new_dtstart)                                                                              \
+    X(icalproperty_new_dtend)                                                                                \
+    X(icalproperty_new_transp)                                                                               \
+    X(icalproperty_new_summary)                                                                              \
+    X(icalproperty_new_description)                                                                          \
+    X(icalproperty_new_url)                                                                                  \
+    X(icalproperty_new_categories)
+
+struct Ical
+{
+#define X(name) decltype(&::name) name = nullptr;
+    TIDEMARK_ICAL_FUNCTIONS(X)
+#undef X
+};
+
+// Null where the library or one of its functions cannot be had.
+const Ical *ical()
+{
+    static const std::optional<Ical> loaded = []() -> std::optional<Ical> {
+        QLibrary library(QStringLiteral("ical"), 3);
+        if (!library.load())
+            return std::nullopt;
+        Ical functions;
+        bool complete = true;
+#define X(name)                                                                                              \
+    functions.name = reinterpret_cast<decltype(&::name)>(library.resolve(#name));                            \
+    complete = complete && functions.name;
+        TIDEMARK_ICAL_FUNCTIONS(X)
+#undef X
+        if (!complete)
+            return std::nullopt;
+        return functions;
+    }();
+    return loaded ? &*loaded : nullptr;
+}
 
 enum class When { Timed, AllDay, None };
 
@@ -50,14 +105,15 @@ QByteArray textValue(const QString &stored)
     return text.toUtf8();
 }
 
-icaltimetype utcTime(const QDateTime &utc)
+icaltimetype utcTime(const Ical &lib, const QDateTime &utc)
 {
-    return icaltime_from_timet_with_zone(time_t(utc.toSecsSinceEpoch()), 0, icaltimezone_get_utc_timezone());
+    return lib.icaltime_from_timet_with_zone(time_t(utc.toSecsSinceEpoch()), 0,
+                                             lib.icaltimezone_get_utc_timezone());
 }
 
-icaltimetype dateOnly(const QDate &date)
+icaltimetype dateOnly(const Ical &lib, const QDate &date)
 {
-    icaltimetype t = icaltime_null_date();
+    icaltimetype t = lib.icaltime_null_date();
     t.year = date.year();
     t.month = date.month();
     t.day = date.day();
@@ -73,8 +129,9 @@ QString prodId()
 // Frees a libical component when the scope ends, whatever path leaves it.
 struct ComponentGuard
 {
+    const Ical &lib;
     icalcomponent *component;
-    ~ComponentGuard() { icalcomponent_free(component); }
+    ~ComponentGuard() { lib.icalcomponent_free(component); }
 };
 
 } // namespace
@@ -101,13 +158,19 @@ QStringList CalendarEventUids(const EventTable &table)
 CalendarFile FormatCalendarFile(const EventTable &table, const QList<int> &events, const QDateTime &stampUtc)
 {
     CalendarFile out;
+    const Ical *loaded = ical();
+    if (!loaded) {
+        out.problem = QStringLiteral("libical could not be loaded");
+        return out;
+    }
+    const Ical &lib = *loaded;
     const QStringList uids = CalendarEventUids(table);
-    icalcomponent *calendar = icalcomponent_new(ICAL_VCALENDAR_COMPONENT);
-    const ComponentGuard guard{calendar};
-    icalcomponent_add_property(calendar, icalproperty_new_version("2.0"));
-    icalcomponent_add_property(calendar, icalproperty_new_prodid(prodId().toUtf8().constData()));
-    icalcomponent_add_property(calendar, icalproperty_new_calscale("GREGORIAN"));
-    const icaltimetype stamp = utcTime(stampUtc.toUTC());
+    icalcomponent *calendar = lib.icalcomponent_new(ICAL_VCALENDAR_COMPONENT);
+    const ComponentGuard guard{lib, calendar};
+    lib.icalcomponent_add_property(calendar, lib.icalproperty_new_version("2.0"));
+    lib.icalcomponent_add_property(calendar, lib.icalproperty_new_prodid(prodId().toUtf8().constData()));
+    lib.icalcomponent_add_property(calendar, lib.icalproperty_new_calscale("GREGORIAN"));
+    const icaltimetype stamp = utcTime(lib, stampUtc.toUTC());
 
     for (const int e : events) {
         if (e < 0 || e >= table.count())
@@ -119,41 +182,42 @@ CalendarFile FormatCalendarFile(const EventTable &table, const QList<int> &event
         }
         const EventInstant instant = table.instants.value(e);
         const QString record = table.records.value(e);
-        icalcomponent *event = icalcomponent_new(ICAL_VEVENT_COMPONENT);
-        icalcomponent_add_property(event, icalproperty_new_uid(uids.at(e).toUtf8().constData()));
-        icalcomponent_add_property(event, icalproperty_new_dtstamp(stamp));
+        icalcomponent *event = lib.icalcomponent_new(ICAL_VEVENT_COMPONENT);
+        lib.icalcomponent_add_property(event, lib.icalproperty_new_uid(uids.at(e).toUtf8().constData()));
+        lib.icalcomponent_add_property(event, lib.icalproperty_new_dtstamp(stamp));
         if (when == When::Timed) {
-            icalcomponent_add_property(event, icalproperty_new_dtstart(utcTime(instant.utc)));
+            lib.icalcomponent_add_property(event, lib.icalproperty_new_dtstart(utcTime(lib, instant.utc)));
         } else {
-            icalcomponent_add_property(event, icalproperty_new_dtstart(dateOnly(instant.utc.date())));
-            icalcomponent_add_property(event,
-                                       icalproperty_new_dtend(dateOnly(instant.utc.date().addDays(1))));
+            lib.icalcomponent_add_property(event,
+                                           lib.icalproperty_new_dtstart(dateOnly(lib, instant.utc.date())));
+            lib.icalcomponent_add_property(
+                event, lib.icalproperty_new_dtend(dateOnly(lib, instant.utc.date().addDays(1))));
             // A day off for a market takes no one's time.
-            icalcomponent_add_property(event, icalproperty_new_transp(ICAL_TRANSP_TRANSPARENT));
+            lib.icalcomponent_add_property(event, lib.icalproperty_new_transp(ICAL_TRANSP_TRANSPARENT));
         }
         const QByteArray summary =
             textValue(table.countries.value(e)) + ": " + textValue(table.titles.value(e));
-        icalcomponent_add_property(event, icalproperty_new_summary(summary.constData()));
+        lib.icalcomponent_add_property(event, lib.icalproperty_new_summary(summary.constData()));
         const QByteArray impact = textValue(table.impacts.value(e));
         const QByteArray description = "Impact: " + impact +
                                        "\nForecast: " + textValue(recordField(record, u"forecast")) +
                                        "\nPrevious: " + textValue(recordField(record, u"previous"));
-        icalcomponent_add_property(event, icalproperty_new_description(description.constData()));
+        lib.icalcomponent_add_property(event, lib.icalproperty_new_description(description.constData()));
         const QUrl url(displayText(recordField(record, u"url")).trimmed(), QUrl::StrictMode);
         if (url.isValid() &&
             (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https")) &&
             !url.host().isEmpty())
-            icalcomponent_add_property(event, icalproperty_new_url(url.toEncoded().constData()));
+            lib.icalcomponent_add_property(event, lib.icalproperty_new_url(url.toEncoded().constData()));
         if (!impact.isEmpty())
-            icalcomponent_add_property(event, icalproperty_new_categories(impact.constData()));
-        icalcomponent_add_component(calendar, event);
+            lib.icalcomponent_add_property(event, lib.icalproperty_new_categories(impact.constData()));
+        lib.icalcomponent_add_component(calendar, event);
         ++out.events;
     }
 
-    char *text = icalcomponent_as_ical_string_r(calendar);
+    char *text = lib.icalcomponent_as_ical_string_r(calendar);
     if (text) {
         out.text = QByteArray(text);
-        icalmemory_free_buffer(text);
+        lib.icalmemory_free_buffer(text);
     }
     return out;
 }
@@ -166,7 +230,8 @@ CalendarFileOutcome WriteCalendarFile(const QString &path, const EventTable &tab
     out.events = file.events;
     out.leftOut = file.leftOut;
     if (file.text.isEmpty()) {
-        out.reason = QStringLiteral("the calendar could not be built");
+        out.reason =
+            file.problem.isEmpty() ? QStringLiteral("the calendar could not be built") : file.problem;
         return out;
     }
     // Written aside and renamed over the old file, so a failure midway leaves

@@ -19,6 +19,7 @@ struct CalendarFile
     QByteArray text; // the VCALENDAR, UTF-8, lines ended by CR LF
     int events = 0;  // VEVENTs written
     int leftOut = 0; // events without a time a calendar can hold ("Tentative", unreadable)
+    QString problem; // why there is no text, where the calendar library is missing
 };
 
 // One UID per event of the table. It comes from the country, the title and

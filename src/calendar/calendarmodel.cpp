@@ -143,6 +143,18 @@ void CalendarModel::setLimiter(RequestLimiter *limiter)
     m_downloader->setLimiter(limiter);
 }
 
+void CalendarModel::setDownloadsHeld(bool held)
+{
+    m_downloadsHeld = held;
+    if (!held && std::exchange(m_requestHeld, false))
+        requestFeed();
+}
+
+bool CalendarModel::downloadPending() const
+{
+    return m_requestHeld || m_downloader->isPending();
+}
+
 QStringList CalendarModel::newsTypeCaptions()
 {
     return {QStringLiteral("Forex News"), QStringLiteral("Energy News"), QStringLiteral("Metal News"),
@@ -151,10 +163,23 @@ QStringList CalendarModel::newsTypeCaptions()
 
 QStringList CalendarModel::zoneListCaptions() const
 {
-    QStringList captions = tidemark::zoneListCaptions(Clock::now());
-    if (m_extraZone.isValid())
-        captions << m_extraZone.listCaption(Clock::now());
+    const QDateTime now = Clock::now();
+    QStringList captions;
+    for (int i = 0; i < zoneListCount(); ++i)
+        captions << zoneListCaption(i, now);
     return captions;
+}
+
+int CalendarModel::zoneListCount() const
+{
+    return kZoneListEntries + (m_extraZone.isValid() ? 1 : 0);
+}
+
+QString CalendarModel::zoneListCaption(int i, const QDateTime &now) const
+{
+    if (i == kZoneListEntries && m_extraZone.isValid())
+        return m_extraZone.listCaption(now);
+    return tidemark::zoneListCaption(i, now);
 }
 
 QString CalendarModel::waitingRowTitle()
@@ -245,7 +270,7 @@ void CalendarModel::CalendarStart()
     // A copy on screen says how old it is, whatever the first status was.
     if (m_copyShown && m_downloader->deferredUntil().isValid())
         onDeferred(m_downloader->deferredUntil());
-    else if (m_copyShown && m_downloader->isPending())
+    else if (m_copyShown && downloadPending())
         setStatus(copyText(m_copyFetched) + QStringLiteral(" while the latest is downloaded"));
 }
 
@@ -284,6 +309,10 @@ void CalendarModel::SelectNewsType(int row)
 void CalendarModel::requestFeed()
 {
     m_requestedAddress = addressFor(m_newsType, m_week);
+    if (m_downloadsHeld) {
+        m_requestHeld = true;
+        return;
+    }
     FeedValidators validators;
     if (m_copyShown && m_copyAddress == m_requestedAddress) {
         validators.etag = m_copyEtag;
@@ -542,7 +571,7 @@ void CalendarModel::SelectWeek(int week)
 
 void CalendarModel::RefreshNow()
 {
-    if (m_newsType < 0 || m_downloader->isPending())
+    if (m_newsType < 0 || downloadPending())
         return;
     requestFeed();
 }

@@ -68,6 +68,9 @@ public:
     FeedCopies *copies() const { return m_copies; }
     // The limiter every download of the calendar asks (not owned); none: no limit.
     void setLimiter(RequestLimiter *limiter);
+    // While held, a download the model asks for waits (and counts as
+    // pending); releasing starts the latest one asked for.
+    void setDownloadsHeld(bool held);
     // The download, so tests can shorten its stall time-out.
     FeedDownloader *downloader() const { return m_downloader; }
 
@@ -75,6 +78,10 @@ public:
     // The 32 rows, the named zones with their offsets now, and a named zone
     // chosen by hand that the list does not hold.
     QStringList zoneListCaptions() const;
+    // The same list one entry at a time, offsets as of now: its length, and
+    // entry i's caption.
+    int zoneListCount() const;
+    QString zoneListCaption(int i, const QDateTime &now) const;
     static QString waitingRowTitle();
 
     // ---- start, news type and download ----
@@ -336,6 +343,7 @@ private:
     void refilter();
     QString addressFor(int newsType, int week) const;
     void requestFeed();
+    bool downloadPending() const;
     bool showSavedCopy(const QString &address);
     void showTable(EventTable &&table, bool keepPlace);
     Place place() const;
@@ -357,6 +365,8 @@ private:
     QString m_requestedAddress;
     // The good download on screen: its bytes' validators, time and address.
     bool m_copyShown = false;
+    bool m_downloadsHeld = false;
+    bool m_requestHeld = false;
     QString m_copyAddress;
     QDateTime m_copyFetched;
     QByteArray m_copyEtag;

@@ -11,7 +11,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QRegularExpression>
 #include <QSaveFile>
 #include <algorithm>
 
@@ -48,6 +47,27 @@ QDateTime announceableInstant(const EventTable &table, int e, const Notification
     return when.utc;
 }
 
+// The parts between commas, semicolons and ASCII blanks. Split by hand
+// rather than by a pattern, so that no pattern engine is compiled on the way
+// to the first window.
+QStringList leadMinuteParts(const QString &text)
+{
+    QStringList parts;
+    qsizetype begin = 0;
+    for (qsizetype i = 0; i <= text.size(); ++i) {
+        const bool end = i == text.size();
+        if (!end) {
+            const QChar c = text.at(i);
+            if (c != u',' && c != u';' && c != u' ' && (c < u'\t' || c > u'\r'))
+                continue;
+        }
+        if (i > begin)
+            parts.append(text.mid(begin, i - begin));
+        begin = i + 1;
+    }
+    return parts;
+}
+
 } // namespace
 
 // ---- options ----
@@ -60,9 +80,8 @@ QStringList NotificationOptions::impactChoices()
 
 bool NotificationOptions::parseLeadMinutes(const QString &text, QList<int> *minutes, QString *error)
 {
-    static const QRegularExpression separators(QStringLiteral("[,;\\s]+"));
     QList<int> found;
-    for (const QString &part : text.split(separators, Qt::SkipEmptyParts)) {
+    for (const QString &part : leadMinuteParts(text)) {
         bool ok = false;
         const int value = part.toInt(&ok);
         if (!ok || value < kMinLeadMinutes || value > kMaxLeadMinutes) {

@@ -2,6 +2,7 @@
 
 #include "identity/identity.h"
 #include "ui/fonts.h"
+#include "ui/resources.h"
 #include "ui/twips.h"
 
 #include <QLabel>
@@ -24,7 +25,7 @@ QLabel *makePictureBox(QWidget *parent, const char *name, double side, const QSt
     palette.setColor(QPalette::Window, Qt::white);
     box->setPalette(palette);
     box->setAlignment(Qt::AlignLeft | Qt::AlignTop); // a picture box clips at its right and bottom
-    box->setPixmap(QPixmap(picture));
+    box->setPixmap(resourcePicture(picture));
     box->resize(tw(side), tw(side));
     return box;
 }
@@ -78,7 +79,7 @@ void HeaderBar::ArrangeHeaderBar()
     const double height = this->height() * kTwipsPerPixel;
     const auto inTwips = [](int pixels) { return pixels * kTwipsPerPixel; };
 
-    const QPixmap picture(QStringLiteral(":/pictures/bitmap100.png"));
+    const QPixmap picture = resourcePicture(QStringLiteral(":/pictures/bitmap100.png"));
     if (!picture.isNull())
         m_picture->setPixmap(picture);
 

@@ -36,6 +36,8 @@
 #include <QScreen>
 #include <QThread>
 #include <QTimer>
+#include <QWindow>
+#include <utility>
 
 namespace tidemark {
 
@@ -47,6 +49,7 @@ constexpr double kHeaderHeight = 735;
 constexpr double kMenuBandHeight = 720;
 constexpr double kContentTop = 1455;
 constexpr int kNestedLoopRecheckMs = 50;
+constexpr int kFirstFrameWaitMs = 500;
 
 void fill(QWidget *widget, const QColor &background, const QColor &text = Qt::black)
 {
@@ -126,6 +129,9 @@ MainWindow::MainWindow(const QDBusConnection &notificationBus, QWidget *parent)
     model->setLimiter(m_limiter.get());
     model->setCopies(m_copies.get());
     model->setRefreshMinutes(savedRefreshMinutes());
+    // The saved week shows at once; the first download waits for the first
+    // frame, which it would otherwise hold up.
+    model->setDownloadsHeld(true);
 
     buildServerPanel();
     buildCalendarActions();
@@ -147,6 +153,19 @@ MainWindow::MainWindow(const QDBusConnection &notificationBus, QWidget *parent)
                             zoneRowFromSetting(appSettings().GMT));
     m_calendar->CalandarLoadAIOPie();
     CloseOtherInstance();
+
+    // A window not shown by the time the event loop runs has no frame to wait for.
+    QTimer::singleShot(0, this, [this] {
+        if (!isVisible())
+            startAfterFirstFrame();
+    });
+}
+
+void MainWindow::startAfterFirstFrame()
+{
+    if (std::exchange(m_startedAfterFrame, true))
+        return;
+    m_calendar->model()->setDownloadsHeld(false);
 }
 
 MainWindow::~MainWindow()
@@ -282,10 +301,8 @@ void MainWindow::buildButtonColumn(QWidget *content)
     });
     connect(addButton("CMD_OUTPUT", "Output To Text File", 1920), &QPushButton::clicked, this,
             [this] { m_calendar->ExportTextEvents(); });
-    connect(addButton("CMD_SERVER", "Set Server XML", 2520), &QPushButton::clicked, this, [this] {
-        m_serverPanel->show();
-        m_serverPanel->raise();
-    });
+    connect(addButton("CMD_SERVER", "Set Server XML", 2520), &QPushButton::clicked, this,
+            &MainWindow::showServerPanel);
 }
 
 void MainWindow::buildServerPanel()
@@ -297,7 +314,21 @@ void MainWindow::buildServerPanel()
     m_serverPanel->setLineWidth(1);
     m_serverPanel->setGeometry(twRect(2880, 3600, 5415, 3975));
     fill(m_serverPanel, palette().color(QPalette::Base));
+    m_serverPanel->hide();
+}
 
+void MainWindow::showServerPanel()
+{
+    // Its boxes are filled from the settings the first time it opens, and
+    // keep what the user typed from then on.
+    if (!m_dragHandle)
+        buildServerPanelContents();
+    m_serverPanel->show();
+    m_serverPanel->raise();
+}
+
+void MainWindow::buildServerPanelContents()
+{
     // Positions inside the panel count from inside its border.
     auto *inside = new QWidget(m_serverPanel);
     const int border = m_serverPanel->frameWidth();
@@ -345,8 +376,6 @@ void MainWindow::buildServerPanel()
     close->setObjectName(QStringLiteral("CMD_OKADD"));
     close->setGeometry(twRect(360, 3120, 4695, 495));
     connect(close, &QPushButton::clicked, m_serverPanel, &QWidget::hide);
-
-    m_serverPanel->hide();
 }
 
 void MainWindow::ChangeServer()
@@ -419,6 +448,14 @@ void MainWindow::changeEvent(QEvent *event)
 void MainWindow::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
+    if (!m_startedAfterFrame) {
+        // The window is drawn while the platform's expose is handled: what
+        // waits for the first frame runs next. A window that is never
+        // exposed (started minimised) starts it a moment later all the same.
+        if (QWindow *handle = windowHandle())
+            handle->installEventFilter(this);
+        QTimer::singleShot(kFirstFrameWaitMs, this, &MainWindow::startAfterFirstFrame);
+    }
     m_closed = false;
     if (!windowTitle().isEmpty())
         m_channel->listen(windowTitle());
@@ -437,6 +474,10 @@ void MainWindow::closeEvent(QCloseEvent *event)
 
 bool MainWindow::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::Expose && watched == windowHandle()) {
+        watched->removeEventFilter(this);
+        QTimer::singleShot(0, this, &MainWindow::startAfterFirstFrame);
+    }
     if (watched == m_dragHandle) {
         switch (event->type()) {
         case QEvent::MouseButtonPress:

@@ -71,6 +71,8 @@ protected:
 private:
     void buildButtonColumn(QWidget *content);
     void buildServerPanel();
+    void buildServerPanelContents();
+    void showServerPanel();
     void CenterFormOnScreen();
     void CloseOtherInstance();
     void ChangeServer();
@@ -79,6 +81,8 @@ private:
     void showWeekChoice();
     void closeOnRequest();
     void deleteOutsideNestedLoops();
+    // What the first frame need not wait for: the first download.
+    void startAfterFirstFrame();
 
     HeaderBar *m_header = nullptr;
     QWidget *m_menuBand = nullptr;
@@ -98,6 +102,7 @@ private:
     bool m_dragging = false;
     bool m_closed = false;
     bool m_deleteWhenClosed = false;
+    bool m_startedAfterFrame = false;
 };
 
 } // namespace tidemark

@@ -8,6 +8,7 @@
 #include "platform/messageboxes.h"
 #include "text/clockformat.h"
 #include "ui/fonts.h"
+#include "ui/resources.h"
 #include "ui/twips.h"
 #include "ui/widgetkit.h"
 #include "updater/updatefiles.h"
@@ -41,7 +42,7 @@ QLabel *pictureButton(QWidget *parent, const char *name, const QString &picture,
     button->setObjectName(QLatin1String(name));
     button->setFixedSize(tw(kButtonSize), tw(kButtonSize));
     button->setAlignment(Qt::AlignCenter);
-    button->setPixmap(QPixmap(picture));
+    button->setPixmap(resourcePicture(picture));
     button->setToolTip(toolTip);
     return button;
 }

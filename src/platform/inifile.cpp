@@ -281,6 +281,13 @@ bool rewrite(const QString &file, const std::function<QByteArray(const QByteArra
     if (!readAll(file, &content, error))
         return false;
     const QString folder = QFileInfo(file).absolutePath();
+    const QByteArray changed = change(content);
+    // The same bytes need no new copy of the file, nor the wait for the disk
+    // that replacing it takes; where the copy could not be made, the attempt
+    // below says why, as for any other change.
+    const QFileInfo existing(file);
+    if (changed == content && existing.exists() && existing.isWritable() && QFileInfo(folder).isWritable())
+        return true;
     if (!QDir().mkpath(folder)) {
         if (error)
             *error = QStringLiteral("cannot create the folder ") + folder;
@@ -293,7 +300,7 @@ bool rewrite(const QString &file, const std::function<QByteArray(const QByteArra
             *error = QStringLiteral("cannot write ") + file + QStringLiteral(": ") + out.errorString();
         return false;
     }
-    out.write(change(content));
+    out.write(changed);
     if (!out.commit()) {
         if (error)
             *error = QStringLiteral("cannot write ") + file + QStringLiteral(": ") + out.errorString();

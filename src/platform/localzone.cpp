@@ -6,7 +6,9 @@
 
 namespace tidemark {
 
-LocalZoneInfo localZoneAt(const QDateTime &instant)
+namespace {
+
+LocalZoneInfo localZone(const QDateTime &instant, bool named)
 {
     LocalZoneInfo info;
     const QDateTime utc = instant.toUTC();
@@ -15,20 +17,34 @@ LocalZoneInfo localZoneAt(const QDateTime &instant)
     if (zone.isValid()) {
         eastSeconds = zone.offsetFromUtc(utc);
         info.daylight = zone.isDaylightTime(utc);
-        info.name = zone.displayName(utc, QTimeZone::LongName);
+        if (named)
+            info.name = zone.displayName(utc, QTimeZone::LongName);
     } else {
         // A zone Qt cannot name (an odd TZ text): the C library still knows
         // the offset and the abbreviation.
         const QDateTime local = utc.toLocalTime();
         eastSeconds = local.offsetFromUtc();
         info.daylight = local.isDaylightTime();
-        info.name = local.timeZoneAbbreviation();
+        if (named)
+            info.name = local.timeZoneAbbreviation();
     }
     info.offsetMinutes = -eastSeconds / 60;
     const QDateTime wall = utc.addSecs(eastSeconds);
     info.localTime = QDateTime(wall.date(), wall.time(), Qt::UTC);
     info.gmtTime = utc;
     return info;
+}
+
+} // namespace
+
+LocalZoneInfo localZoneAt(const QDateTime &instant)
+{
+    return localZone(instant, true);
+}
+
+LocalZoneInfo localOffsetAt(const QDateTime &instant)
+{
+    return localZone(instant, false);
 }
 
 bool zoneDatabaseHas(const QString &name)

@@ -18,6 +18,9 @@ struct LocalZoneInfo
 
 // Read afresh from the system's zone information at every call.
 LocalZoneInfo localZoneAt(const QDateTime &instant);
+// The same without the name, which Qt reads from the locale data of ICU:
+// a great deal of reading for a caller that shows the offset alone.
+LocalZoneInfo localOffsetAt(const QDateTime &instant);
 
 // The computer's zone as the system names it at this moment (TZ first, then
 // the system's setting), so a change takes effect at the next call. Invalid

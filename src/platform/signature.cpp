@@ -1,25 +1,71 @@
 #include "platform/signature.h"
 
-#include <openssl/evp.h>
-
+#include <QLibrary>
 #include <memory>
+#include <openssl/evp.h>
+#include <openssl/opensslv.h>
 
 namespace tidemark::signature {
 
 namespace {
+// libcrypto is opened the first time a signature is checked: linked, it
+// would be loaded and relocated at every start of the program, which checks
+// signatures only when it updates itself.
+struct Crypto
+{
+    decltype(&EVP_PKEY_new_raw_public_key) newRawPublicKey = nullptr;
+    decltype(&EVP_PKEY_free) freeKey = nullptr;
+    decltype(&EVP_MD_CTX_new) newContext = nullptr;
+    decltype(&EVP_MD_CTX_free) freeContext = nullptr;
+    decltype(&EVP_DigestVerifyInit) verifyInit = nullptr;
+    decltype(&EVP_DigestVerify) verify = nullptr;
+
+    bool complete() const
+    {
+        return newRawPublicKey && freeKey && newContext && freeContext && verifyInit && verify;
+    }
+};
+
+template <typename Function> void resolve(QLibrary &library, const char *name, Function *function)
+{
+    *function = reinterpret_cast<Function>(library.resolve(name));
+}
+
+// Null where the library or one of its functions cannot be had: then no
+// signature is valid.
+const Crypto *crypto()
+{
+    static const Crypto loaded = [] {
+        Crypto c;
+        QLibrary library(QStringLiteral("crypto"), OPENSSL_VERSION_MAJOR);
+        if (!library.load())
+            return c;
+        resolve(library, "EVP_PKEY_new_raw_public_key", &c.newRawPublicKey);
+        resolve(library, "EVP_PKEY_free", &c.freeKey);
+        resolve(library, "EVP_MD_CTX_new", &c.newContext);
+        resolve(library, "EVP_MD_CTX_free", &c.freeContext);
+        resolve(library, "EVP_DigestVerifyInit", &c.verifyInit);
+        resolve(library, "EVP_DigestVerify", &c.verify);
+        return c;
+    }();
+    return loaded.complete() ? &loaded : nullptr;
+}
+
 struct PkeyFree
 {
-    void operator()(EVP_PKEY *key) const { EVP_PKEY_free(key); }
+    void operator()(EVP_PKEY *key) const { crypto()->freeKey(key); }
 };
+
 struct MdCtxFree
 {
-    void operator()(EVP_MD_CTX *ctx) const { EVP_MD_CTX_free(ctx); }
+    void operator()(EVP_MD_CTX *ctx) const { crypto()->freeContext(ctx); }
 };
 
 bool isHexDigit(QChar c)
 {
-    return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || (c >= QLatin1Char('a') && c <= QLatin1Char('f'))
-        || (c >= QLatin1Char('A') && c <= QLatin1Char('F'));
+    return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) ||
+           (c >= QLatin1Char('a') && c <= QLatin1Char('f')) ||
+           (c >= QLatin1Char('A') && c <= QLatin1Char('F'));
 }
 } // namespace
 
@@ -40,23 +86,25 @@ bool verifyEd25519(const QByteArray &publicKey, const QByteArray &message, const
 {
     if (publicKey.size() != kPublicKeySize || signature.size() != kSignatureSize)
         return false;
-    std::unique_ptr<EVP_PKEY, PkeyFree> key(EVP_PKEY_new_raw_public_key(
+    const Crypto *c = crypto();
+    if (!c)
+        return false;
+    std::unique_ptr<EVP_PKEY, PkeyFree> key(c->newRawPublicKey(
         EVP_PKEY_ED25519, nullptr, reinterpret_cast<const unsigned char *>(publicKey.constData()),
         static_cast<size_t>(publicKey.size())));
     if (!key)
         return false;
-    std::unique_ptr<EVP_MD_CTX, MdCtxFree> ctx(EVP_MD_CTX_new());
+    std::unique_ptr<EVP_MD_CTX, MdCtxFree> ctx(c->newContext());
     if (!ctx)
         return false;
     // Ed25519 hashes internally: no digest is named, and the message goes in
     // whole (one-shot), not through DigestVerifyUpdate.
-    if (EVP_DigestVerifyInit(ctx.get(), nullptr, nullptr, nullptr, key.get()) != 1)
+    if (c->verifyInit(ctx.get(), nullptr, nullptr, nullptr, key.get()) != 1)
         return false;
-    return EVP_DigestVerify(ctx.get(), reinterpret_cast<const unsigned char *>(signature.constData()),
-                            static_cast<size_t>(signature.size()),
-                            reinterpret_cast<const unsigned char *>(message.constData()),
-                            static_cast<size_t>(message.size()))
-        == 1;
+    return c->verify(ctx.get(), reinterpret_cast<const unsigned char *>(signature.constData()),
+                     static_cast<size_t>(signature.size()),
+                     reinterpret_cast<const unsigned char *>(message.constData()),
+                     static_cast<size_t>(message.size())) == 1;
 }
 
 } // namespace tidemark::signature

@@ -15,7 +15,7 @@ QByteArray publicKeyFromHex(QStringView hex);
 
 // True only when signature is a valid Ed25519 signature of the whole message
 // under publicKey (32 raw bytes). A key or signature of the wrong size is
-// simply not valid.
+// simply not valid, and so is every signature where libcrypto cannot be loaded.
 bool verifyEd25519(const QByteArray &publicKey, const QByteArray &message, const QByteArray &signature);
 
 } // namespace tidemark::signature

@@ -12,6 +12,19 @@ namespace tidemark {
 
 namespace {
 
+// Where TIDEMARK_FIRST_FRAME_SMAPS names a file, the process's whole memory
+// map at the first frame goes there, to see which mappings the memory is in.
+void copyMemoryMap()
+{
+    const QString to = qEnvironmentVariable("TIDEMARK_FIRST_FRAME_SMAPS");
+    if (to.isEmpty())
+        return;
+    QFile from(QStringLiteral("/proc/self/smaps"));
+    QFile file(to);
+    if (from.open(QIODevice::ReadOnly) && file.open(QIODevice::WriteOnly))
+        file.write(from.readAll());
+}
+
 // Watches every object, since a window covered by its children never paints
 // itself: the first paint of any widget in the window is its first frame.
 class FirstFrameFilter : public QObject
@@ -31,6 +44,7 @@ protected:
             const int height = m_window->height();
             QTimer::singleShot(0, [width, height] {
                 std::printf("first-frame %ld %dx%d\n", privateMemoryKb(), width, height);
+                copyMemoryMap();
                 std::fflush(stdout);
                 // No teardown: the benchmark measures the start, not the end.
                 std::_Exit(0);

@@ -8,7 +8,8 @@ namespace tidemark {
 
 // When the environment names TIDEMARK_FIRST_FRAME_PROBE, prints one line
 // "first-frame <private kB> <width>x<height>" to standard output once the window has painted
-// its first frame, and ends the process. Otherwise does nothing.
+// its first frame, and ends the process (copying /proc/self/smaps to the file that
+// TIDEMARK_FIRST_FRAME_SMAPS names, if any). Otherwise does nothing.
 void probeFirstFrame(QWidget *window);
 
 // Private_Clean + Private_Dirty of the process in kB; -1 where unknown.

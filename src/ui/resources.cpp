@@ -1,6 +1,9 @@
 #include "ui/resources.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QPixmapCache>
 #include <QStringList>
 
 // Q_INIT_RESOURCE declares a function in the global namespace, so it must be
@@ -21,6 +24,24 @@ void initResources()
     Q_UNUSED(registered);
 }
 
+QPixmap resourcePicture(const QString &path)
+{
+    if (path.isEmpty())
+        return QPixmap();
+    const QString key = QStringLiteral("tidemark-picture:") + path;
+    QPixmap picture;
+    if (QPixmapCache::find(key, &picture))
+        return picture;
+    QImageReader reader(path, QFileInfo(path).suffix().toLower().toLatin1());
+    reader.setAutoDetectImageFormat(false);
+    const QImage image = reader.read();
+    if (image.isNull())
+        return QPixmap();
+    picture = QPixmap::fromImage(image);
+    QPixmapCache::insert(key, picture);
+    return picture;
+}
+
 QIcon windowIconGroup(const QString &name)
 {
     static const QStringList groups = {QStringLiteral("SETICO"), QStringLiteral("ZMYCRVN"),
@@ -33,8 +54,9 @@ QIcon windowIconGroup(const QString &name)
     for (const int size : {16, 24, 32, 48}) {
         const QString path = QStringLiteral(":/icons/") + name + QLatin1Char('/') + QString::number(size) +
                              QStringLiteral(".png");
-        if (QFile::exists(path))
-            icon.addFile(path, QSize(size, size));
+        const QPixmap picture = resourcePicture(path);
+        if (picture.size() == QSize(size, size))
+            icon.addPixmap(picture);
     }
     return icon;
 }

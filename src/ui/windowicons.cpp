@@ -10,17 +10,22 @@ namespace tidemark {
 namespace {
 constexpr int kSmallIconSize = 16;
 constexpr int kLargeIconSize = 32;
+
+// Only an image drawn at exactly this size counts; QIcon would otherwise
+// scale whatever it has.
+QPixmap exactImage(const QIcon &icon, bool small)
+{
+    const int size = small ? kSmallIconSize : kLargeIconSize;
+    if (icon.isNull() || !icon.availableSizes().contains(QSize(size, size)))
+        return QPixmap();
+    return icon.pixmap(QSize(size, size));
+}
+
 } // namespace
 
 QPixmap LoadIconImage(const QString &groupName, bool small)
 {
-    const QIcon icon = windowIconGroup(groupName);
-    const int size = small ? kSmallIconSize : kLargeIconSize;
-    // Only an image drawn at exactly this size counts; QIcon would otherwise
-    // scale whatever it has.
-    if (icon.isNull() || !icon.availableSizes().contains(QSize(size, size)))
-        return QPixmap();
-    return icon.pixmap(QSize(size, size));
+    return exactImage(windowIconGroup(groupName), small);
 }
 
 QWidget *GetTopOwner(QWidget *window)
@@ -38,9 +43,9 @@ void SetWindowIcons(QWidget *window, const QString &groupName, bool alsoOwner)
     if (!window)
         return;
     QWidget *owner = alsoOwner ? GetTopOwner(window) : nullptr;
-    if (LoadIconImage(groupName, false).isNull() || LoadIconImage(groupName, true).isNull())
-        return;
     const QIcon icon = windowIconGroup(groupName);
+    if (exactImage(icon, false).isNull() || exactImage(icon, true).isNull())
+        return;
     window->setWindowIcon(icon);
     if (owner && owner != window)
         owner->setWindowIcon(icon);

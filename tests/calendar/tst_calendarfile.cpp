@@ -47,6 +47,12 @@ QJsonArray readBack(const QString &path)
     return reading.calendar.value(QStringLiteral("events")).toArray();
 }
 
+bool libicalMapped()
+{
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("libical.so");
+}
+
 QStringList uidsOf(const QJsonArray &events)
 {
     QStringList uids;
@@ -80,6 +86,7 @@ private Q_SLOTS:
     // A real week: one VEVENT per event, starting at its UTC instant whatever
     // zone the list shows, with its texts, page and impact; the UIDs unique
     // and the same in a later export, in a smaller one and after a new download.
+    // The process links no libical: the first file made opens it.
     void realWeekReadBack()
     {
         const QByteArray xml = readTestData(QStringLiteral("ff-week-2025-06-08.xml"));
@@ -88,8 +95,10 @@ private Q_SLOTS:
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("week.ics"));
 
+        QVERIFY(!libicalMapped());
         const CalendarFileOutcome out = WriteCalendarFile(path, table, everyEvent(table));
         QVERIFY2(out.ok, qPrintable(out.reason));
+        QVERIFY(libicalMapped());
         QCOMPARE(out.events, 71);
         QCOMPARE(out.leftOut, 0);
         const CalendarReading reading = readCalendarWithPython(path);
@@ -108,9 +117,9 @@ private Q_SLOTS:
             QCOMPARE(start[QStringLiteral("kind")].toString(), QStringLiteral("datetime"));
             QCOMPARE(start[QStringLiteral("utc")].toString(),
                      table.instants.at(e).utc.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")));
-            QCOMPARE(got[QStringLiteral("summary")].toString(), displayText(table.countries.at(e)) +
-                                                                    QStringLiteral(": ") +
-                                                                    displayText(table.titles.at(e)).trimmed());
+            QCOMPARE(got[QStringLiteral("summary")].toString(),
+                     displayText(table.countries.at(e)) + QStringLiteral(": ") +
+                         displayText(table.titles.at(e)).trimmed());
             const QString record = table.records.at(e);
             QCOMPARE(got[QStringLiteral("url")].toString(), recordField(record, u"url"));
             QCOMPARE(got[QStringLiteral("categories")].toArray(), QJsonArray({table.impacts.at(e)}));

@@ -115,6 +115,31 @@ private Q_SLOTS:
             QCOMPARE(m_server->requestCount(QStringLiteral("/forex.xml")), 1);
     }
 
+    // Held downloads wait, count as pending, and on release only the latest
+    // choice is asked for.
+    void heldDownloadsStartTheLatestOnRelease()
+    {
+        m_server->setResponse(QStringLiteral("/forex.xml"), answer(200, "OK", ::realWeek()));
+        m_server->setResponse(QStringLiteral("/energy.xml"), answer(200, "OK", ::realWeek()));
+        m_addresses[0] = m_server->url(QStringLiteral("/forex.xml")).toString();
+        m_addresses[1] = m_server->url(QStringLiteral("/energy.xml")).toString();
+        m_model->setDownloadsHeld(true);
+        m_model->CalendarStart();
+        m_model->SelectNewsType(1);
+        m_model->RefreshNow();
+        QTest::qWait(200);
+        QCOMPARE(m_server->requestCount(QStringLiteral("/forex.xml")), 0);
+        QCOMPARE(m_server->requestCount(QStringLiteral("/energy.xml")), 0);
+        QVERIFY(m_model->isWaiting());
+
+        QSignalSpy shown(m_model, &CalendarModel::feedShown);
+        m_model->setDownloadsHeld(false);
+        QVERIFY(shown.wait(10000));
+        QCOMPARE(m_model->rowCount(), 66);
+        QCOMPARE(m_server->requestCount(QStringLiteral("/forex.xml")), 0);
+        QCOMPARE(m_server->requestCount(QStringLiteral("/energy.xml")), 1);
+    }
+
     // The host gets the text before normalisation and may change it.
     void hostSeesAndChangesTheText()
     {

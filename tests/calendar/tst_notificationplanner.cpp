@@ -48,6 +48,8 @@ private Q_SLOTS:
         QTest::newRow("one") << "15" << QList<int>{15};
         QTest::newRow("longest first, once each") << "5,30, 5" << QList<int>{30, 5};
         QTest::newRow("blanks and semicolons") << " 60 ;1  " << QList<int>{60, 1};
+        QTest::newRow("tabs and line breaks") << "\t5\n10\r\n" << QList<int>{10, 5};
+        QTest::newRow("a no-break space does not separate") << QStringLiteral("5\u00a010") << QList<int>{};
         QTest::newRow("a whole day") << "1440" << QList<int>{1440};
         QTest::newRow("nothing") << " , " << QList<int>{};
         QTest::newRow("zero: the event has begun") << "0" << QList<int>{};

@@ -31,6 +31,7 @@
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QtTest>
+#include <functional>
 
 using namespace tidemark;
 using namespace tidemark::test;
@@ -54,6 +55,29 @@ void sendMouse(QWidget *target, QEvent::Type type, QPoint at, Qt::MouseButtons b
     QMouseEvent event(type, at, target->mapToGlobal(at), button, buttons, Qt::NoModifier);
     QCoreApplication::sendEvent(target, &event);
 }
+
+// Calls back for every event of a type that reaches any object.
+class EventWatcher : public QObject
+{
+public:
+    EventWatcher(QEvent::Type type, std::function<void(QObject *)> seen)
+        : m_type(type), m_seen(std::move(seen))
+    {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == m_type)
+            m_seen(watched);
+        return false;
+    }
+
+private:
+    QEvent::Type m_type;
+    std::function<void(QObject *)> m_seen;
+};
 
 bool answers(const QString &caption)
 {
@@ -185,6 +209,36 @@ private Q_SLOTS:
                  QStringLiteral(" Calendar Weekly Events  (GMT +9 now) Tokyo (local clock rules)"));
     }
 
+    // The first frame is drawn before the first download is read, even one
+    // that a file answers at once; a window never shown downloads all the same.
+    void firstDownloadFollowsTheFirstFrame()
+    {
+        const QString feed =
+            QUrl::fromLocalFile(QStringLiteral(TIDEMARK_TEST_DATA_DIR "/ff-week-2024-08-18.xml")).toString();
+        appSettings().FFXML = feed;
+        {
+            MainWindow hidden;
+            QSignalSpy shown(hidden.calendar()->model(), &CalendarModel::feedShown);
+            QVERIFY(shown.wait(10000));
+            QCOMPARE(hidden.calendar()->model()->rowCount(), 66);
+        }
+
+        MainWindow window;
+        const CalendarModel *model = window.calendar()->model();
+        QSignalSpy shown(model, &CalendarModel::feedShown);
+        QSignalSpy read(window.calendar(), &CalendarWidget::GetEventSyncFF);
+        qsizetype readWhenPainted = -1;
+        EventWatcher firstPaint(QEvent::Paint, [&](QObject *watched) {
+            auto *widget = qobject_cast<QWidget *>(watched);
+            if (readWhenPainted < 0 && widget && widget->window() == &window)
+                readWhenPainted = read.count();
+        });
+        window.show();
+        QTRY_COMPARE_WITH_TIMEOUT(read.count(), 1, 10000);
+        QCOMPARE(readWhenPainted, 0);
+        QCOMPARE(model->rowCount(), 66);
+    }
+
     void buttonsBringTheirPanelForward()
     {
         const auto window = openWindow();
@@ -238,15 +292,15 @@ private Q_SLOTS:
         QVERIFY(window);
         QWidget *panel = child(*window, "PIC_ADDMANUAL");
         QVERIFY(!panel->isVisible());
+
+        QTest::mouseClick(child(*window, "CMD_SERVER"), Qt::LeftButton);
+        QVERIFY(panel->isVisible());
         QCOMPARE(child<QLineEdit>(*window, "TXT_FFURL")->text(),
                  m_server->url(QStringLiteral("/forex.xml")).toString());
         QCOMPARE(child<QLineEdit>(*window, "TXT_EEURL")->text(),
                  QStringLiteral("https://energy.mirror.invalid/e.xml"));
         QCOMPARE(child<QLineEdit>(*window, "TXT_MMURL")->text(), defaultFeedAddress(2));
         QCOMPARE(child<QLineEdit>(*window, "TXT_CCURL")->text(), defaultFeedAddress(3)); // written at start
-
-        QTest::mouseClick(child(*window, "CMD_SERVER"), Qt::LeftButton);
-        QVERIFY(panel->isVisible());
         QCOMPARE(panel->geometry(), twRect(2880, 3600, 5415, 3975));
         // Above the content area.
         QVERIFY(panel->isAncestorOf(window->childAt(panel->geometry().center())));

@@ -1,5 +1,7 @@
 tidemark_add_test(NAME tst_instancelock SOURCES tests/platform/tst_instancelock.cpp)
 tidemark_add_test(NAME tst_signature SOURCES tests/platform/tst_signature.cpp LIBS tidemark_core OpenSSL::Crypto)
+tidemark_add_test(NAME tst_signatureonuse SOURCES tests/platform/tst_signatureonuse.cpp LIBS tidemark_core)
+tidemark_add_test(NAME tst_localzone SOURCES tests/platform/tst_localzone.cpp LIBS tidemark_core ENV TZ=America/New_York)
 tidemark_add_test(NAME tst_shortcuts SOURCES tests/platform/tst_shortcuts.cpp)
 tidemark_add_test(NAME tst_boottime SOURCES tests/platform/tst_boottime.cpp ENV TZ=Europe/Berlin)
 tidemark_add_test(NAME tst_windowchannel SOURCES tests/platform/tst_windowchannel.cpp LIBS tidemark_core)

@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QTest>
+#include <sys/stat.h>
 
 using namespace tidemark;
 
@@ -231,6 +232,28 @@ private Q_SLOTS:
         // Nothing is left beside the file.
         QCOMPARE(QDir(program.folder()).entryList(QDir::Files | QDir::Hidden),
                  QStringList{"tidemark-events.ini"});
+    }
+
+    // Writing what the file already holds keeps the very file: no new copy,
+    // no wait for the disk; a change still replaces it.
+    void unchangedValueKeepsTheFile()
+    {
+        test::TempProgramFolder program;
+        const QString path = program.settingsPath();
+        const auto inode = [&path] {
+            struct stat info = {};
+            return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_ino : ino_t(0);
+        };
+        QVERIFY(WriteIniValue(QStringLiteral("QEV"), QStringLiteral("GMT"), QStringLiteral("5"), path));
+        const ino_t first = inode();
+        QVERIFY(first != 0);
+        QVERIFY(WriteIniValue(QStringLiteral("QEV"), QStringLiteral("GMT"), QStringLiteral("5"), path));
+        QVERIFY(inifile::removeValues(path, QStringLiteral("Tidemark"), {QStringLiteral("ZONE")}));
+        QCOMPARE(inode(), first);
+        QCOMPARE(program.readFile(QStringLiteral("tidemark-events.ini")), QByteArray("[QEV]\r\nGMT=5\r\n"));
+        QVERIFY(WriteIniValue(QStringLiteral("QEV"), QStringLiteral("GMT"), QStringLiteral("6"), path));
+        QVERIFY(inode() != first);
+        QCOMPARE(program.readFile(QStringLiteral("tidemark-events.ini")), QByteArray("[QEV]\r\nGMT=6\r\n"));
     }
 
     // Program folder not writable (an installed program): the settings live

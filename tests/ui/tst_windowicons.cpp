@@ -1,7 +1,9 @@
-// Windows take their icons from a named group, their top-most owner too.
+// Windows take their icons from a named group, their top-most owner too;
+// the pictures of the resources are read without the image plugins.
 #include "ui/resources.h"
 #include "ui/windowicons.h"
 
+#include <QFile>
 #include <QWidget>
 #include <QtTest>
 
@@ -20,6 +22,29 @@ class TestWindowIcons : public QObject
     Q_OBJECT
 private Q_SLOTS:
     void initTestCase() { initResources(); }
+
+    // First, while no other reader has loaded the plugins into this process.
+    void picturesAreReadWithoutImagePlugins()
+    {
+        const QStringList paths = {QStringLiteral(":/pictures/donate.png"), QStringLiteral(":/flags/usd.png"),
+                                   QStringLiteral(":/icons/SETICO/48.png")};
+        QList<QImage> read;
+        for (const QString &path : paths)
+            read << resourcePicture(path).toImage();
+        QVERIFY(windowIconGroup(QStringLiteral("SETICO")).availableSizes().size() == 4);
+        QFile maps(QStringLiteral("/proc/self/maps"));
+        QVERIFY(maps.open(QIODevice::ReadOnly));
+        QVERIFY(!maps.readAll().contains("imageformats/"));
+
+        // The same pixels as Qt's own reader gives, which may ask every plugin.
+        for (qsizetype i = 0; i < paths.size(); ++i) {
+            const QImage expected = QPixmap(paths.at(i)).toImage();
+            QVERIFY(!expected.isNull());
+            QCOMPARE(read.at(i), expected);
+        }
+        QVERIFY(resourcePicture(QStringLiteral(":/pictures/no-such.png")).isNull());
+        QVERIFY(resourcePicture(QString()).isNull());
+    }
 
     void iconImagesAtTheDesktopsSizes()
     {

@@ -2,8 +2,6 @@
 
 #include "platform/localzone.h"
 
-#include <QRegularExpression>
-
 namespace tidemark {
 
 namespace {
@@ -35,10 +33,32 @@ constexpr NamedZone kNamed[kNamedZones] = {
 // The shape of a zone name ("America/Argentina/Buenos_Aires", "UTC",
 // "Etc/GMT+5"): the name becomes a path into the zone database, so nothing
 // that could leave it ("..", a leading "/") gets as far as the lookup.
+// Checked by hand rather than by a pattern, so that no pattern engine is
+// compiled on the way to the first window.
 bool looksLikeZoneName(const QString &name)
 {
-    static const QRegularExpression shape(QStringLiteral("^[A-Za-z][A-Za-z0-9_+:-]*(/[A-Za-z0-9_+:-]+)*$"));
-    return name.size() <= 64 && shape.match(name).hasMatch();
+    if (name.isEmpty() || name.size() > 64)
+        return false;
+    const auto isAsciiLetter = [](char16_t c) {
+        return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z');
+    };
+    if (!isAsciiLetter(name.front().unicode()))
+        return false;
+    bool segmentEmpty = false;
+    for (const QChar qc : name) {
+        const char16_t c = qc.unicode();
+        if (c == u'/') {
+            if (segmentEmpty)
+                return false;
+            segmentEmpty = true;
+        } else if (isAsciiLetter(c) || (c >= u'0' && c <= u'9') || c == u'_' || c == u'+' || c == u':' ||
+                   c == u'-') {
+            segmentEmpty = false;
+        } else {
+            return false;
+        }
+    }
+    return !segmentEmpty;
 }
 
 // The computer's zone as the system names it ("Europe/Berlin"), or the C
@@ -148,17 +168,23 @@ ZoneOffsets ZoneChoice::offsets() const
     return ZoneOffsets();
 }
 
+QString zoneListCaption(int i, const QDateTime &now)
+{
+    if (i < 0 || i >= kZoneListEntries)
+        return {};
+    const ZoneChoice choice = ZoneChoice::listEntry(i);
+    // Without the zone database the centres still hold their places in the list.
+    return choice.isValid() ? choice.listCaption(now)
+                            : QString::fromUtf8(kNamed[i - kTimeZoneRows].place) +
+                                  QStringLiteral(" (not known on this computer)");
+}
+
 QStringList zoneListCaptions(const QDateTime &now)
 {
     QStringList captions;
     captions.reserve(kZoneListEntries);
-    for (int i = 0; i < kZoneListEntries; ++i) {
-        const ZoneChoice choice = ZoneChoice::listEntry(i);
-        // Without the zone database the centres still hold their places in the list.
-        captions << (choice.isValid() ? choice.listCaption(now)
-                                      : QString::fromUtf8(kNamed[i - kTimeZoneRows].place) +
-                                            QStringLiteral(" (not known on this computer)"));
-    }
+    for (int i = 0; i < kZoneListEntries; ++i)
+        captions << zoneListCaption(i, now);
     return captions;
 }
 

@@ -75,6 +75,8 @@ private:
 
 inline constexpr int kZoneListEntries = kTimeZoneRows + kNamedZones;
 
+// Caption i of the zone list, a named zone's offset as of now; empty outside.
+QString zoneListCaption(int i, const QDateTime &now);
 // The captions of the zone list, offsets of the named zones as of now.
 QStringList zoneListCaptions(const QDateTime &now);
 

@@ -13,12 +13,15 @@
 #include "calendar/views/legend.h"
 #include "calendar/views/piepanel.h"
 #include "platform/clock.h"
+#include "platform/localzone.h"
 #include "platform/messageboxes.h"
 #include "ui/fonts.h"
+#include "ui/resources.h"
 #include "ui/statusbar.h"
 #include "ui/twips.h"
 
 #include <QAbstractItemView>
+#include <QAbstractListModel>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -40,6 +43,73 @@ QLabel *namedHeader(QWidget *parent, const char *name, double y)
 
 // Pie order (EUR, AUD, CAD, CHF, GBP, JPY, NZD, USD, CNY) as positions of CurrencyTable.
 constexpr std::array<int, kCurrencyCount> kPieOrder = {4, 0, 1, 2, 5, 6, 7, 8, 3};
+
+// The zone list's captions, each made when first asked for: the named zones
+// need the zone database, which the first frame, showing one caption at most,
+// does without. Offsets are those of the last refresh, as if all were made then.
+class ZoneListModel : public QAbstractListModel
+{
+public:
+    ZoneListModel(const CalendarModel *model, QObject *parent) : QAbstractListModel(parent), m_model(model) {}
+
+    // The list's length and its offsets as of now; the list only grows, as
+    // a zone chosen by hand joins it and stays.
+    void refresh()
+    {
+        m_now = Clock::now();
+        const int count = m_model->zoneListCount();
+        const int before = int(m_captions.size());
+        m_captions.fill(QString());
+        if (count > before) {
+            beginInsertRows(QModelIndex(), before, count - 1);
+            m_captions.resize(count);
+            endInsertRows();
+        }
+        if (before > 0)
+            Q_EMIT dataChanged(index(0), index(before - 1));
+    }
+
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override
+    {
+        return parent.isValid() ? 0 : int(m_captions.size());
+    }
+
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        if (!checkIndex(index, CheckIndexOption::IndexIsValid) ||
+            (role != Qt::DisplayRole && role != Qt::EditRole))
+            return {};
+        QString &caption = m_captions[index.row()];
+        if (caption.isNull()) // not made since the last refresh
+            caption = m_model->zoneListCaption(index.row(), m_now);
+        return caption;
+    }
+
+private:
+    const CalendarModel *m_model;
+    QDateTime m_now;
+    mutable QStringList m_captions;
+};
+
+// The named captions are longer than the box: its list is widened to them
+// when it opens, the one time they are all needed.
+class ZoneBox : public QComboBox
+{
+public:
+    using QComboBox::QComboBox;
+
+    void showPopup() override
+    {
+        if (count() > 0)
+            view()->setMinimumWidth(view()->sizeHintForColumn(0) + 24);
+        QComboBox::showPopup();
+    }
+};
+
+ZoneListModel *zoneList(QComboBox *box)
+{
+    return static_cast<ZoneListModel *>(box->model());
+}
 
 } // namespace
 
@@ -73,7 +143,8 @@ CalendarWidget::CalendarWidget(QWidget *parent) : QWidget(parent), m_model(new C
     m_waitingCaption = plainLabel(m_waiting, QStringLiteral("Please wait populating events"));
     m_waitingCaption->setObjectName(QStringLiteral("LBL_CAPTION"));
     m_waitingCaption->setFont(arialFont(24));
-    m_waitingCaption->adjustSize();
+    // Measuring the caption loads its large font: only once it is to be seen.
+    m_waiting->installEventFilter(this);
 
     m_alerts = new AlertController([this]() -> const EventTable & { return m_model->table(); }, this);
     m_alerts->setDialogParent(this);
@@ -117,9 +188,10 @@ void CalendarWidget::buildTopBand()
     m_week->setPalette(m_selected->palette());
     m_week->setAttribute(Qt::WA_TransparentForMouseEvents);
 
-    m_zones = new QComboBox(this);
+    m_zones = new ZoneBox(this);
     m_zones->setObjectName(QStringLiteral("CMB_TIMEZONE"));
     m_zones->setEditable(false);
+    m_zones->setModel(new ZoneListModel(m_model, m_zones));
     m_zones->setGeometry(twRect(240, 360, 5415, 330));
     // The user's pick, also of the row already shown, applies and saves it.
     connect(m_zones, &QComboBox::activated, this, [this](int entry) { m_model->SelectZoneListEntry(entry); });
@@ -190,7 +262,7 @@ void CalendarWidget::CallImageFlagC()
         const QString code = flag->property("currencyCode").toString();
         const int c = currencyIndex(code);
         const char *path = c >= 0 ? CurrencyTable[c].flagPicture : kAllEventsFlag.flagPicture;
-        const QPixmap picture(QString::fromLatin1(path));
+        const QPixmap picture = resourcePicture(QString::fromLatin1(path));
         // Without the picture the flag keeps its caption above it and stays clickable.
         if (!picture.isNull())
             flag->setPixmap(picture);
@@ -199,6 +271,8 @@ void CalendarWidget::CallImageFlagC()
 
 bool CalendarWidget::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == m_waiting && event->type() == QEvent::Show)
+        placeWaitingCaption();
     if (event->type() == QEvent::MouseButtonRelease) {
         auto *mouse = static_cast<QMouseEvent *>(event);
         auto *widget = qobject_cast<QWidget *>(watched);
@@ -231,6 +305,12 @@ void CalendarWidget::ResizeObjControl()
 {
     m_pie->ResizeLayout();
     m_waiting->setGeometry(0, 0, width(), height() - tw(kStatusBarHeight));
+    if (m_waiting->isVisible())
+        placeWaitingCaption();
+}
+
+void CalendarWidget::placeWaitingCaption()
+{
     m_waitingCaption->adjustSize();
     m_waitingCaption->move(width() / 10, height() / 2 - m_waitingCaption->height());
 }
@@ -239,14 +319,13 @@ void CalendarWidget::CalendarStart()
 {
     {
         const QSignalBlocker block(m_zones);
-        m_zones->clear();
-        m_zones->addItems(m_model->zoneListCaptions());
+        zoneList(m_zones)->refresh();
         m_zones->setCurrentIndex(m_model->zoneListIndex());
     }
     CallImageFlagC();
     m_legend->SetLegendColours();
     m_model->CalendarStart();
-    m_gmt->setText(LocalZoneText(3));
+    m_gmt->setText(LocalZoneText(3, localOffsetAt(Clock::now())));
     m_gmt->adjustSize();
 }
 
@@ -363,17 +442,8 @@ void CalendarWidget::showZone(int entry)
     const QSignalBlocker block(m_zones);
     // Until the calendar starts the list stays empty; after, its captions
     // follow the named zones' offsets and a zone chosen by hand.
-    if (m_zones->count() > 0) {
-        const QStringList captions = m_model->zoneListCaptions();
-        for (int i = 0; i < captions.size(); ++i) {
-            if (i < m_zones->count())
-                m_zones->setItemText(i, captions.at(i));
-            else
-                m_zones->addItem(captions.at(i));
-        }
-        // The named captions are longer than the box.
-        m_zones->view()->setMinimumWidth(m_zones->view()->sizeHintForColumn(0) + 24);
-    }
+    if (m_zones->count() > 0)
+        zoneList(m_zones)->refresh();
     m_zones->setCurrentIndex(entry < m_zones->count() ? entry : -1);
 }
 

@@ -84,6 +84,7 @@ private:
     void showCaptions();
     void showPanels();
     void showWaiting(bool waiting);
+    void placeWaitingCaption();
     void showLocalZoneReport();
     void exportCalendar(const QList<int> &events, const QString &suggestedName);
 

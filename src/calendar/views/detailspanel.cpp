@@ -62,7 +62,34 @@ DetailsPanel::DetailsPanel(CalendarModel *model, QWidget *parent) : QWidget(pare
     setObjectName(QStringLiteral("PIC_EVENTS"));
     fillWidget(this, Qt::white);
     resize(tw(7335), tw(4575));
+}
 
+void DetailsPanel::setVisible(bool visible)
+{
+    // The panel waits behind the list at start: what it holds is built, and
+    // kept up to date, from the first time it comes forward.
+    if (visible)
+        build();
+    QWidget::setVisible(visible);
+}
+
+void DetailsPanel::showEvent(QShowEvent *event)
+{
+    // Shown with its window without ever being shown or hidden itself.
+    if (!m_counter) {
+        build();
+        for (QWidget *child : findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+            if (!child->testAttribute(Qt::WA_WState_ExplicitShowHide))
+                child->show();
+        }
+    }
+    QWidget::showEvent(event);
+}
+
+void DetailsPanel::build()
+{
+    if (m_counter)
+        return;
     orangeHeader(this, QStringLiteral(" Events Detail's"))->setGeometry(twRect(0, 0, 7695, 255));
 
     m_counter = makeLabel(this, m_model->counterCaption(), 0, 360);

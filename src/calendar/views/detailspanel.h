@@ -21,10 +21,17 @@ class DetailsPanel : public QWidget
 public:
     explicit DetailsPanel(CalendarModel *model, QWidget *parent = nullptr);
 
+    // Shown, the panel builds its pickers and text first.
+    void setVisible(bool visible) override;
+
     // The box's text as the user reads it ("&" single, one line per field).
     static QString displayDetails(const QString &details);
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
+    void build();
     void fillPickers();
     void fillFilteredPickers();
     void showCurrent();

@@ -68,8 +68,9 @@ PiePicture::PiePicture(QWidget *parent) : QWidget(parent)
 
 void PiePicture::clear()
 {
-    fitImage();
-    m_image.fill(Qt::white);
+    // A blank picture is white without a kept image: the panel starts hidden
+    // and may never be drawn on, so its image is made when first drawn on.
+    m_image = QImage();
     update();
 }
 
@@ -81,9 +82,13 @@ QImage PiePicture::image() const
 
 void PiePicture::paintEvent(QPaintEvent *event)
 {
-    fitImage();
     QPainter painter(this);
     painter.setClipRegion(event->region());
+    if (m_image.isNull()) {
+        painter.fillRect(rect(), Qt::white);
+        return;
+    }
+    fitImage();
     painter.drawImage(QPointF(0, 0), m_image);
 }
 

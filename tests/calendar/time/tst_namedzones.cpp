@@ -236,6 +236,8 @@ private Q_SLOTS:
         QTest::newRow("wrong case") << "america/new_york" << false << "";
         QTest::newRow("a path out of the database") << "../../../etc/passwd" << false << "";
         QTest::newRow("absolute path") << "/usr/share/zoneinfo/UTC" << false << "";
+        QTest::newRow("a trailing line break") << "UTC\n" << false << "";
+        QTest::newRow("an empty folder") << "America//New_York" << false << "";
         QTest::newRow("blank") << " " << false << "";
         QTest::newRow("empty") << "" << false << "";
         QTest::newRow("LOCAL is not local") << "LOCAL" << false << "";

@@ -4,6 +4,7 @@
 #include "calendar/calendarmodel.h"
 #include "calendar/time/localzonereport.h"
 #include "calendar/views/calendarwidget.h"
+#include "calendar/views/detailspanel.h"
 #include "calendar/views/eventlist.h"
 #include "platform/clock.h"
 #include "platform/savedialogs.h"
@@ -174,6 +175,9 @@ private Q_SLOTS:
         QCOMPARE(child<QComboBox>(m_calendar, "CMB_NEWSTYPE")->currentText(), QStringLiteral("Forex News"));
         auto *zones = child<QComboBox>(m_calendar, "CMB_TIMEZONE");
         QCOMPARE(zones->count(), 32 + 19);
+        const QStringList captions = m_calendar->model()->zoneListCaptions();
+        for (int i = 0; i < zones->count(); ++i)
+            QCOMPARE(zones->itemText(i), captions.at(i));
         QCOMPARE(zones->currentIndex(), 14);
         QCOMPARE(text("LBL_GMT"), LocalZoneText(3));
         QCOMPARE(text("LBL_SELECTED"), QStringLiteral(" Selected by Country : All Event"));
@@ -413,6 +417,25 @@ private Q_SLOTS:
         QCOMPARE(m_calendar->model()->row(0).StrEventsTimeDate, QStringLiteral("1/5/2025 1:30:00 AM"));
     }
 
+    // A zone named by hand joins the end of the list and stays there when
+    // another entry is picked.
+    void zoneByHandJoinsTheList()
+    {
+        start(feedXml(week()));
+        auto *zones = child<QComboBox>(m_calendar, "CMB_TIMEZONE");
+        CalendarModel *model = m_calendar->model();
+        QVERIFY(model->ChangeZone(QStringLiteral("America/Argentina/Buenos_Aires")));
+        QCOMPARE(zones->count(), 32 + 19 + 1);
+        QCOMPARE(zones->currentIndex(), 32 + 19);
+        QVERIFY2(zones->currentText().contains(QStringLiteral("Buenos Aires")),
+                 qPrintable(zones->currentText()));
+        QCOMPARE(zones->currentText(), model->zoneListCaptions().last());
+        model->ChangeTZ(5);
+        QCOMPARE(zones->count(), 32 + 19 + 1);
+        QCOMPARE(zones->currentIndex(), 5);
+        QCOMPARE(zones->itemText(32 + 19), model->zoneListCaptions().last());
+    }
+
     // A trader in New York picks the city from the list: US CPI shows at
     // 8:30 in summer and in winter alike, and the header names the city.
     void newYorkAllYear_data()
@@ -497,6 +520,21 @@ private Q_SLOTS:
         QCOMPARE(messages.shown.size(), 2);
     }
 
+    // The details are built the first time they are seen, also when they come
+    // with their window without being shown themselves.
+    void detailsShownWithTheirWindowAreBuilt()
+    {
+        CalendarModel model;
+        QWidget window;
+        auto *details = new DetailsPanel(&model, &window);
+        QVERIFY(!details->findChild<QComboBox *>(QStringLiteral("CMB_NEWSINDEX")));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(child<QComboBox>(details, "CMB_NEWSINDEX")->isVisible());
+        QVERIFY(child<QPlainTextEdit>(details, "NEWS_DATA")->isVisible());
+        QVERIFY(!child<QComboBox>(details, "CMB_FILTERCOUNTRY")->isVisible());
+    }
+
     // "Show Alert" sits on the white band in white, not in the style's grey.
     void alertBoxIsWhite()
     {
@@ -515,6 +553,7 @@ private Q_SLOTS:
         events[1].date = QStringLiteral("13-45-2025");
         start(feedXml(events));
         const QString marked = QStringLiteral("13-45-2025 9:00am (GMT, not converted)");
+        m_calendar->NewsTypeShown(CalendarModel::DetailsPanel);
         QCOMPARE(child<QComboBox>(m_calendar, "CMB_DATE")->itemText(1), marked);
         QTest::mouseClick(child<QWidget>(m_calendar, "FlagUSD"), Qt::LeftButton);
         QCOMPARE(child<QComboBox>(m_calendar, "CMB_FILDATE")->itemText(0), marked);
