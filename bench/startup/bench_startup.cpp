@@ -49,6 +49,31 @@ bool runOnce(const QString &program, const QStringList &args, const QProcessEnvi
     return true;
 }
 
+// Starts the program without the probe until a copy of the week lies in
+// the feeds folder, then ends it.
+bool saveWeekCopy(const QString &program, QProcessEnvironment env, const QString &feeds)
+{
+    env.remove(QStringLiteral("TIDEMARK_FIRST_FRAME_PROBE"));
+    QProcess process;
+    process.setProcessEnvironment(env);
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process.start(program, {});
+    if (!process.waitForStarted(10000))
+        return false;
+    QElapsedTimer waited;
+    waited.start();
+    bool saved = false;
+    while (!saved && waited.elapsed() < 20000) {
+        process.waitForFinished(100);
+        saved = !QDir(feeds).entryList({QStringLiteral("*.copy")}, QDir::Files).isEmpty();
+    }
+    process.terminate();
+    if (!process.waitForFinished(5000))
+        process.kill();
+    process.waitForFinished(5000);
+    return saved;
+}
+
 template <typename T> T median(QList<T> values)
 {
     std::sort(values.begin(), values.end());
@@ -90,6 +115,14 @@ int main(int argc, char *argv[])
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.filePath(QStringLiteral("runtime")));
     env.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
     env.insert(QStringLiteral("XDG_CACHE_HOME"), home.filePath(QStringLiteral("cache")));
+
+    // The program shows the saved copy of the week in its first frame and
+    // downloads the latest right after it; a start without a copy would show
+    // an empty list. So one start without the probe saves the copy first.
+    if (!saveWeekCopy(program, env, home.filePath(QStringLiteral("feeds")))) {
+        std::fprintf(stderr, "the program saved no copy of the week\n");
+        return 1;
+    }
 
     Sample first;
     if (!runOnce(program, {}, env, &first)) {
