@@ -8,14 +8,11 @@
 #include "chrome/mainwindow.h"
 #include "chrome/preferencesdialog.h"
 #include "menubar/appmenubar.h"
-#include "platform/programpaths.h"
-#include "settings/settings.h"
 #include "support/nowoption.h"
-#include "ui/resources.h"
+#include "support/programwindow.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QMenu>
 #include <QPixmap>
 #include <QPushButton>
@@ -57,9 +54,7 @@ bool click(QWidget *window, const char *name)
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("tidemark-events"));
-    QApplication::setOrganizationName(QStringLiteral("tidemark-events"));
-    QApplication::setApplicationDisplayName(QString());
+    tools::nameLikeTheProgram();
 
     QStringList args = QApplication::arguments().mid(1);
     if (!tools::takeNowOption(args))
@@ -67,23 +62,16 @@ int main(int argc, char *argv[])
     if (args.size() != 2)
         return fail(
             QStringLiteral("usage: bench_startup_pictures [--now ISO-8601] PROGRAM_FOLDER OUTPUT_DIR"));
-    ProgramPaths::setProgramFolderOverride(args.at(0), QStringLiteral("tidemark-events"));
+    tools::openProgramFolder(args.at(0));
     const QDir out(args.at(1));
 
-    initResources();
-    LoadAppSettings();
     MainWindow window;
     window.show();
     // Before the event loop runs, a start without a saved week still waits.
     const bool shown = saveNow(&window, out, "start");
     const CalendarModel *model = window.calendar()->model();
-    QElapsedTimer waited;
-    waited.start();
-    while (model->isWaiting() || model->rowCount() == 0) {
-        if (waited.elapsed() > 20000)
-            return fail(QStringLiteral("the first week did not load within 20 seconds"));
-        QApplication::processEvents(QEventLoop::AllEvents, 50);
-    }
+    if (!tools::waitForFirstWeek(model))
+        return fail(QStringLiteral("the first week did not load within 20 seconds"));
     bool ok = shown && save(&window, out, "week");
     ok = ok && click(&window, "CMD_EDETAILS") && save(&window, out, "details");
     ok = ok && click(&window, "CMD_CLUSTER") && save(&window, out, "pie");

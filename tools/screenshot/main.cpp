@@ -7,13 +7,10 @@
 #include "calendar/views/calendarwidget.h"
 #include "chrome/mainwindow.h"
 #include "platform/clock.h"
-#include "platform/programpaths.h"
-#include "settings/settings.h"
 #include "support/nowoption.h"
-#include "ui/resources.h"
+#include "support/programwindow.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QPixmap>
 #include <cstdio>
 
@@ -33,9 +30,7 @@ int fail(const QString &line)
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("tidemark-events"));
-    QApplication::setOrganizationName(QStringLiteral("tidemark-events"));
-    QApplication::setApplicationDisplayName(QString());
+    tools::nameLikeTheProgram();
 
     QStringList args = QApplication::arguments().mid(1);
     // --now ISO-8601 sets the present (tests); otherwise the clock's.
@@ -43,22 +38,14 @@ int main(int argc, char *argv[])
         return fail(QStringLiteral("--now takes an ISO 8601 date and time"));
     if (args.size() != 2)
         return fail(QStringLiteral("usage: tidemark-screenshot [--now ISO-8601] PROGRAM_FOLDER OUTPUT.png"));
-    ProgramPaths::setProgramFolderOverride(args.at(0), QStringLiteral("tidemark-events"));
-
-    initResources();
-    LoadAppSettings();
+    tools::openProgramFolder(args.at(0));
     MainWindow window;
     window.show();
     const auto *calendar = window.findChild<CalendarWidget *>(QStringLiteral("USER_CALENDAR"));
     if (!calendar)
         return fail(QStringLiteral("the main window holds no calendar"));
-    QElapsedTimer waited;
-    waited.start();
-    while (calendar->model()->isWaiting() || calendar->model()->rowCount() == 0) {
-        if (waited.elapsed() > 20000)
-            return fail(QStringLiteral("the first week did not load within 20 seconds"));
-        QApplication::processEvents(QEventLoop::AllEvents, 50);
-    }
+    if (!tools::waitForFirstWeek(calendar->model()))
+        return fail(QStringLiteral("the first week did not load within 20 seconds"));
     QApplication::processEvents();
     if (!window.grab().save(args.at(1), "PNG"))
         return fail(args.at(1) + QStringLiteral(": cannot be written"));
