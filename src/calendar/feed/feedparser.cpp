@@ -73,7 +73,10 @@ QString decodeWindows1252(const QByteArray &bytes)
     return text;
 }
 
-bool isXmlSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+bool isXmlSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
 
 // The encoding named by a leading XML declaration, lower case; empty when
 // there is no declaration or it names none.
@@ -602,6 +605,17 @@ RecordColumns recordColumns(QStringView record)
 
 // The few texts a column repeats (its currencies, impacts, the times of a
 // busy hour), kept so that equal entries share one copy.
+// What the normaliser reports as it starts and ends, wherever it runs.
+QString normalizingStatus()
+{
+    return QStringLiteral("Please wait,Download and processing data file");
+}
+
+QString normalizedStatus()
+{
+    return QStringLiteral("Processing feed data completed.");
+}
+
 class RecentTexts
 {
 public:
@@ -684,10 +698,10 @@ QString BytesToText(const QByteArray &bytes)
 void NormalizeFeed(QString &text, const StatusSink &status)
 {
     if (status)
-        status(QStringLiteral("Please wait,Download and processing data file"));
+        status(normalizingStatus());
     text = normalizeOnePass(text);
     if (status)
-        status(QStringLiteral("Processing feed data completed."));
+        status(normalizedStatus());
 }
 
 void ExtractTitles(const QString &text, EventTable &table)
@@ -721,20 +735,13 @@ bool ParseFeed(QStringView raw, EventTable &table, const StatusSink &status)
     // Each event is normalised on its own below; the whole text never is, but
     // the user still sees the normaliser start and end.
     if (status)
-        status(QStringLiteral("Please wait,Download and processing data file"));
-    table.titles.clear();
-    table.records.clear();
-    table.feedDateTimes.clear();
-    table.countries.clear();
-    table.impacts.clear();
-    table.converted.clear();
-    table.instants.clear();
-    table.offsets.clear();
+        status(normalizingStatus());
+    ClearEventTable(table);
     // A page that is not a calendar (an error page with its own <title>) has
     // no events, however its text reads.
     const bool calendar = isWeeklyCalendar(raw);
     if (status)
-        status(QStringLiteral("Processing feed data completed."));
+        status(normalizedStatus());
     if (!calendar)
         return false;
     const QList<EventText> events = eventTexts(raw);
