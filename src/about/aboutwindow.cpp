@@ -7,6 +7,7 @@
 #include "platform/desktop.h"
 #include "platform/messageboxes.h"
 #include "ui/fonts.h"
+#include "ui/resources.h"
 #include "ui/singlewindow.h"
 #include "ui/twips.h"
 #include "ui/widgetkit.h"
@@ -81,7 +82,7 @@ void AboutWindow::buildTitleStrip(const AboutInfo &info)
     m_picture->setObjectName(QStringLiteral("ICO_RES"));
     m_picture->setFixedSize(tw(615), tw(615));
     m_picture->setAlignment(Qt::AlignCenter);
-    m_picture->setPixmap(QPixmap(QStringLiteral(":/pictures/bitmap100.png")));
+    m_picture->setPixmap(resourcePicture(QStringLiteral(":/pictures/bitmap100.png")));
     m_picture->installEventFilter(this);
 
     m_title = new QLabel(m_titleStrip);
@@ -101,7 +102,7 @@ void AboutWindow::buildTitleStrip(const AboutInfo &info)
     m_account->setObjectName(QStringLiteral("IMG_ACCOUNT"));
     m_account->setFixedSize(tw(480), tw(480));
     m_account->setAlignment(Qt::AlignCenter);
-    m_account->setPixmap(QPixmap(QStringLiteral(":/pictures/account.png")));
+    m_account->setPixmap(resourcePicture(QStringLiteral(":/pictures/account.png")));
     m_account->setMouseTracking(true);
     m_account->installEventFilter(this);
 }
@@ -196,7 +197,7 @@ void AboutWindow::buildInformationPanel(const AboutInfo &info)
     flag->setObjectName(QStringLiteral("IMG_MALAYSIA"));
     flag->setGeometry(twRect(8520, 4365, 330, 210));
     flag->setScaledContents(true);
-    flag->setPixmap(QPixmap(QStringLiteral(":/pictures/flag-my-small.png")));
+    flag->setPixmap(resourcePicture(QStringLiteral(":/pictures/flag-my-small.png")));
     flag->setToolTip(QStringLiteral("Keranamu Malaysia."));
 }
 

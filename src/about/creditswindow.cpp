@@ -4,6 +4,7 @@
 #include "about/windowplacement.h"
 #include "platform/clock.h"
 #include "ui/fonts.h"
+#include "ui/resources.h"
 #include "ui/singlewindow.h"
 #include "ui/twips.h"
 #include "ui/widgetkit.h"
@@ -76,7 +77,7 @@ CreditsWindow::CreditsWindow(QWidget *parent)
     m_portrait->setObjectName(QStringLiteral("PIC_PORTRAIT"));
     m_portrait->setGeometry(twRect(240, 960, 1350, 1350));
     m_portrait->setAlignment(Qt::AlignCenter);
-    m_portrait->setPixmap(QPixmap(QStringLiteral(":/pictures/team.png")));
+    m_portrait->setPixmap(resourcePicture(QStringLiteral(":/pictures/team.png")));
     m_portrait->setToolTip(teamPictureToolTip());
     m_portrait->installEventFilter(this);
 

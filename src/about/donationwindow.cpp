@@ -4,6 +4,7 @@
 #include "about/links.h"
 #include "about/windowplacement.h"
 #include "ui/fonts.h"
+#include "ui/resources.h"
 #include "ui/singlewindow.h"
 #include "ui/twips.h"
 #include "ui/widgetkit.h"
@@ -38,7 +39,7 @@ DonationWindow::DonationWindow(QWidget *parent)
     picture->setObjectName(QStringLiteral("ICO_RES"));
     picture->setGeometry(twRect(120, 120, 615, 615));
     picture->setAlignment(Qt::AlignCenter);
-    picture->setPixmap(QPixmap(QStringLiteral(":/pictures/donation-title.png")));
+    picture->setPixmap(resourcePicture(QStringLiteral(":/pictures/donation-title.png")));
     auto *title = new QLabel(QStringLiteral("Support us"), strip);
     title->setObjectName(QStringLiteral("APPTITLE"));
     title->setFont(arialFont(14.25));

@@ -39,7 +39,7 @@ UpdaterWindow::UpdaterWindow(QWidget *parent)
     auto *picture = new QLabel(panel);
     picture->setObjectName(QStringLiteral("Image2"));
     picture->setGeometry(twRect(240, 120, 480, 480));
-    picture->setPixmap(QPixmap(QStringLiteral(":/pictures/updater.png")));
+    picture->setPixmap(resourcePicture(QStringLiteral(":/pictures/updater.png")));
 
     m_label = new QLabel(panel);
     m_label->setObjectName(QStringLiteral("LBL_UPDATE"));
