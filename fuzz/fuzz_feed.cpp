@@ -28,8 +28,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         table.countries != expected.countries || table.impacts != expected.impacts)
         std::abort();
     const qsizetype n = table.titles.size();
-    if (table.records.size() != n || table.feedDateTimes.size() != n || table.countries.size() != n
-        || table.impacts.size() != n)
+    if (table.records.size() != n || table.feedDateTimes.size() != n || table.countries.size() != n ||
+        table.impacts.size() != n)
         std::abort();
     // Fixed rows, and a zone whose offset changes with its clocks.
     static const QTimeZone newYork(QByteArrayLiteral("America/New_York"));

@@ -18,8 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     const QString value = QStringLiteral("value ") + QString::number(size);
     const QString address = QStringLiteral("https://example.test/a?b=c");
-    const QByteArray written
-        = inifile::withValues(content, section, {{QStringLiteral("GMT"), value}, {QStringLiteral("FFXML"), address}});
+    const QByteArray written = inifile::withValues(
+        content, section, {{QStringLiteral("GMT"), value}, {QStringLiteral("FFXML"), address}});
     if (inifile::valueIn(written, section, QStringLiteral("GMT"), &found) != value || !found)
         std::abort();
     if (inifile::valueIn(written, QStringLiteral("qev"), QStringLiteral("ffxml")) != address)

@@ -25,7 +25,10 @@ bool Desktop::open(const QUrl &url)
     return openHandler()(url);
 }
 
-bool Desktop::openPath(const QString &localPath) { return open(QUrl::fromLocalFile(localPath)); }
+bool Desktop::openPath(const QString &localPath)
+{
+    return open(QUrl::fromLocalFile(localPath));
+}
 
 bool Desktop::start(const StartRequest &request)
 {
@@ -36,7 +39,13 @@ bool Desktop::start(const StartRequest &request)
     return QProcess::startDetached(request.program, request.arguments, dir);
 }
 
-void Desktop::setOpenHandler(OpenHandler handler) { openHandler() = std::move(handler); }
-void Desktop::setStartHandler(StartHandler handler) { startHandler() = std::move(handler); }
+void Desktop::setOpenHandler(OpenHandler handler)
+{
+    openHandler() = std::move(handler);
+}
+void Desktop::setStartHandler(StartHandler handler)
+{
+    startHandler() = std::move(handler);
+}
 
 } // namespace tidemark

@@ -31,6 +31,9 @@ void ProgramExit::now(int exitCode)
     std::quick_exit(exitCode);
 }
 
-void ProgramExit::setHandler(Handler h) { handler() = std::move(h); }
+void ProgramExit::setHandler(Handler h)
+{
+    handler() = std::move(h);
+}
 
 } // namespace tidemark

@@ -50,8 +50,8 @@ QString ProgramPaths::userDataFolder()
 {
     if (!g_dataOverride.isEmpty())
         return stripTrailingSeparator(g_dataOverride);
-    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
-        + QStringLiteral("/tidemark-events");
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+           QStringLiteral("/tidemark-events");
 }
 
 bool ProgramPaths::isWritableFolder(const QString &folder)
@@ -73,7 +73,10 @@ QString ProgramPaths::writableFolder()
     return userDataFolder();
 }
 
-QString ProgramPaths::settingsPath() { return writableFolder() + QLatin1Char('/') + baseName() + QStringLiteral(".ini"); }
+QString ProgramPaths::settingsPath()
+{
+    return writableFolder() + QLatin1Char('/') + baseName() + QStringLiteral(".ini");
+}
 
 void ProgramPaths::setProgramFolderOverride(const QString &folder, const QString &base)
 {
@@ -81,6 +84,9 @@ void ProgramPaths::setProgramFolderOverride(const QString &folder, const QString
     g_baseOverride = base;
 }
 
-void ProgramPaths::setUserDataFolderOverride(const QString &folder) { g_dataOverride = folder; }
+void ProgramPaths::setUserDataFolderOverride(const QString &folder)
+{
+    g_dataOverride = folder;
+}
 
 } // namespace tidemark

@@ -14,7 +14,6 @@
 #include <QNetworkRequest>
 #include <QSaveFile>
 #include <QTimer>
-
 #include <cmath>
 #include <limits>
 
@@ -54,9 +53,9 @@ QString twoDecimals(double value)
 
 bool isReservedInvalidHost(const QString &host)
 {
-    return host.compare(QLatin1String("invalid"), Qt::CaseInsensitive) == 0
-        || host.endsWith(QLatin1String(".invalid"), Qt::CaseInsensitive)
-        || host.endsWith(QLatin1String(".invalid."), Qt::CaseInsensitive);
+    return host.compare(QLatin1String("invalid"), Qt::CaseInsensitive) == 0 ||
+           host.endsWith(QLatin1String(".invalid"), Qt::CaseInsensitive) ||
+           host.endsWith(QLatin1String(".invalid."), Qt::CaseInsensitive);
 }
 
 QUrl signatureUrl(const QUrl &fileUrl)
@@ -68,16 +67,17 @@ QUrl signatureUrl(const QUrl &fileUrl)
 } // namespace
 
 DownloadControl::DownloadControl(QObject *parent)
-    : QObject(parent)
-    , m_network(new QNetworkAccessManager(this))
-    , m_totalTimer(new QTimer(this))
-    , m_key(updaterPublicKey())
+    : QObject(parent), m_network(new QNetworkAccessManager(this)), m_totalTimer(new QTimer(this)),
+      m_key(updaterPublicKey())
 {
     m_totalTimer->setSingleShot(true);
     connect(m_totalTimer, &QTimer::timeout, this, &DownloadControl::onTotalTimeout);
 }
 
-DownloadControl::~DownloadControl() { dropReply(); }
+DownloadControl::~DownloadControl()
+{
+    dropReply();
+}
 
 QString DownloadControl::SetBytes(qint32 Bytes)
 {
@@ -101,24 +101,24 @@ void DownloadControl::BeginDownload(const QString &GetURL, const QString &SaveFi
 
     const QUrl url(GetURL);
     const QString scheme = url.scheme().toLower();
-    if (!url.isValid() || url.host().isEmpty()
-        || (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) {
+    if (!url.isValid() || url.host().isEmpty() ||
+        (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) {
         MessageBoxes::show({QStringLiteral("Warning"),
-                            QString::number(int(QNetworkReply::ProtocolUnknownError))
-                                + QStringLiteral(":Error in call to BeginDownload().\n\nError Description: ")
-                                + QStringLiteral("\"%1\" is not an http or https address.").arg(GetURL),
+                            QString::number(int(QNetworkReply::ProtocolUnknownError)) +
+                                QStringLiteral(":Error in call to BeginDownload().\n\nError Description: ") +
+                                QStringLiteral("\"%1\" is not an http or https address.").arg(GetURL),
                             MessageIcon::Critical, MessageButtons::Ok});
         return;
     }
     if (isReservedInvalidHost(url.host())) {
-        failSoon(QStringLiteral("No server answers at %1: .invalid is a reserved domain.")
-                     .arg(url.host()));
+        failSoon(QStringLiteral("No server answers at %1: .invalid is a reserved domain.").arg(url.host()));
         return;
     }
     // Without the maker's key nothing downloaded could ever be started, so
     // nothing is fetched.
     if (m_key.size() != signature::kPublicKeySize) {
-        failSoon(QStringLiteral("This build carries no key to check a downloaded updater, so none is started."));
+        failSoon(
+            QStringLiteral("This build carries no key to check a downloaded updater, so none is started."));
         return;
     }
     m_url = url;
@@ -138,15 +138,17 @@ void DownloadControl::startRead(const QUrl &url, qint32 limit)
     m_reply = m_network->get(request);
     // The size limit holds whether or not the server announces a length.
     QNetworkReply *reply = m_reply;
-    connect(reply, &QNetworkReply::downloadProgress, this, [this, reply, limit](qint64 received, qint64 total) {
-        if (reply != m_reply)
-            return;
-        if (received > limit || total > limit) {
-            const QString what = reply->url().toString(QUrl::RemoveUserInfo);
-            dropReply();
-            fail(QStringLiteral("%1 is larger than %2; no updater is that big.").arg(what, SetBytes(limit)));
-        }
-    });
+    connect(reply, &QNetworkReply::downloadProgress, this,
+            [this, reply, limit](qint64 received, qint64 total) {
+                if (reply != m_reply)
+                    return;
+                if (received > limit || total > limit) {
+                    const QString what = reply->url().toString(QUrl::RemoveUserInfo);
+                    dropReply();
+                    fail(QStringLiteral("%1 is larger than %2; no updater is that big.")
+                             .arg(what, SetBytes(limit)));
+                }
+            });
 }
 
 void DownloadControl::onProgress(qint64 received, qint64 total)
@@ -160,9 +162,9 @@ void DownloadControl::onProgress(qint64 received, qint64 total)
     m_lastReceived = received;
     m_total = clamp32(total);
     const qint64 percent = roundHalfEven(double(received) / double(total) * 100.0);
-    Q_EMIT DownloadProgress(QStringLiteral(" FileSize : ") + SetBytes(clamp32(received)) + QStringLiteral(" to ")
-                            + SetBytes(m_total) + QStringLiteral(" with progress , ") + QString::number(percent)
-                            + QStringLiteral("% complete."));
+    Q_EMIT DownloadProgress(QStringLiteral(" FileSize : ") + SetBytes(clamp32(received)) +
+                            QStringLiteral(" to ") + SetBytes(m_total) + QStringLiteral(" with progress , ") +
+                            QString::number(percent) + QStringLiteral("% complete."));
 }
 
 QNetworkReply *DownloadControl::takeFinishedReply()
@@ -204,7 +206,8 @@ void DownloadControl::onSignatureFinished()
     m_totalTimer->stop();
     const QString sigAddress = reply->url().toString(QUrl::RemoveUserInfo);
     if (reply->error() != QNetworkReply::NoError) {
-        fail(QStringLiteral("No signature could be fetched from %1: %2").arg(sigAddress, reply->errorString()));
+        fail(QStringLiteral("No signature could be fetched from %1: %2")
+                 .arg(sigAddress, reply->errorString()));
         return;
     }
     const QByteArray sig = reply->readAll();
@@ -222,8 +225,9 @@ void DownloadControl::onSignatureFinished()
 
     QString writeError;
     if (!WriteArrayToFile(m_saveFile, m_body, &writeError)) {
-        MessageBoxes::show({QStringLiteral("Error"), QStringLiteral("Fail to Write new Update: ") + writeError,
-                            MessageIcon::Critical, MessageButtons::Ok});
+        MessageBoxes::show({QStringLiteral("Error"),
+                            QStringLiteral("Fail to Write new Update: ") + writeError, MessageIcon::Critical,
+                            MessageButtons::Ok});
         fail(writeError);
         return;
     }
@@ -231,7 +235,8 @@ void DownloadControl::onSignatureFinished()
     const QString saved = m_saveFile;
     Q_EMIT DownloadComplete(m_total, saved);
     if (!RunUpdaterAndExit(saved))
-        fail(QStringLiteral("The updater %1 was saved but could not be started.").arg(QDir::toNativeSeparators(saved)));
+        fail(QStringLiteral("The updater %1 was saved but could not be started.")
+                 .arg(QDir::toNativeSeparators(saved)));
 }
 
 bool DownloadControl::WriteArrayToFile(const QString &Fname, const QByteArray &anArray, QString *error)
@@ -241,23 +246,26 @@ bool DownloadControl::WriteArrayToFile(const QString &Fname, const QByteArray &a
     // would be started by the next update run.
     if (!file.open(QIODevice::WriteOnly)) {
         if (error)
-            *error = QStringLiteral("%1 cannot be created: %2").arg(QDir::toNativeSeparators(Fname), file.errorString());
+            *error = QStringLiteral("%1 cannot be created: %2")
+                         .arg(QDir::toNativeSeparators(Fname), file.errorString());
         return false;
     }
     if (file.write(anArray) != anArray.size()) {
         if (error)
-            *error = QStringLiteral("%1 cannot be written: %2").arg(QDir::toNativeSeparators(Fname), file.errorString());
+            *error = QStringLiteral("%1 cannot be written: %2")
+                         .arg(QDir::toNativeSeparators(Fname), file.errorString());
         file.cancelWriting();
         return false;
     }
     // Set on the temporary file, so the name appears ready to run. Windows
     // keeps only the read-only bit of these, which stays clear.
-    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
-                        | QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther
-                        | QFileDevice::ExeOther);
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                        QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther |
+                        QFileDevice::ExeOther);
     if (!file.commit()) {
         if (error)
-            *error = QStringLiteral("%1 cannot be written: %2").arg(QDir::toNativeSeparators(Fname), file.errorString());
+            *error = QStringLiteral("%1 cannot be written: %2")
+                         .arg(QDir::toNativeSeparators(Fname), file.errorString());
         return false;
     }
     return true;
@@ -282,8 +290,9 @@ void DownloadControl::onTotalTimeout()
     dropReply();
     const int minutes = m_totalMsecs / 60000;
     const QString limit = m_totalMsecs % 60000 == 0
-        ? QString::number(minutes) + (minutes == 1 ? QStringLiteral(" minute") : QStringLiteral(" minutes"))
-        : QString::number(m_totalMsecs / 1000.0) + QStringLiteral(" seconds");
+                              ? QString::number(minutes) +
+                                    (minutes == 1 ? QStringLiteral(" minute") : QStringLiteral(" minutes"))
+                              : QString::number(m_totalMsecs / 1000.0) + QStringLiteral(" seconds");
     fail(QStringLiteral("The download did not complete within %1.").arg(limit));
 }
 

@@ -13,14 +13,26 @@
 namespace tidemark {
 
 namespace {
-void showCritical(const QString &text) { MessageBoxes::show({QString(), text, MessageIcon::Critical, MessageButtons::Ok}); }
+void showCritical(const QString &text)
+{
+    MessageBoxes::show({QString(), text, MessageIcon::Critical, MessageButtons::Ok});
+}
 } // namespace
 
-QString updaterFileName() { return QStringLiteral("FetchUpd.exe"); }
+QString updaterFileName()
+{
+    return QStringLiteral("FetchUpd.exe");
+}
 
-QString updaterFolder() { return ProgramPaths::writableFolder(); }
+QString updaterFolder()
+{
+    return ProgramPaths::writableFolder();
+}
 
-QString updaterPath() { return resolveNoCase(updaterFolder() + QLatin1Char('/') + updaterFileName()); }
+QString updaterPath()
+{
+    return resolveNoCase(updaterFolder() + QLatin1Char('/') + updaterFileName());
+}
 
 QStringList matchesNoCase(const QString &path)
 {
@@ -28,9 +40,9 @@ QStringList matchesNoCase(const QString &path)
     const QString name = target.fileName();
     QStringList exact;
     QStringList others;
-    const QFileInfoList entries = QDir(target.absolutePath())
-                                      .entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System
-                                                     | QDir::NoDotAndDotDot);
+    const QFileInfoList entries =
+        QDir(target.absolutePath())
+            .entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     for (const QFileInfo &entry : entries) {
         if (entry.fileName() == name)
             exact.append(entry.filePath());
@@ -76,8 +88,8 @@ bool WriteUpdateConfig(const QString &linkPage, const QString &exeName, QString 
     }
     const QString exe = exeName + QStringLiteral(".EXE");
     const QString cfg = folder + QStringLiteral("/UPDATE.CFG");
-    const QString text = linkPage + QLatin1Char('|') + exe + QStringLiteral("\r\n") + downloadBaseUrl() + exe
-        + QLatin1Char('|') + exe + QStringLiteral("\r\n");
+    const QString text = linkPage + QLatin1Char('|') + exe + QStringLiteral("\r\n") + downloadBaseUrl() +
+                         exe + QLatin1Char('|') + exe + QStringLiteral("\r\n");
 
     DeleteFileIfExists(folder + QStringLiteral("/KESTREL.EXE"));
     DeleteFileIfExists(folder + QStringLiteral("/UPDATER.EXE"));
@@ -89,7 +101,8 @@ bool WriteUpdateConfig(const QString &linkPage, const QString &exeName, QString 
     const QByteArray bytes = codepage::fromText(text);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
         if (error)
-            *error = QStringLiteral("%1 cannot be written: %2").arg(QDir::toNativeSeparators(cfg), file.errorString());
+            *error = QStringLiteral("%1 cannot be written: %2")
+                         .arg(QDir::toNativeSeparators(cfg), file.errorString());
         return false;
     }
     return true;
@@ -113,7 +126,8 @@ void LatestUpdater()
         deleted.append(p);
     }
     if (deleted.isEmpty())
-        showCritical(QStringLiteral("Sorry ,file Updater is missing.Please downloading a new Updater via menu"));
+        showCritical(
+            QStringLiteral("Sorry ,file Updater is missing.Please downloading a new Updater via menu"));
     else
         MessageBoxes::information(QStringLiteral("Success delete file Updater for new Updater client"));
 }

@@ -64,7 +64,8 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("hex");
         QTest::addColumn<QByteArray>("key");
-        const QString digits = QStringLiteral("00112233445566778899aabbccddeeff00112233445566778899AABBCCDDEEFF");
+        const QString digits =
+            QStringLiteral("00112233445566778899aabbccddeeff00112233445566778899AABBCCDDEEFF");
         QTest::newRow("64 digits, either case") << digits << QByteArray::fromHex(digits.toLatin1());
         QTest::newRow("empty (a build without a key)") << QString() << QByteArray();
         QTest::newRow("63 digits") << digits.left(63) << QByteArray();

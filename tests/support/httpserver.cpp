@@ -75,9 +75,15 @@ void LoopbackHttpServer::setResponse(const QString &path, const HttpResponse &re
     m_responses.insert(path, response);
 }
 
-int LoopbackHttpServer::requestCount(const QString &path) const { return m_counts.value(path); }
+int LoopbackHttpServer::requestCount(const QString &path) const
+{
+    return m_counts.value(path);
+}
 
-QList<QByteArray> LoopbackHttpServer::requestHeaders(const QString &path) const { return m_headers.value(path); }
+QList<QByteArray> LoopbackHttpServer::requestHeaders(const QString &path) const
+{
+    return m_headers.value(path);
+}
 
 quint16 LoopbackHttpServer::closedPort()
 {

@@ -14,7 +14,10 @@ MessageRecorder::MessageRecorder()
     });
 }
 
-MessageRecorder::~MessageRecorder() { MessageBoxes::setHandler({}); }
+MessageRecorder::~MessageRecorder()
+{
+    MessageBoxes::setHandler({});
+}
 
 DesktopRecorder::DesktopRecorder()
 {

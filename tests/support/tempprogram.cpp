@@ -8,8 +8,7 @@
 
 namespace tidemark::test {
 
-TempProgramFolder::TempProgramFolder(const QString &baseName)
-    : m_base(baseName)
+TempProgramFolder::TempProgramFolder(const QString &baseName) : m_base(baseName)
 {
     QDir(m_dir.path()).mkpath(QStringLiteral("program"));
     QDir(m_dir.path()).mkpath(QStringLiteral("userdata"));
@@ -23,9 +22,18 @@ TempProgramFolder::~TempProgramFolder()
     ProgramPaths::setUserDataFolderOverride(QString());
 }
 
-QString TempProgramFolder::folder() const { return m_dir.path() + QStringLiteral("/program"); }
-QString TempProgramFolder::dataFolder() const { return m_dir.path() + QStringLiteral("/userdata"); }
-QString TempProgramFolder::settingsPath() const { return folder() + QLatin1Char('/') + m_base + QStringLiteral(".ini"); }
+QString TempProgramFolder::folder() const
+{
+    return m_dir.path() + QStringLiteral("/program");
+}
+QString TempProgramFolder::dataFolder() const
+{
+    return m_dir.path() + QStringLiteral("/userdata");
+}
+QString TempProgramFolder::settingsPath() const
+{
+    return folder() + QLatin1Char('/') + m_base + QStringLiteral(".ini");
+}
 
 QString TempProgramFolder::writeFile(const QString &relative, const QByteArray &bytes) const
 {

@@ -1,6 +1,5 @@
-#include "tools/toolrun.h"
-
 #include "platform/inifile.h"
+#include "tools/toolrun.h"
 
 #include <QDir>
 #include <QFile>
@@ -58,7 +57,8 @@ private Q_SLOTS:
         for (int i = 0; i < 4; ++i) {
             const QString moved = out + QLatin1Char('/') + names[i] + QStringLiteral(".xml");
             expectedIni += keys[i].toLatin1() + '=' + QUrl::fromLocalFile(moved).toEncoded() + "\r\n";
-            const QByteArray original = readAll(kSamples + QLatin1Char('/') + names[i] + QStringLiteral(".xml"));
+            const QByteArray original =
+                readAll(kSamples + QLatin1Char('/') + names[i] + QStringLiteral(".xml"));
             const QByteArray shifted = readAll(moved);
             const QList<QDate> before = eventDates(original);
             const QList<QDate> after = eventDates(shifted);
@@ -66,7 +66,8 @@ private Q_SLOTS:
             QCOMPARE(after.size(), before.size());
             for (qsizetype e = 0; e < after.size(); ++e) {
                 QCOMPARE(after[e].dayOfWeek(), before[e].dayOfWeek());
-                QVERIFY2(after[e] >= QDate(2025, 3, 9) && after[e] <= QDate(2025, 3, 16), qPrintable(after[e].toString()));
+                QVERIFY2(after[e] >= QDate(2025, 3, 9) && after[e] <= QDate(2025, 3, 16),
+                         qPrintable(after[e].toString()));
             }
             // Only the dates changed.
             QCOMPARE(shifted.size(), original.size());
@@ -93,7 +94,8 @@ private Q_SLOTS:
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write("[QEV]\nFFXML=https://mine.example/feed\n");
         f.close();
-        const auto run = runTool(QStringLiteral(TIDEMARK_SAMPLE_SETTINGS_TOOL), {kSamples, dir.filePath("out"), ini});
+        const auto run =
+            runTool(QStringLiteral(TIDEMARK_SAMPLE_SETTINGS_TOOL), {kSamples, dir.filePath("out"), ini});
         QCOMPARE(run.exitCode, 0);
         QCOMPARE(readAll(ini), QByteArray("[QEV]\nFFXML=https://mine.example/feed\n"));
         QVERIFY(!QFileInfo::exists(dir.filePath("out")));
@@ -103,7 +105,8 @@ private Q_SLOTS:
     {
         QTemporaryDir dir;
         const QString ini = dir.filePath(QStringLiteral("x.ini"));
-        const auto run = runTool(QStringLiteral(TIDEMARK_SAMPLE_SETTINGS_TOOL), {dir.filePath("none"), dir.filePath("out"), ini});
+        const auto run = runTool(QStringLiteral(TIDEMARK_SAMPLE_SETTINGS_TOOL),
+                                 {dir.filePath("none"), dir.filePath("out"), ini});
         QCOMPARE(run.exitCode, 1);
         QVERIFY(run.err.contains("cannot read"));
         QVERIFY(!QFileInfo::exists(ini));

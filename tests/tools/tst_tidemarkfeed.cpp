@@ -12,7 +12,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
-
 #include <sys/stat.h>
 
 using namespace tidemark;
@@ -23,7 +22,10 @@ namespace {
 
 const QString kTool = QStringLiteral(TIDEMARK_FEED_TOOL);
 
-QString data(const QString &name) { return QStringLiteral(TIDEMARK_TEST_DATA_DIR "/") + name; }
+QString data(const QString &name)
+{
+    return QStringLiteral(TIDEMARK_TEST_DATA_DIR "/") + name;
+}
 
 const QStringList kFields = {"index",  "title",    "country",  "date_time", "converted", "converted_iso",
                              "impact", "forecast", "previous", "url",       "past",      "offset"};
@@ -52,10 +54,7 @@ class TestTidemarkFeed : public QObject
 private Q_SLOTS:
     // Every real week in three zones: each event converted by the zone's
     // offset from its GMT feed time, whatever zone the computer is in.
-    void realWeeksInThreeZones_data()
-    {
-        test::addRealWeekRows();
-    }
+    void realWeeksInThreeZones_data() { test::addRealWeekRows(); }
     void realWeeksInThreeZones()
     {
         QFETCH(QString, file);
@@ -63,8 +62,13 @@ private Q_SLOTS:
         const QLocale english(QStringLiteral("en_US"));
         for (const auto &[row, offset, offsetText] :
              {std::tuple{26, 480, "+08:00"}, {22, 330, "+05:30"}, {4, -480, "-08:00"}}) {
-            const QStringList args{QStringLiteral("--zone"), QString::number(row), QStringLiteral("--format"),
-                                   QStringLiteral("json"), QStringLiteral("--now"), QStringLiteral("2024-08-21T12:00:00"), data(file)};
+            const QStringList args{QStringLiteral("--zone"),
+                                   QString::number(row),
+                                   QStringLiteral("--format"),
+                                   QStringLiteral("json"),
+                                   QStringLiteral("--now"),
+                                   QStringLiteral("2024-08-21T12:00:00"),
+                                   data(file)};
             const ToolRun run = runTool(kTool, args);
             QCOMPARE(run.exitCode, 0);
             QVERIFY(run.err.isEmpty());
@@ -80,10 +84,11 @@ private Q_SLOTS:
                 QCOMPARE(o.value("converted_iso").toString(), local.toString(Qt::ISODate).chopped(1));
                 QCOMPARE(o.value("offset").toString(), QLatin1String(offsetText));
                 const QString expected = local.time() == QTime(0, 0)
-                    ? english.toString(local.date(), QStringLiteral("M/d/yyyy"))
-                    : english.toString(local, QStringLiteral("M/d/yyyy h:mm:ss AP"));
+                                             ? english.toString(local.date(), QStringLiteral("M/d/yyyy"))
+                                             : english.toString(local, QStringLiteral("M/d/yyyy h:mm:ss AP"));
                 QCOMPARE(o.value("converted").toString(), expected);
-                QCOMPARE(o.value("past").toBool(), gmt < QDateTime(QDate(2024, 8, 21), QTime(12, 0), Qt::UTC));
+                QCOMPARE(o.value("past").toBool(),
+                         gmt < QDateTime(QDate(2024, 8, 21), QTime(12, 0), Qt::UTC));
                 QVERIFY(!o.value("title").toString().contains(QLatin1String("&&")));
             }
             // The computer's own zone changes nothing.
@@ -164,7 +169,8 @@ private Q_SLOTS:
 
     void oneEventInFull()
     {
-        const ToolRun run = runTool(kTool, {"--format", "json", "--zone", "22", data("ff-week-2024-08-18.xml")});
+        const ToolRun run =
+            runTool(kTool, {"--format", "json", "--zone", "22", data("ff-week-2024-08-18.xml")});
         const QJsonObject o = json(run).at(0).toObject();
         QCOMPARE(o.value("title").toString(), QStringLiteral("BusinessNZ Services Index"));
         QCOMPARE(o.value("country").toString(), QStringLiteral("NZD"));
@@ -174,13 +180,15 @@ private Q_SLOTS:
         QCOMPARE(o.value("impact").toString(), QStringLiteral("Low"));
         QCOMPARE(o.value("forecast").toString(), QString());
         QCOMPARE(o.value("previous").toString(), QStringLiteral("40.2"));
-        QCOMPARE(o.value("url").toString(), QStringLiteral("https://www.forexfactory.com/calendar/852-nz-businessnz-services-index"));
+        QCOMPARE(o.value("url").toString(),
+                 QStringLiteral("https://www.forexfactory.com/calendar/852-nz-businessnz-services-index"));
         QCOMPARE(o.value("past").toBool(), true); // the present is long after 2024
     }
 
     void tsvAndCurrency()
     {
-        const ToolRun run = runTool(kTool, {"--currency", "usd", "--now", "2022-06-29T00:00:00+02:00", data("ff-week-2022-06-26.xml")});
+        const ToolRun run = runTool(kTool, {"--currency", "usd", "--now", "2022-06-29T00:00:00+02:00",
+                                            data("ff-week-2022-06-26.xml")});
         QCOMPARE(run.exitCode, 0);
         const QStringList lines = QString::fromUtf8(run.out).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         QCOMPARE(lines.first(), kFields.join(QLatin1Char('\t')));
@@ -200,7 +208,8 @@ private Q_SLOTS:
             sawFuture |= !past;
         }
         QVERIFY(sawPast && sawFuture);
-        QVERIFY(QString::fromUtf8(run.out).contains(QStringLiteral("\tS&P/CS Composite-20 HPI : Year Over Year\tUSD\t")));
+        QVERIFY(QString::fromUtf8(run.out).contains(
+            QStringLiteral("\tS&P/CS Composite-20 HPI : Year Over Year\tUSD\t")));
     }
 
     // --impact keeps the impacts named (in any case), a spelling outside the
@@ -226,13 +235,16 @@ private Q_SLOTS:
         ToolRun run = runTool(kTool, {"--impact", "high, holiday", week});
         QCOMPARE(run.exitCode, 0);
         QStringList titles;
-        for (const QString &line : QString::fromUtf8(run.out).split(QLatin1Char('\n'), Qt::SkipEmptyParts).mid(1))
+        for (const QString &line :
+             QString::fromUtf8(run.out).split(QLatin1Char('\n'), Qt::SkipEmptyParts).mid(1))
             titles << line.section(QLatin1Char('\t'), 1, 1);
         QCOMPARE(titles, QStringList({"A", "B", "C", "D"}));
 
-        run = runTool(kTool, {"--format", "ics", "--impact", "High,Holiday", "--now", "2025-06-08T12:00:00Z", week});
+        run = runTool(kTool,
+                      {"--format", "ics", "--impact", "High,Holiday", "--now", "2025-06-08T12:00:00Z", week});
         QCOMPARE(run.exitCode, 0);
-        QCOMPARE(QString::fromUtf8(run.err), QStringLiteral("tidemark-feed: 1 event(s) left out of the calendar: no time given\n"));
+        QCOMPARE(QString::fromUtf8(run.err),
+                 QStringLiteral("tidemark-feed: 1 event(s) left out of the calendar: no time given\n"));
         const QString path = dir.filePath(QStringLiteral("week.ics"));
         QFile out(path);
         QVERIFY(out.open(QIODevice::WriteOnly));
@@ -243,13 +255,16 @@ private Q_SLOTS:
         const QJsonArray events = reading.calendar[QStringLiteral("events")].toArray();
         QCOMPARE(events.size(), 3);
         QCOMPARE(events.at(0)[QStringLiteral("summary")].toString(), QStringLiteral("USD: A"));
-        QCOMPARE(events.at(0)[QStringLiteral("start")][QStringLiteral("utc")].toString(), QStringLiteral("2025-06-09T08:30:00"));
-        QCOMPARE(events.at(2)[QStringLiteral("start")][QStringLiteral("date")].toString(), QStringLiteral("2025-06-10"));
+        QCOMPARE(events.at(0)[QStringLiteral("start")][QStringLiteral("utc")].toString(),
+                 QStringLiteral("2025-06-09T08:30:00"));
+        QCOMPARE(events.at(2)[QStringLiteral("start")][QStringLiteral("date")].toString(),
+                 QStringLiteral("2025-06-10"));
 
         // The same events keep their UIDs in a wider export.
         const ToolRun all = runTool(kTool, {"--format", "ics", week});
         for (const QJsonValue &event : events)
-            QVERIFY(all.out.contains(QByteArray(QByteArray("UID:") + event[QStringLiteral("uid")].toString().toUtf8())));
+            QVERIFY(all.out.contains(
+                QByteArray(QByteArray("UID:") + event[QStringLiteral("uid")].toString().toUtf8())));
     }
 
     void failures()
@@ -257,7 +272,8 @@ private Q_SLOTS:
         ToolRun run = runTool(kTool, {data("no-such-week.xml")});
         QCOMPARE(run.exitCode, 1);
         QVERIFY(run.out.isEmpty());
-        QCOMPARE(QString::fromUtf8(run.err), QStringLiteral("tidemark-feed: ") + data("no-such-week.xml") + QStringLiteral(": file not found\n"));
+        QCOMPARE(QString::fromUtf8(run.err), QStringLiteral("tidemark-feed: ") + data("no-such-week.xml") +
+                                                 QStringLiteral(": file not found\n"));
 
         QTemporaryDir dir;
         const auto write = [&dir](const QString &name, const QByteArray &bytes) {
@@ -268,18 +284,22 @@ private Q_SLOTS:
             return path;
         };
         // An error page is no calendar, though it has a title.
-        const QString denied = write(QStringLiteral("denied.html"),
-                                     "<html><head><title>Request Denied</title></head><body>Request Denied</body></html>");
+        const QString denied =
+            write(QStringLiteral("denied.html"),
+                  "<html><head><title>Request Denied</title></head><body>Request Denied</body></html>");
         run = runTool(kTool, {"--format", "json", denied});
         QCOMPARE(run.exitCode, 1);
         QVERIFY(run.out.isEmpty());
-        QCOMPARE(QString::fromUtf8(run.err), QStringLiteral("tidemark-feed: ") + denied + QStringLiteral(": not a weekly calendar\n"));
+        QCOMPARE(QString::fromUtf8(run.err),
+                 QStringLiteral("tidemark-feed: ") + denied + QStringLiteral(": not a weekly calendar\n"));
         // A calendar with no events this week is only worth a warning.
-        const QString empty = write(QStringLiteral("empty.xml"), "<?xml version=\"1.0\"?>\n<weeklyevents>\n</weeklyevents>\n");
+        const QString empty =
+            write(QStringLiteral("empty.xml"), "<?xml version=\"1.0\"?>\n<weeklyevents>\n</weeklyevents>\n");
         run = runTool(kTool, {"--format", "json", empty});
         QCOMPARE(run.exitCode, 0);
         QCOMPARE(run.out, QByteArray("[]\n"));
-        QCOMPARE(QString::fromUtf8(run.err), QStringLiteral("tidemark-feed: warning: no events found in ") + empty + '\n');
+        QCOMPARE(QString::fromUtf8(run.err),
+                 QStringLiteral("tidemark-feed: warning: no events found in ") + empty + '\n');
     }
 
     // A plain path is read only when it names a regular file, as a file
@@ -294,12 +314,14 @@ private Q_SLOTS:
             const ToolRun run = runTool(kTool, {path});
             QCOMPARE(run.exitCode, 1);
             QVERIFY(run.out.isEmpty());
-            QCOMPARE(QString::fromUtf8(run.err), QStringLiteral("tidemark-feed: ") + path + QStringLiteral(": not a regular file\n"));
+            QCOMPARE(QString::fromUtf8(run.err),
+                     QStringLiteral("tidemark-feed: ") + path + QStringLiteral(": not a regular file\n"));
         }
         const ToolRun folder = runTool(kTool, {dir.path()});
         QCOMPARE(folder.exitCode, 1);
         QCOMPARE(QString::fromUtf8(folder.err),
-                 QStringLiteral("tidemark-feed: ") + dir.path() + QStringLiteral(": the address names a folder, not a file\n"));
+                 QStringLiteral("tidemark-feed: ") + dir.path() +
+                     QStringLiteral(": the address names a folder, not a file\n"));
     }
 
     void usageErrors_data()
@@ -365,11 +387,14 @@ private Q_SLOTS:
         const QString busy = server.url(QStringLiteral("/busy")).toString();
         run = runTool(kTool, {busy});
         QCOMPARE(run.exitCode, 1);
-        QCOMPARE(QString::fromUtf8(run.err), QStringLiteral("tidemark-feed: ") + busy + QStringLiteral(": server answered 429 Too Many Requests\n"));
-        const QString refused = QStringLiteral("http://127.0.0.1:%1/week").arg(test::LoopbackHttpServer::closedPort());
+        QCOMPARE(QString::fromUtf8(run.err), QStringLiteral("tidemark-feed: ") + busy +
+                                                 QStringLiteral(": server answered 429 Too Many Requests\n"));
+        const QString refused =
+            QStringLiteral("http://127.0.0.1:%1/week").arg(test::LoopbackHttpServer::closedPort());
         run = runTool(kTool, {refused});
         QCOMPARE(run.exitCode, 1);
-        QCOMPARE(QString::fromUtf8(run.err), QStringLiteral("tidemark-feed: ") + refused + QStringLiteral(": connection refused\n"));
+        QCOMPARE(QString::fromUtf8(run.err),
+                 QStringLiteral("tidemark-feed: ") + refused + QStringLiteral(": connection refused\n"));
 
         // A redirect loop is a failure, not an empty week.
         test::HttpResponse loop;
@@ -381,7 +406,8 @@ private Q_SLOTS:
         run = runTool(kTool, {looping});
         QCOMPARE(run.exitCode, 1);
         QVERIFY(run.out.isEmpty());
-        QCOMPARE(QString::fromUtf8(run.err), QStringLiteral("tidemark-feed: ") + looping + QStringLiteral(": too many redirects\n"));
+        QCOMPARE(QString::fromUtf8(run.err),
+                 QStringLiteral("tidemark-feed: ") + looping + QStringLiteral(": too many redirects\n"));
 
         // --timeout ends a transfer that trickles in for ever.
         test::HttpResponse trickle = ok;
@@ -395,7 +421,8 @@ private Q_SLOTS:
         QCOMPARE(run.exitCode, 1);
         QVERIFY(clock.elapsed() < 10000);
         QCOMPARE(QString::fromUtf8(run.err),
-                 QStringLiteral("tidemark-feed: ") + trickling + QStringLiteral(": the transfer did not complete within 1 second\n"));
+                 QStringLiteral("tidemark-feed: ") + trickling +
+                     QStringLiteral(": the transfer did not complete within 1 second\n"));
         // A generous limit lets a slow but finite transfer through.
         test::HttpResponse slow = ok;
         slow.chunkSize = int(ok.body.size() / 4) + 1;

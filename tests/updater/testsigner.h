@@ -2,7 +2,6 @@
 #pragma once
 
 #include <QByteArray>
-
 #include <openssl/evp.h>
 
 namespace tidemark::test {
@@ -10,10 +9,7 @@ namespace tidemark::test {
 class TestSigner
 {
 public:
-    TestSigner()
-        : m_key(EVP_PKEY_Q_keygen(nullptr, nullptr, "ED25519"))
-    {
-    }
+    TestSigner() : m_key(EVP_PKEY_Q_keygen(nullptr, nullptr, "ED25519")) {}
     ~TestSigner() { EVP_PKEY_free(m_key); }
     TestSigner(const TestSigner &) = delete;
     TestSigner &operator=(const TestSigner &) = delete;
@@ -24,7 +20,8 @@ public:
     {
         QByteArray raw(32, '\0');
         size_t len = static_cast<size_t>(raw.size());
-        if (!m_key || EVP_PKEY_get_raw_public_key(m_key, reinterpret_cast<unsigned char *>(raw.data()), &len) != 1)
+        if (!m_key ||
+            EVP_PKEY_get_raw_public_key(m_key, reinterpret_cast<unsigned char *>(raw.data()), &len) != 1)
             return {};
         raw.resize(static_cast<qsizetype>(len));
         return raw;
@@ -35,11 +32,10 @@ public:
         QByteArray sig(64, '\0');
         size_t len = static_cast<size_t>(sig.size());
         EVP_MD_CTX *ctx = EVP_MD_CTX_new();
-        const bool ok = ctx && EVP_DigestSignInit(ctx, nullptr, nullptr, nullptr, m_key) == 1
-            && EVP_DigestSign(ctx, reinterpret_cast<unsigned char *>(sig.data()), &len,
-                              reinterpret_cast<const unsigned char *>(message.constData()),
-                              static_cast<size_t>(message.size()))
-                == 1;
+        const bool ok = ctx && EVP_DigestSignInit(ctx, nullptr, nullptr, nullptr, m_key) == 1 &&
+                        EVP_DigestSign(ctx, reinterpret_cast<unsigned char *>(sig.data()), &len,
+                                       reinterpret_cast<const unsigned char *>(message.constData()),
+                                       static_cast<size_t>(message.size())) == 1;
         EVP_MD_CTX_free(ctx);
         return ok ? sig.left(static_cast<qsizetype>(len)) : QByteArray();
     }

@@ -69,8 +69,8 @@ private Q_SLOTS:
         QTest::newRow("1073741824") << en << 1073741824 << "1.00 GB";
         QTest::newRow("largest") << en << 2147483647 << "2.00 GB";
         QTest::newRow("comma locale") << QLocale(QLocale::German, QLocale::Germany) << 1536 << "1,50 KB";
-        QTest::newRow("comma locale, thousands") << QLocale(QLocale::German, QLocale::Germany) << 1048575
-                                                 << "1024,00 KB";
+        QTest::newRow("comma locale, thousands")
+            << QLocale(QLocale::German, QLocale::Germany) << 1048575 << "1024,00 KB";
     }
     void setBytes()
     {
@@ -177,14 +177,22 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("setup");
         QTest::addColumn<QString>("reason");
-        QTest::newRow("404") << "404" << "Not Found";
-        QTest::newRow("zero-byte body") << "empty" << "The server sent an empty file.";
-        QTest::newRow("missing signature") << "no-sig" << "No signature could be fetched from http://127.0.0.1";
-        QTest::newRow("signed by another key") << "other-key" << "does not match the maker's key";
-        QTest::newRow("signature of other bytes") << "other-bytes" << "does not match the maker's key";
-        QTest::newRow("signature cut short") << "short-sig" << "is 63 bytes long instead of 64";
-        QTest::newRow("bigger than an updater can be") << "too-big" << "is larger than 16 Bytes";
-        QTest::newRow("trickles in for ever") << "trickle" << "The download did not complete within 0.5 seconds.";
+        QTest::newRow("404") << "404"
+                             << "Not Found";
+        QTest::newRow("zero-byte body") << "empty"
+                                        << "The server sent an empty file.";
+        QTest::newRow("missing signature") << "no-sig"
+                                           << "No signature could be fetched from http://127.0.0.1";
+        QTest::newRow("signed by another key") << "other-key"
+                                               << "does not match the maker's key";
+        QTest::newRow("signature of other bytes") << "other-bytes"
+                                                  << "does not match the maker's key";
+        QTest::newRow("signature cut short") << "short-sig"
+                                             << "is 63 bytes long instead of 64";
+        QTest::newRow("bigger than an updater can be") << "too-big"
+                                                       << "is larger than 16 Bytes";
+        QTest::newRow("trickles in for ever") << "trickle"
+                                              << "The download did not complete within 0.5 seconds.";
     }
     // Nothing unverified ever reaches the disk or gets started.
     void failures()
@@ -296,7 +304,8 @@ private Q_SLOTS:
         QCOMPARE(boxes.shown.size(), 1);
         QCOMPARE(boxes.shown.at(0).title, QString("Warning"));
         QCOMPARE(boxes.shown.at(0).icon, MessageIcon::Critical);
-        QVERIFY(boxes.shown.at(0).text.startsWith("301:Error in call to BeginDownload().\n\nError Description: "));
+        QVERIFY(boxes.shown.at(0).text.startsWith(
+            "301:Error in call to BeginDownload().\n\nError Description: "));
         QTest::qWait(50);
         QVERIFY(errors.isEmpty());
         QVERIFY(complete.isEmpty());

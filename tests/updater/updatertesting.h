@@ -24,7 +24,8 @@ inline void serveSigned(LoopbackHttpServer &server, const TestSigner &signer, co
 // Every entry of folder, hidden ones included, sorted by name.
 inline QStringList entriesOf(const QString &folder)
 {
-    QStringList names = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    QStringList names =
+        QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     names.sort();
     return names;
 }

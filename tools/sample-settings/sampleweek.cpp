@@ -6,7 +6,10 @@ namespace tidemark::tools {
 
 namespace {
 
-QDate sundayOf(const QDate &date) { return date.addDays(-(date.dayOfWeek() % 7)); }
+QDate sundayOf(const QDate &date)
+{
+    return date.addDays(-(date.dayOfWeek() % 7));
+}
 
 } // namespace
 
@@ -15,7 +18,8 @@ QByteArray moveToWeekOf(const QByteArray &feed, const QDate &today, QString *err
     // Latin-1 maps every byte to one character and back, so bytes outside
     // the dates survive whatever the feed's encoding.
     QString text = QString::fromLatin1(feed);
-    static const QRegularExpression datePattern(QStringLiteral("(<date>(?:<!\\[CDATA\\[)?)(\\d{2})-(\\d{2})-(\\d{4})"));
+    static const QRegularExpression datePattern(
+        QStringLiteral("(<date>(?:<!\\[CDATA\\[)?)(\\d{2})-(\\d{2})-(\\d{4})"));
     QDate earliest;
     QRegularExpressionMatchIterator it = datePattern.globalMatch(text);
     while (it.hasNext()) {
@@ -38,8 +42,9 @@ QByteArray moveToWeekOf(const QByteArray &feed, const QDate &today, QString *err
         const QRegularExpressionMatch m = it.next();
         const QDate d(m.capturedView(4).toInt(), m.capturedView(2).toInt(), m.capturedView(3).toInt());
         out += QStringView(text).sliced(done, m.capturedStart(2) - done);
-        out += d.isValid() ? d.addDays(shift).toString(QStringLiteral("MM-dd-yyyy"))
-                           : m.captured(2) + QLatin1Char('-') + m.captured(3) + QLatin1Char('-') + m.captured(4);
+        out += d.isValid()
+                   ? d.addDays(shift).toString(QStringLiteral("MM-dd-yyyy"))
+                   : m.captured(2) + QLatin1Char('-') + m.captured(3) + QLatin1Char('-') + m.captured(4);
         done = m.capturedEnd(4);
     }
     out += QStringView(text).sliced(done);

@@ -32,13 +32,15 @@ QString sizeText(qint64 bytes)
 QString durationText(int msecs)
 {
     if (msecs % 1000 == 0)
-        return QString::number(msecs / 1000) + (msecs == 1000 ? QStringLiteral(" second") : QStringLiteral(" seconds"));
+        return QString::number(msecs / 1000) +
+               (msecs == 1000 ? QStringLiteral(" second") : QStringLiteral(" seconds"));
     return QString::number(msecs) + QStringLiteral(" milliseconds");
 }
 
 QString tooLarge(qint64 limit, const QString &size)
 {
-    return QStringLiteral("answer larger than ") + sizeText(limit) + QStringLiteral(" (") + size + QLatin1Char(')');
+    return QStringLiteral("answer larger than ") + sizeText(limit) + QStringLiteral(" (") + size +
+           QLatin1Char(')');
 }
 
 // Our own words for the statuses a feed server is likely to answer; the
@@ -46,20 +48,30 @@ QString tooLarge(qint64 limit, const QString &size)
 QString statusText(int status)
 {
     static const QHash<int, QString> phrases = {
-        {300, QStringLiteral("Multiple Choices")},   {301, QStringLiteral("Moved Permanently")},
-        {302, QStringLiteral("Found")},              {303, QStringLiteral("See Other")},
-        {304, QStringLiteral("Not Modified")},       {307, QStringLiteral("Temporary Redirect")},
-        {308, QStringLiteral("Permanent Redirect")}, {400, QStringLiteral("Bad Request")},
-        {401, QStringLiteral("Unauthorized")},       {403, QStringLiteral("Forbidden")},
-        {404, QStringLiteral("Not Found")},          {405, QStringLiteral("Method Not Allowed")},
-        {408, QStringLiteral("Request Timeout")},    {410, QStringLiteral("Gone")},
-        {429, QStringLiteral("Too Many Requests")},  {500, QStringLiteral("Internal Server Error")},
-        {501, QStringLiteral("Not Implemented")},    {502, QStringLiteral("Bad Gateway")},
-        {503, QStringLiteral("Service Unavailable")}, {504, QStringLiteral("Gateway Timeout")},
+        {300, QStringLiteral("Multiple Choices")},
+        {301, QStringLiteral("Moved Permanently")},
+        {302, QStringLiteral("Found")},
+        {303, QStringLiteral("See Other")},
+        {304, QStringLiteral("Not Modified")},
+        {307, QStringLiteral("Temporary Redirect")},
+        {308, QStringLiteral("Permanent Redirect")},
+        {400, QStringLiteral("Bad Request")},
+        {401, QStringLiteral("Unauthorized")},
+        {403, QStringLiteral("Forbidden")},
+        {404, QStringLiteral("Not Found")},
+        {405, QStringLiteral("Method Not Allowed")},
+        {408, QStringLiteral("Request Timeout")},
+        {410, QStringLiteral("Gone")},
+        {429, QStringLiteral("Too Many Requests")},
+        {500, QStringLiteral("Internal Server Error")},
+        {501, QStringLiteral("Not Implemented")},
+        {502, QStringLiteral("Bad Gateway")},
+        {503, QStringLiteral("Service Unavailable")},
+        {504, QStringLiteral("Gateway Timeout")},
     };
     const QString phrase = phrases.value(status);
-    return QStringLiteral("server answered ") + QString::number(status)
-        + (phrase.isEmpty() ? QString() : QLatin1Char(' ') + phrase);
+    return QStringLiteral("server answered ") + QString::number(status) +
+           (phrase.isEmpty() ? QString() : QLatin1Char(' ') + phrase);
 }
 
 // Names under the reserved .invalid domain never resolve; asking a name
@@ -72,7 +84,10 @@ bool isReservedInvalidHost(const QUrl &url)
     return host == QLatin1String("invalid") || host.endsWith(QLatin1String(".invalid"));
 }
 
-bool isWebScheme(const QString &scheme) { return scheme == QLatin1String("http") || scheme == QLatin1String("https"); }
+bool isWebScheme(const QString &scheme)
+{
+    return scheme == QLatin1String("http") || scheme == QLatin1String("https");
+}
 
 const QString kNotAnAddress = QStringLiteral("the address is not a valid http, https or file address");
 
@@ -129,10 +144,8 @@ QString FeedDownloadResult::failureStatus() const
 }
 
 FeedDownloader::FeedDownloader(QObject *parent)
-    : QObject(parent)
-    , m_manager(new QNetworkAccessManager(this))
-    , m_stallTimer(new QTimer(this))
-    , m_totalTimer(new QTimer(this))
+    : QObject(parent), m_manager(new QNetworkAccessManager(this)), m_stallTimer(new QTimer(this)),
+      m_totalTimer(new QTimer(this))
 {
     // Redirects are followed here, hop by hop (followRedirect): never to a
     // less safe scheme, never to a reserved name, never more than ten. Qt's
@@ -150,20 +163,35 @@ FeedDownloader::FeedDownloader(QObject *parent)
     });
 }
 
-FeedDownloader::~FeedDownloader() { dropReply(); }
+FeedDownloader::~FeedDownloader()
+{
+    dropReply();
+}
 
-void FeedDownloader::setStallTimeout(int msecs) { m_stallMsecs = std::max(1, msecs); }
+void FeedDownloader::setStallTimeout(int msecs)
+{
+    m_stallMsecs = std::max(1, msecs);
+}
 
-void FeedDownloader::setTotalTimeout(int msecs) { m_totalMsecs = std::max(1, msecs); }
+void FeedDownloader::setTotalTimeout(int msecs)
+{
+    m_totalMsecs = std::max(1, msecs);
+}
 
 void FeedDownloader::setExtraCaCertificates(const QList<QSslCertificate> &certificates)
 {
     m_extraCaCertificates = certificates;
 }
 
-void FeedDownloader::setMaxBytes(qint64 bytes) { m_maxBytes = std::max<qint64>(0, bytes); }
+void FeedDownloader::setMaxBytes(qint64 bytes)
+{
+    m_maxBytes = std::max<qint64>(0, bytes);
+}
 
-bool FeedDownloader::isPending() const { return m_pending; }
+bool FeedDownloader::isPending() const
+{
+    return m_pending;
+}
 
 void FeedDownloader::abandon()
 {
@@ -310,7 +338,8 @@ bool FeedDownloader::takeAvailable()
     const qint64 room = m_maxBytes - m_buffer.size();
     m_buffer += m_reply->read(room + 1);
     if (m_buffer.size() > m_maxBytes) {
-        fail(tooLarge(m_maxBytes, QStringLiteral("more than ") + QString::number(m_maxBytes) + QStringLiteral(" bytes")));
+        fail(tooLarge(m_maxBytes,
+                      QStringLiteral("more than ") + QString::number(m_maxBytes) + QStringLiteral(" bytes")));
         return false;
     }
     return true;
@@ -334,7 +363,8 @@ void FeedDownloader::followRedirect(const QUrl &location)
         fail(QStringLiteral("too many redirects"));
         return;
     }
-    if (!isWebScheme(scheme) || (from.scheme().toLower() == QLatin1String("https") && scheme != QLatin1String("https"))) {
+    if (!isWebScheme(scheme) ||
+        (from.scheme().toLower() == QLatin1String("https") && scheme != QLatin1String("https"))) {
         fail(QStringLiteral("redirected to a less safe address"));
         return;
     }
@@ -391,7 +421,8 @@ void FeedDownloader::onReplyFinished()
     const qint64 announced = lengthHeader.isValid() ? lengthHeader.toLongLong() : -1;
     const QNetworkReply::NetworkError error = m_reply->error();
     const QVariant location = m_reply->attribute(QNetworkRequest::RedirectionTargetAttribute);
-    if ((status == 301 || status == 302 || status == 303 || status == 307 || status == 308) && location.isValid()) {
+    if ((status == 301 || status == 302 || status == 303 || status == 307 || status == 308) &&
+        location.isValid()) {
         followRedirect(location.toUrl());
         return;
     }
@@ -400,9 +431,9 @@ void FeedDownloader::onReplyFinished()
         return;
     }
     if (error == QNetworkReply::NoError && announced >= 0 && m_buffer.size() < announced) {
-        fail(QStringLiteral("the connection closed before the whole answer arrived (")
-             + QString::number(m_buffer.size()) + QStringLiteral(" of ") + QString::number(announced)
-             + QStringLiteral(" bytes)"));
+        fail(QStringLiteral("the connection closed before the whole answer arrived (") +
+             QString::number(m_buffer.size()) + QStringLiteral(" of ") + QString::number(announced) +
+             QStringLiteral(" bytes)"));
         return;
     }
     switch (error) {
@@ -417,10 +448,10 @@ void FeedDownloader::onReplyFinished()
         return;
     case QNetworkReply::RemoteHostClosedError:
         if (announced >= 0 || !m_buffer.isEmpty())
-            fail(QStringLiteral("the connection closed before the whole answer arrived (")
-                 + QString::number(m_buffer.size())
-                 + (announced >= 0 ? QStringLiteral(" of ") + QString::number(announced) : QString())
-                 + QStringLiteral(" bytes)"));
+            fail(QStringLiteral("the connection closed before the whole answer arrived (") +
+                 QString::number(m_buffer.size()) +
+                 (announced >= 0 ? QStringLiteral(" of ") + QString::number(announced) : QString()) +
+                 QStringLiteral(" bytes)"));
         else
             fail(QStringLiteral("the server closed the connection without answering"));
         return;
@@ -428,7 +459,8 @@ void FeedDownloader::onReplyFinished()
         fail(QStringLiteral("the connection timed out"));
         return;
     case QNetworkReply::SslHandshakeFailedError:
-        fail(QStringLiteral("the secure connection could not be set up (") + m_reply->errorString() + QLatin1Char(')'));
+        fail(QStringLiteral("the secure connection could not be set up (") + m_reply->errorString() +
+             QLatin1Char(')'));
         return;
     case QNetworkReply::TooManyRedirectsError:
         fail(QStringLiteral("too many redirects"));

@@ -30,7 +30,7 @@ struct FeedValidators
 
 struct FeedDownloadResult
 {
-    QString address;  // as requested
+    QString address; // as requested
     bool ok = false;
     QByteArray bytes; // the whole body when ok
     QString reason;   // when failed, in our own words: "host not found",

@@ -147,9 +147,9 @@ bool matchAcrossJoin(QStringView left, QStringView right)
         const QStringView find = kSteps[s].find;
         for (qsizetype k = 1; k < find.size(); ++k) {
             // k characters on the left, the rest on the right
-            if (find[k - 1] == left.back() && find[k] == right.front() && k <= left.size()
-                && find.size() - k <= right.size() && left.endsWith(find.first(k))
-                && right.startsWith(find.sliced(k)))
+            if (find[k - 1] == left.back() && find[k] == right.front() && k <= left.size() &&
+                find.size() - k <= right.size() && left.endsWith(find.first(k)) &&
+                right.startsWith(find.sliced(k)))
                 return true;
         }
     }

@@ -24,16 +24,16 @@ QString reportTime(const QDateTime &wall)
 {
     const QLocale locale = QLocale::system();
     const QString sep = timeSeparator(locale);
-    return locale.toString(wall.date(), QStringLiteral("dd-MMM-yyyy")) + QLatin1Char(' ')
-        + locale.toString(wall.time(), QStringLiteral("HH'") + sep + QStringLiteral("'mm'") + sep
-                                           + QStringLiteral("'ss"));
+    return locale.toString(wall.date(), QStringLiteral("dd-MMM-yyyy")) + QLatin1Char(' ') +
+           locale.toString(wall.time(), QStringLiteral("HH'") + sep + QStringLiteral("'mm'") + sep +
+                                            QStringLiteral("'ss"));
 }
 
 QString offsetText(const LocalZoneInfo &info)
 {
     // Hours towards zero, minutes with the offset's sign.
-    return QStringLiteral("GMT offset: ") + QString::number(info.offsetMinutes / 60)
-        + QStringLiteral(" hours, ") + QString::number(info.offsetMinutes % 60) + QStringLiteral(" minutes");
+    return QStringLiteral("GMT offset: ") + QString::number(info.offsetMinutes / 60) +
+           QStringLiteral(" hours, ") + QString::number(info.offsetMinutes % 60) + QStringLiteral(" minutes");
 }
 
 } // namespace
@@ -46,7 +46,8 @@ QString LocalZoneText(int n, const LocalZoneInfo &info)
     case 2:
         return QStringLiteral("Local time: ") + reportTime(info.localTime);
     case 3:
-        return offsetText(info) + (info.daylight ? QStringLiteral(" DST is in effect") : QStringLiteral(" DST is not in effect"));
+        return offsetText(info) + (info.daylight ? QStringLiteral(" DST is in effect")
+                                                 : QStringLiteral(" DST is not in effect"));
     case 4:
         return QStringLiteral("GMT time: ") + reportTime(info.gmtTime);
     default:
@@ -54,17 +55,23 @@ QString LocalZoneText(int n, const LocalZoneInfo &info)
     }
 }
 
-QString LocalZoneText(int n) { return LocalZoneText(n, localZoneAt(Clock::now())); }
+QString LocalZoneText(int n)
+{
+    return LocalZoneText(n, localZoneAt(Clock::now()));
+}
 
 QString LocalZoneReport(const LocalZoneInfo &info)
 {
     const QString crlf = QStringLiteral("\r\n");
-    return LocalZoneText(1, info) + crlf + LocalZoneText(2, info) + crlf + offsetText(info) + crlf
-        + (info.daylight ? QStringLiteral("Daylight Savings Time is in effect")
-                         : QStringLiteral("Daylight Savings Time is not in effect"))
-        + crlf + LocalZoneText(4, info) + crlf;
+    return LocalZoneText(1, info) + crlf + LocalZoneText(2, info) + crlf + offsetText(info) + crlf +
+           (info.daylight ? QStringLiteral("Daylight Savings Time is in effect")
+                          : QStringLiteral("Daylight Savings Time is not in effect")) +
+           crlf + LocalZoneText(4, info) + crlf;
 }
 
-QString LocalZoneReport() { return LocalZoneReport(localZoneAt(Clock::now())); }
+QString LocalZoneReport()
+{
+    return LocalZoneReport(localZoneAt(Clock::now()));
+}
 
 } // namespace tidemark

@@ -18,6 +18,9 @@ QString LocalZoneText(int n, const LocalZoneInfo &info);
 QString LocalZoneReport();
 QString LocalZoneReport(const LocalZoneInfo &info);
 
-inline QString localZoneReportTitle() { return QStringLiteral("Time Zone Info"); }
+inline QString localZoneReportTitle()
+{
+    return QStringLiteral("Time Zone Info");
+}
 
 } // namespace tidemark

@@ -23,9 +23,9 @@ const std::array<QString, kPieCurrencies> &PieCurrencyOrder()
 
 QColor ConsolePaletteColour(int entry)
 {
-    static const std::array<QRgb, 16> palette = {
-        0x000000, 0x000080, 0x008000, 0x008080, 0x800000, 0x800080, 0x808000, 0xC0C0C0,
-        0x808080, 0x0000FF, 0x00FF00, 0x00FFFF, 0xFF0000, 0xFF00FF, 0xFFFF00, 0xFFFFFF};
+    static const std::array<QRgb, 16> palette = {0x000000, 0x000080, 0x008000, 0x008080, 0x800000, 0x800080,
+                                                 0x808000, 0xC0C0C0, 0x808080, 0x0000FF, 0x00FF00, 0x00FFFF,
+                                                 0xFF0000, 0xFF00FF, 0xFFFF00, 0xFFFFFF};
     return QColor(palette.at(static_cast<std::size_t>(entry & 15)));
 }
 
@@ -35,7 +35,10 @@ QColor PieColour(int k)
     return ConsolePaletteColour(1 + (7 + k) % 15);
 }
 
-float PieValue(int count) { return count != 0 ? static_cast<float>(count) : 0.1f; }
+float PieValue(int count)
+{
+    return count != 0 ? static_cast<float>(count) : 0.1f;
+}
 
 std::vector<float> PieBoundaryAngles(std::span<const float> values)
 {

@@ -25,8 +25,7 @@ public:
     // What has been drawn, at the screen's pixel ratio.
     QImage image() const;
     // Draws into the kept picture; the widget repaints afterwards.
-    template <typename Draw>
-    void draw(Draw drawing)
+    template <typename Draw> void draw(Draw drawing)
     {
         fitImage();
         {

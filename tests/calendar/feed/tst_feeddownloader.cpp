@@ -1,5 +1,4 @@
 #include "calendar/feed/feeddownloader.h"
-
 #include "support/httpserver.h"
 
 #include <QElapsedTimer>
@@ -72,7 +71,10 @@ private Q_SLOTS:
         QCOMPARE(result.bytes, r.body);
         QVERIFY(!d.isPending());
         // Asked past any cache on the way.
-        QVERIFY(m_server.requestHeaders(QStringLiteral("/week")).last().toLower().contains("cache-control: no-cache"));
+        QVERIFY(m_server.requestHeaders(QStringLiteral("/week"))
+                    .last()
+                    .toLower()
+                    .contains("cache-control: no-cache"));
     }
 
     void failuresInOurWords_data()
@@ -85,14 +87,15 @@ private Q_SLOTS:
         QTest::newRow("unusual status") << answer(599, "<b>odd</b>") << "server answered 599";
         HttpResponse cut = answer(200, "OK", QByteArray(1500, 'a'));
         cut.cutAfterBytes = 1000;
-        QTest::newRow("cut short") << cut
-                                   << "the connection closed before the whole answer arrived (1000 of 1500 bytes)";
+        QTest::newRow("cut short")
+            << cut << "the connection closed before the whole answer arrived (1000 of 1500 bytes)";
         HttpResponse big = answer(200, "OK", QByteArray(3000, 'a'));
         QTest::newRow("announced too large") << big << "answer larger than 2 KiB (3000 bytes)";
         big.sendContentLength = false;
         QTest::newRow("grows too large") << big << "answer larger than 2 KiB (more than 2048 bytes)";
         HttpResponse toInvalid = answer(302, "Found");
-        toInvalid.headers.append(qMakePair(QByteArray("Location"), QByteArray("http://feeds.example.invalid/week")));
+        toInvalid.headers.append(
+            qMakePair(QByteArray("Location"), QByteArray("http://feeds.example.invalid/week")));
         QTest::newRow("redirect to a reserved name") << toInvalid << "host not found";
         HttpResponse toFile = answer(302, "Found");
         toFile.headers.append(qMakePair(QByteArray("Location"), QByteArray("file:///etc/passwd")));
@@ -102,7 +105,8 @@ private Q_SLOTS:
     {
         QFETCH(HttpResponse, response);
         QFETCH(QString, reason);
-        const QString path = QStringLiteral("/f/") + QString::fromLatin1(QTest::currentDataTag()).replace(' ', '-');
+        const QString path =
+            QStringLiteral("/f/") + QString::fromLatin1(QTest::currentDataTag()).replace(' ', '-');
         m_server.setResponse(path, response);
         FeedDownloader d;
         d.setMaxBytes(2048);
@@ -110,7 +114,8 @@ private Q_SLOTS:
         const FeedDownloadResult result = fetch(d, address);
         QVERIFY(!result.ok);
         QCOMPARE(result.reason, reason);
-        QCOMPARE(result.failureStatus(), QStringLiteral("Download failed: ") + reason + QStringLiteral(" (") + address + ')');
+        QCOMPARE(result.failureStatus(),
+                 QStringLiteral("Download failed: ") + reason + QStringLiteral(" (") + address + ')');
         QVERIFY(result.bytes.isEmpty());
     }
 
@@ -118,7 +123,8 @@ private Q_SLOTS:
     {
         m_server.setResponse(QStringLiteral("/moved-target"), answer(200, "OK", "the week"));
         HttpResponse moved = answer(301, "Moved Permanently");
-        moved.headers.append(qMakePair(QByteArray("Location"), m_server.url(QStringLiteral("/moved-target")).toEncoded()));
+        moved.headers.append(
+            qMakePair(QByteArray("Location"), m_server.url(QStringLiteral("/moved-target")).toEncoded()));
         m_server.setResponse(QStringLiteral("/moved"), moved);
         FeedDownloader d;
         const FeedDownloadResult result = fetch(d, m_server.url(QStringLiteral("/moved")).toString());
@@ -248,8 +254,8 @@ private Q_SLOTS:
     void refusedConnection()
     {
         FeedDownloader d;
-        const FeedDownloadResult result
-            = fetch(d, QStringLiteral("http://127.0.0.1:%1/week").arg(LoopbackHttpServer::closedPort()));
+        const FeedDownloadResult result =
+            fetch(d, QStringLiteral("http://127.0.0.1:%1/week").arg(LoopbackHttpServer::closedPort()));
         QVERIFY(!result.ok);
         QCOMPARE(result.reason, QStringLiteral("connection refused"));
     }
@@ -267,7 +273,8 @@ private Q_SLOTS:
         FeedDownloadResult named;
         named.address = QStringLiteral("https://a.example/w");
         named.reason = QStringLiteral("no data received for 30 seconds");
-        QCOMPARE(named.failureStatus(), QStringLiteral("Download failed: no data received for 30 seconds (https://a.example/w)"));
+        QCOMPARE(named.failureStatus(),
+                 QStringLiteral("Download failed: no data received for 30 seconds (https://a.example/w)"));
     }
 
     // Every piece resets the wait: a transfer slower in total than the
@@ -313,15 +320,24 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("address");
         QTest::addColumn<QString>("reason");
-        QTest::newRow("empty") << "" << "the address is empty";
-        QTest::newRow("blanks") << "   " << "the address is empty";
-        QTest::newRow("no scheme") << "feeds.example.com/week.xml" << "the address is not a valid http, https or file address";
-        QTest::newRow("other scheme") << "ftp://127.0.0.1/week.xml" << "the address is not a valid http, https or file address";
-        QTest::newRow("no host") << "http:///week.xml" << "the address is not a valid http, https or file address";
-        QTest::newRow("malformed") << "http://[::1/week" << "the address is not a valid http, https or file address";
-        QTest::newRow("remote file") << "file://server/share/week.xml" << "the address is not a valid http, https or file address";
-        QTest::newRow("reserved name") << "https://feeds.tidemark.invalid/quarry/tallybook/index.php?t=forex" << "host not found";
-        QTest::newRow("reserved name, capitals and dot") << "http://FEEDS.INVALID./x" << "host not found";
+        QTest::newRow("empty") << ""
+                               << "the address is empty";
+        QTest::newRow("blanks") << "   "
+                                << "the address is empty";
+        QTest::newRow("no scheme") << "feeds.example.com/week.xml"
+                                   << "the address is not a valid http, https or file address";
+        QTest::newRow("other scheme") << "ftp://127.0.0.1/week.xml"
+                                      << "the address is not a valid http, https or file address";
+        QTest::newRow("no host") << "http:///week.xml"
+                                 << "the address is not a valid http, https or file address";
+        QTest::newRow("malformed") << "http://[::1/week"
+                                   << "the address is not a valid http, https or file address";
+        QTest::newRow("remote file") << "file://server/share/week.xml"
+                                     << "the address is not a valid http, https or file address";
+        QTest::newRow("reserved name") << "https://feeds.tidemark.invalid/quarry/tallybook/index.php?t=forex"
+                                       << "host not found";
+        QTest::newRow("reserved name, capitals and dot") << "http://FEEDS.INVALID./x"
+                                                         << "host not found";
     }
     void addressesThatFailAtOnce()
     {
@@ -342,7 +358,8 @@ private Q_SLOTS:
         if (address.trimmed().isEmpty())
             QCOMPARE(status, QStringLiteral("Download failed: ") + reason);
         else
-            QCOMPARE(status, QStringLiteral("Download failed: ") + reason + QStringLiteral(" (") + address + ')');
+            QCOMPARE(status,
+                     QStringLiteral("Download failed: ") + reason + QStringLiteral(" (") + address + ')');
     }
 
     void fileAddresses()
@@ -371,7 +388,8 @@ private Q_SLOTS:
         QCOMPARE(result.reason, QStringLiteral("not a regular file"));
         d.setMaxBytes(1000);
         result = fetch(d, QUrl::fromLocalFile(path).toString());
-        QCOMPARE(result.reason, QStringLiteral("answer larger than 1000 bytes (%1 bytes)").arg(realWeek().size()));
+        QCOMPARE(result.reason,
+                 QStringLiteral("answer larger than 1000 bytes (%1 bytes)").arg(realWeek().size()));
     }
 };
 

@@ -18,7 +18,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("input");
         QTest::addColumn<QString>("expected");
         QTest::newRow("declaration removed")
-            << "<?xml version=\"1.0\" encoding=\"windows-1252\"?><title>A</title>" << "<title>A</title>";
+            << "<?xml version=\"1.0\" encoding=\"windows-1252\"?><title>A</title>"
+            << "<title>A</title>";
         QTest::newRow("single-quoted declaration stays")
             << "<?xml version='1.0' encoding='windows-1252'?><title>A</title>"
             << "<?xml version='1.0' encoding='windows-1252'?><title>A</title>";
@@ -29,27 +30,44 @@ private Q_SLOTS:
         QTest::newRow("date and time joined")
             << "<date><![CDATA[01-05-2025]]></date>\r\n\t\t<time><![CDATA[8:30am]]></time>"
             << "<date>01-05-2025 8:30am</time>";
-        QTest::newRow("empty impact") << "<impact />" << "<impact>Unknown</impact>";
-        QTest::newRow("empty impact without blank stays") << "<impact/>" << "<impact/>";
+        QTest::newRow("empty impact") << "<impact />"
+                                      << "<impact>Unknown</impact>";
+        QTest::newRow("empty impact without blank stays") << "<impact/>"
+                                                          << "<impact/>";
         QTest::newRow("empty forecast and previous, both forms")
-            << "<forecast /><previous /><forecast/><previous/>x" << "x";
-        QTest::newRow("bond") << "German 10-y Bond Auction" << "German  10 Year Bond Auction";
-        QTest::newRow("ampersand doubled once") << "S&P 500 &amp;" << "S&&P 500 &&amp;";
+            << "<forecast /><previous /><forecast/><previous/>x"
+            << "x";
+        QTest::newRow("bond") << "German 10-y Bond Auction"
+                              << "German  10 Year Bond Auction";
+        QTest::newRow("ampersand doubled once") << "S&P 500 &amp;"
+                                                << "S&&P 500 &&amp;";
         QTest::newRow("abbreviations after a blank")
-            << "GDP m/m, GDP q/q, GDP y/y" << "GDP : Month Over Month, GDP : Quarter Over Quarter, GDP : Year Over Year";
-        QTest::newRow("capitals and line start untouched") << "m/m GDP Q/Q" << "m/m GDP Q/Q";
-        QTest::newRow("vertical bar") << "3.10|1.6" << "3.10 @ 1.6";
-        QTest::newRow("italic suffixes") << "2pm<i> 9am<i>" << "2 PM<i> 9 AM<i>";
-        QTest::newRow("control characters") << "a\vb\tc\rd\ne\r\nf" << "abcdef";
-        QTest::newRow("empty") << "" << "";
-        QTest::newRow("non-Latin text passes") << "Zinssatz \u20AC \u65E5\u672C" << "Zinssatz \u20AC \u65E5\u672C";
+            << "GDP m/m, GDP q/q, GDP y/y"
+            << "GDP : Month Over Month, GDP : Quarter Over Quarter, GDP : Year Over Year";
+        QTest::newRow("capitals and line start untouched") << "m/m GDP Q/Q"
+                                                           << "m/m GDP Q/Q";
+        QTest::newRow("vertical bar") << "3.10|1.6"
+                                      << "3.10 @ 1.6";
+        QTest::newRow("italic suffixes") << "2pm<i> 9am<i>"
+                                         << "2 PM<i> 9 AM<i>";
+        QTest::newRow("control characters") << "a\vb\tc\rd\ne\r\nf"
+                                            << "abcdef";
+        QTest::newRow("empty") << ""
+                               << "";
+        QTest::newRow("non-Latin text passes") << "Zinssatz \u20AC \u65E5\u672C"
+                                               << "Zinssatz \u20AC \u65E5\u672C";
         // Removals that join their neighbours into a later step's text: the
         // later step sees the joined text, as it does step after step.
-        QTest::newRow("removal joins a later step") << "p<event>m<i>" << " PM<i>";
-        QTest::newRow("time blank joins an abbreviation") << "<time>m/m" << " : Month Over Month";
-        QTest::newRow("removal joins a later step's tag") << "]]<![CDATA[>" << "";
-        QTest::newRow("removal joins an earlier step's tag") << "<![CD]]>ATA[" << "<![CDATA[";
-        QTest::newRow("line end split by a tag") << "a\r<event>\nb" << "ab";
+        QTest::newRow("removal joins a later step") << "p<event>m<i>"
+                                                    << " PM<i>";
+        QTest::newRow("time blank joins an abbreviation") << "<time>m/m"
+                                                          << " : Month Over Month";
+        QTest::newRow("removal joins a later step's tag") << "]]<![CDATA[>"
+                                                          << "";
+        QTest::newRow("removal joins an earlier step's tag") << "<![CD]]>ATA["
+                                                             << "<![CDATA[";
+        QTest::newRow("line end split by a tag") << "a\r<event>\nb"
+                                                 << "ab";
     }
     void steps()
     {
@@ -74,7 +92,8 @@ private Q_SLOTS:
 
     void realWeeksMatchTheStepByStepForm()
     {
-        const QStringList weeks = QDir(QStringLiteral(TIDEMARK_TEST_DATA_DIR)).entryList({QStringLiteral("ff-week-*.xml")});
+        const QStringList weeks =
+            QDir(QStringLiteral(TIDEMARK_TEST_DATA_DIR)).entryList({QStringLiteral("ff-week-*.xml")});
         QCOMPARE(weeks.size(), 6);
         for (const QString &week : weeks) {
             const QString text = BytesToText(test::readTestData(week));

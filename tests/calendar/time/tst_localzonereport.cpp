@@ -1,5 +1,4 @@
 #include "calendar/time/localzonereport.h"
-
 #include "platform/clock.h"
 
 #include <QTest>
@@ -29,7 +28,8 @@ private Q_SLOTS:
         QTest::addColumn<bool>("daylight");
         QTest::addColumn<QString>("expected");
         QTest::newRow("GMT+8") << -480 << false << "GMT offset: -8 hours, 0 minutes DST is not in effect";
-        QTest::newRow("GMT+5:30") << -330 << false << "GMT offset: -5 hours, -30 minutes DST is not in effect";
+        QTest::newRow("GMT+5:30") << -330 << false
+                                  << "GMT offset: -5 hours, -30 minutes DST is not in effect";
         QTest::newRow("GMT-5 in summer") << 240 << true << "GMT offset: 4 hours, 0 minutes DST is in effect";
         QTest::newRow("GMT-3:30") << 210 << false << "GMT offset: 3 hours, 30 minutes DST is not in effect";
         QTest::newRow("GMT") << 0 << false << "GMT offset: 0 hours, 0 minutes DST is not in effect";
@@ -50,11 +50,13 @@ private Q_SLOTS:
         QCOMPARE(LocalZoneText(4, info), QStringLiteral("GMT time: 05-Jan-2025 08:30:00"));
         QCOMPARE(LocalZoneText(0, info), QString());
         QCOMPARE(LocalZoneText(5, info), QString());
-        QCOMPARE(LocalZoneReport(info),
-                 QStringLiteral("Time Zone: Somewhere Time\r\nLocal time: 05-Jan-2025 16:30:00\r\n"
-                                "GMT offset: -8 hours, 0 minutes\r\nDaylight Savings Time is not in effect\r\n"
-                                "GMT time: 05-Jan-2025 08:30:00\r\n"));
-        QVERIFY(LocalZoneReport(zone(240, true)).contains(QStringLiteral("\r\nDaylight Savings Time is in effect\r\n")));
+        QCOMPARE(
+            LocalZoneReport(info),
+            QStringLiteral("Time Zone: Somewhere Time\r\nLocal time: 05-Jan-2025 16:30:00\r\n"
+                           "GMT offset: -8 hours, 0 minutes\r\nDaylight Savings Time is not in effect\r\n"
+                           "GMT time: 05-Jan-2025 08:30:00\r\n"));
+        QVERIFY(LocalZoneReport(zone(240, true))
+                    .contains(QStringLiteral("\r\nDaylight Savings Time is in effect\r\n")));
     }
 
     // What the computer's own zone reports, at instants the clock is set to.
@@ -80,7 +82,8 @@ private Q_SLOTS:
             QCOMPARE(summer.localTime.time(), QTime(8, 0));
             QCOMPARE(summer.name, QStringLiteral("Eastern Daylight Time"));
             QCOMPARE(winterLine, QStringLiteral("GMT offset: 5 hours, 0 minutes DST is not in effect"));
-            QVERIFY(winterReport.startsWith(QStringLiteral("Time Zone: Eastern Standard Time\r\nLocal time: 15-Jan-2025 07:00:00\r\n")));
+            QVERIFY(winterReport.startsWith(
+                QStringLiteral("Time Zone: Eastern Standard Time\r\nLocal time: 15-Jan-2025 07:00:00\r\n")));
         } else {
             QSKIP("no expectations for this zone");
         }
