@@ -4,6 +4,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh test
+# Every C++ file keeps the repository's format; a file that drifts fails here.
+bash scripts/format.sh --check
 # The tests read dates and numbers in a fixed English locale.
 if ! locale -a 2>/dev/null | grep -qi '^en_US.utf8$'; then
     if [ "$(id -u)" -eq 0 ]; then sudo=(); else sudo=(sudo); fi
