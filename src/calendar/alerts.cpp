@@ -76,7 +76,6 @@ void AlertController::CheckEventAlert()
         return;
     static const EventTable empty;
     m_alertText = FindUpcomingEvent(m_table ? m_table() : empty, Clock::now());
-    Q_EMIT alertTextChanged(m_alertText);
     if (m_boxOpen)
         return;
     m_boxOpen = true;

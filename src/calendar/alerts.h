@@ -39,7 +39,6 @@ public:
     // What a click on the check box does: takes the new state, then checks
     // (ticking shows the alert at once; unticking shows nothing).
     void setAlertOn(bool on);
-    bool isAlertOn() const { return m_on; }
 
     // With alerts on: recomputes AlertText from the table and Clock::now(),
     // then shows it in a box (OK only, no icon). While a box is open, a
@@ -55,9 +54,6 @@ public:
     void setDialogParent(QWidget *parent) { m_dialogParent = parent; }
 
     QTimer *timer() const { return m_timer; }
-
-Q_SIGNALS:
-    void alertTextChanged(const QString &text);
 
 private:
     TableProvider m_table;

@@ -353,11 +353,6 @@ void NotificationPlanner::reschedule()
     check();
 }
 
-QDateTime NotificationPlanner::nextCheck() const
-{
-    return m_alarm->at();
-}
-
 void NotificationPlanner::check()
 {
     // A handler of due() may run an event loop (a message box); a check from

@@ -126,7 +126,6 @@ public:
     // The table changed (a download, a refresh, a zone or news type): looks
     // again now and sets the alarm for the next moment.
     void reschedule();
-    QDateTime nextCheck() const;
 
 Q_SIGNALS:
     void due(const DueNotification &notification);

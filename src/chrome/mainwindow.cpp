@@ -102,17 +102,17 @@ MainWindow::MainWindow(const QDBusConnection &notificationBus, QWidget *parent)
     fill(this, Qt::white);
     setFixedSize(tw(kWidth), tw(kHeight));
 
-    m_header = new HeaderBar(this);
-    m_header->setGeometry(twRect(0, 0, kWidth, kHeaderHeight));
+    auto *header = new HeaderBar(this);
+    header->setGeometry(twRect(0, 0, kWidth, kHeaderHeight));
 
-    m_menuBand = new QWidget(this);
-    m_menuBand->setObjectName(QStringLiteral("MENUBAR_BAND"));
-    m_menuBand->setGeometry(twRect(0, kHeaderHeight, kWidth, kMenuBandHeight));
-    m_appMenuBar = new AppMenuBar(m_menuBand);
-    m_appMenuBar->setGeometry(m_menuBand->rect());
+    auto *menuBand = new QWidget(this);
+    menuBand->setObjectName(QStringLiteral("MENUBAR_BAND"));
+    menuBand->setGeometry(twRect(0, kHeaderHeight, kWidth, kMenuBandHeight));
+    m_appMenuBar = new AppMenuBar(menuBand);
+    m_appMenuBar->setGeometry(menuBand->rect());
     connect(m_appMenuBar, &AppMenuBar::preferencesRequested, this, &MainWindow::showPreferences);
-    connect(m_header, &HeaderBar::aboutRequested, this, [] { showAboutWindow(); });
-    connect(m_header, &HeaderBar::donateRequested, this, [] { showDonationWindow(); });
+    connect(header, &HeaderBar::aboutRequested, this, [] { showAboutWindow(); });
+    connect(header, &HeaderBar::donateRequested, this, [] { showDonationWindow(); });
 
     auto *content = new QWidget(this);
     content->setObjectName(QStringLiteral("PIC_CONTENT"));

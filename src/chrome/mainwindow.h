@@ -18,7 +18,6 @@ class AppMenuBar;
 class CalendarWidget;
 class EventNotifications;
 class FeedCopies;
-class HeaderBar;
 class PreferencesDialog;
 class RequestLimiter;
 class WindowChannel;
@@ -47,10 +46,6 @@ public:
     // Moves a control by the two offsets (twips): first down, then across.
     static void MoveComponentSection(QWidget *control, double xOffset, double yOffset);
 
-    HeaderBar *headerBar() const { return m_header; }
-    // Where the app menu bar goes: an empty widget without a layout, 720 twips
-    // high across the window under the banner.
-    QWidget *menuBarBand() const { return m_menuBand; }
     CalendarWidget *calendar() const { return m_calendar; }
     EventNotifications *notifications() const { return m_notifications; }
     AppMenuBar *appMenuBar() const { return m_appMenuBar; }
@@ -84,8 +79,6 @@ private:
     // What the first frame need not wait for: the first download.
     void startAfterFirstFrame();
 
-    HeaderBar *m_header = nullptr;
-    QWidget *m_menuBand = nullptr;
     CalendarWidget *m_calendar = nullptr;
     EventNotifications *m_notifications = nullptr;
     QFrame *m_serverPanel = nullptr; // PIC_ADDMANUAL

@@ -84,7 +84,6 @@ QString DesktopNotifier::reasonFor(const QString &errorName, const QString &mess
 
 void DesktopNotifier::fail(const QString &reason, const DesktopNotification &notification)
 {
-    m_available = false;
     Q_EMIT unavailable(reason, notification);
 }
 
@@ -106,7 +105,6 @@ void DesktopNotifier::probe()
             fail(reasonFor(reply.error().name(), reply.error().message()), DesktopNotification());
             return;
         }
-        m_available = true;
         Q_EMIT available(reply.argumentAt<0>());
     });
 }
@@ -143,7 +141,6 @@ void DesktopNotifier::notify(const DesktopNotification &notification)
                     fail(reasonFor(reply.error().name(), reply.error().message()), notification);
                     return;
                 }
-                m_available = true;
                 const uint id = reply.value();
                 m_keys.insert(id, notification.key);
                 Q_EMIT delivered(notification.key, id);

@@ -41,8 +41,6 @@ public:
     // unavailable() (the notification is handed back with the reason).
     void notify(const DesktopNotification &notification);
 
-    // What a probe or a call found last; true until something failed.
-    bool isAvailable() const { return m_available; }
     int pendingCalls() const { return m_pending; }
 
 Q_SIGNALS:
@@ -65,7 +63,6 @@ private:
     // Shown notifications by id. Kept after they close: some servers send the
     // close before the click, and a week brings a few hundred at most.
     QHash<uint, QString> m_keys;
-    bool m_available = true;
     int m_pending = 0;
 };
 

@@ -184,13 +184,6 @@ bool matchAcross(QStringView window, qsizetype cut)
 
 } // namespace
 
-const NormalizerStep *normalizerSteps(int *count)
-{
-    if (count)
-        *count = kStepCount;
-    return kSteps;
-}
-
 QString normalizeStepByStep(const QString &text)
 {
     QString out = text;

@@ -13,9 +13,6 @@ struct NormalizerStep
     QStringView replaceWith;
 };
 
-// The replacement steps in the order they apply.
-const NormalizerStep *normalizerSteps(int *count);
-
 // Applies the steps one after another, each over the whole text.
 QString normalizeStepByStep(const QString &text);
 

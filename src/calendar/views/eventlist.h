@@ -44,8 +44,6 @@ public:
 
     // The keyboard highlight, -1 for none.
     int highlightedRow() const { return m_highlight; }
-    // The row that last took the focus, -1 once the list lost it.
-    int focusedRow() const { return m_focusRow; }
 
     // The menu of row i (right click or the Menu key): "Open event page" when
     // the event has an http or https page, "Copy", "Add to calendar (.ics)…".

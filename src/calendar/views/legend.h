@@ -25,9 +25,6 @@ public:
     // Paints the count boxes in the impact colours of the list.
     void SetLegendColours();
 
-    // The count box of an impact (CL_HIGH ... CL_NULL).
-    QLabel *countBox(ImpactClass impact) const { return m_boxes[int(impact)].box; }
-
     // Whether an impact's rows are shown, and a box's click: what assistive
     // technology reads as a box's checked state and does as its toggle.
     bool isImpactShown(ImpactClass impact) const;
