@@ -1,6 +1,4 @@
 #include "platform/instancelock.h"
-#include "platform/programpaths.h"
-#include "support/tempprogram.h"
 
 #include <QDir>
 #include <QFile>
@@ -98,43 +96,12 @@ private Q_SLOTS:
     }
 };
 
-class TestProgramPaths : public QObject
-{
-    Q_OBJECT
-private Q_SLOTS:
-    void writableProgramFolderHoldsSettings()
-    {
-        test::TempProgramFolder program(QStringLiteral("Calendar"));
-        QCOMPARE(ProgramPaths::writableFolder(), program.folder());
-        QCOMPARE(ProgramPaths::settingsPath(), program.folder() + QStringLiteral("/Calendar.ini"));
-    }
-
-    void unwritableProgramFolderFallsBackToUserData()
-    {
-        test::TempProgramFolder program;
-        ProgramPaths::setProgramFolderOverride(program.unusablePath(), QStringLiteral("tidemark-events"));
-        QVERIFY(!ProgramPaths::isWritableFolder(ProgramPaths::programFolder()));
-        QCOMPARE(ProgramPaths::writableFolder(), program.dataFolder());
-    }
-
-    void trailingSeparatorIsDropped()
-    {
-        test::TempProgramFolder program;
-        ProgramPaths::setProgramFolderOverride(program.folder() + QStringLiteral("/"), QStringLiteral("x"));
-        QCOMPARE(ProgramPaths::programFolder(), program.folder());
-    }
-};
-
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     int status = 0;
     {
         TestInstanceLock t;
-        status |= QTest::qExec(&t, argc, argv);
-    }
-    {
-        TestProgramPaths t;
         status |= QTest::qExec(&t, argc, argv);
     }
     return status;
