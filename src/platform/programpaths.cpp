@@ -100,7 +100,9 @@ QString ProgramPaths::writableFolder()
             QStringLiteral("Settings are kept in %1: the program folder %2 %3, so %4 there is not used")
                 .arg(QDir::toNativeSeparators(g_writableFolder), QDir::toNativeSeparators(folder), why,
                      passedOver.fileName());
-    g_chosen = true;
+    // Before the application object exists the program folder is not known
+    // yet: nothing is kept from such an early call.
+    g_chosen = QCoreApplication::instance() || !g_folderOverride.isEmpty();
     return g_writableFolder;
 }
 
