@@ -247,6 +247,13 @@ void CalendarModel::setStatus(const QString &text)
     Q_EMIT statusChanged(text);
 }
 
+void CalendarModel::setStartNotice(const QString &text)
+{
+    m_startNotice = text;
+    if (!text.isEmpty())
+        setStatus(text);
+}
+
 void CalendarModel::setWaiting(bool waiting)
 {
     if (m_waiting == waiting)
@@ -497,6 +504,8 @@ void CalendarModel::OnFeedDownloaded(const FeedDownloadResult &result)
                   QLatin1Char(')'));
     else if (m_table.isEmpty())
         setStatus(QStringLiteral("No events were found in the feed (") + result.address + QLatin1Char(')'));
+    else if (!m_startNotice.isEmpty())
+        setStatus(std::exchange(m_startNotice, QString()));
     else if (!m_zoneNotice.isEmpty())
         setStatus(m_zoneNotice);
     if (result.status == 429)

@@ -254,6 +254,10 @@ public:
     QString status() const { return m_status; }
     // Puts a text of the calendar's own (an export's outcome) on the status bar.
     void reportStatus(const QString &text) { setStatus(text); }
+    // A notice about the start itself (where the settings live): shown at once
+    // and in place of the plain outcome of the first download that shows a
+    // week, so that the download's own texts do not hide it; then dropped.
+    void setStartNotice(const QString &text);
 
 Q_SIGNALS:
     // Raised once per completed download with the decoded text; a handler may
@@ -388,6 +392,7 @@ private:
     // Why the saved named zone is not the one applied; repeated after each
     // download until the user picks a zone.
     QString m_zoneNotice;
+    QString m_startNotice;
 
     int m_filterMode = AllEventsView;
     QString m_selectedCountry;

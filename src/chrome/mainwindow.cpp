@@ -15,6 +15,7 @@
 #include "menubar/appmenubar.h"
 #include "platform/gui/qtmessageboxes.h"
 #include "platform/messageboxes.h"
+#include "platform/programpaths.h"
 #include "platform/windowchannel.h"
 #include "settings/oursettings.h"
 #include "settings/settings.h"
@@ -152,6 +153,8 @@ MainWindow::MainWindow(const QDBusConnection &notificationBus, QWidget *parent)
     m_calendar->RestoreZone(OurSettings(settingsFilePath()).text(keys::Zone),
                             zoneRowFromSetting(appSettings().GMT));
     m_calendar->CalandarLoadAIOPie();
+    // Settings found in the program folder but not used would look lost.
+    model->setStartNotice(ProgramPaths::settingsNotice());
     CloseOtherInstance();
 
     // A window not shown by the time the event loop runs has no frame to wait for.

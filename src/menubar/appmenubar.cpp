@@ -182,7 +182,7 @@ void AppMenuBar::flip()
 
 void AppMenuBar::refreshMenu()
 {
-    m_update->setVisible(FileIsPresent(updaterPath()));
+    m_update->setVisible(updaterIsPresent());
     m_desktop->setChecked(ShortcutExists(GetSpecialFolderPath(CSIDL_DESKTOPDIRECTORY)));
     m_startMenu->setChecked(ShortcutExists(GetSpecialFolderPath(CSIDL_STARTMENU)));
     m_productMenu->setChecked(ShortcutExists(productMenuFolder()));

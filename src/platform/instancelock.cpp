@@ -1,7 +1,8 @@
 #include "platform/instancelock.h"
 
+#include "platform/runtimefolder.h"
+
 #include <QCryptographicHash>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <cerrno>
@@ -13,21 +14,6 @@
 namespace tidemark {
 
 namespace {
-
-bool isThisUsersFolder(const QByteArray &path)
-{
-    struct stat info = {};
-    return ::stat(path.constData(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == ::geteuid();
-}
-
-QString lockFolder()
-{
-    // A runtime folder handed down from another user (su, sudo) is not ours.
-    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
-    if (runtime.startsWith('/') && isThisUsersFolder(runtime))
-        return QFile::decodeName(runtime);
-    return QDir::tempPath();
-}
 
 // The open file at path when it is a regular file of this user, else -1.
 int openOwnFile(const QByteArray &path, int flags)
@@ -52,9 +38,11 @@ InstanceLock::InstanceLock(const QString &executablePath)
                                                      QCryptographicHash::Sha256)
                                 .toHex()
                                 .left(16);
+    const QString folder = runtimeFolder();
     // The user's id in the name keeps users apart where the folder is shared.
-    m_path = lockFolder() + QStringLiteral("/tidemark-events-") + QString::number(::geteuid()) +
-             QLatin1Char('-') + QString::fromLatin1(hash) + QStringLiteral(".lock");
+    if (!folder.isEmpty())
+        m_path = folder + QStringLiteral("/tidemark-events-") + QString::number(::geteuid()) +
+                 QLatin1Char('-') + QString::fromLatin1(hash) + QStringLiteral(".lock");
 }
 
 InstanceLock::~InstanceLock()
@@ -67,7 +55,7 @@ InstanceLock::~InstanceLock()
 
 bool InstanceLock::tryAcquire()
 {
-    if (m_fd >= 0)
+    if (m_fd >= 0 || m_path.isEmpty())
         return true;
     // The kernel drops the lock with the process that held it, so a copy that
     // crashed never leaves a lock behind.
@@ -91,7 +79,7 @@ bool InstanceLock::tryAcquire()
 
 bool InstanceLock::heldByAnother() const
 {
-    if (m_fd >= 0)
+    if (m_fd >= 0 || m_path.isEmpty())
         return false;
     const int fd = openOwnFile(QFile::encodeName(m_path), O_RDONLY);
     if (fd < 0)

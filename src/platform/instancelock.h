@@ -10,8 +10,8 @@ class InstanceLock
 public:
     // The lock for this executable and the user running this process: a file
     // named after the user's id and a hash of the executable's path, in the
-    // user's runtime folder ($XDG_RUNTIME_DIR when it is the user's own), else
-    // in the temporary folder. Needs no application object.
+    // user's runtime folder (runtimeFolder()); none when that is refused.
+    // Needs no application object.
     explicit InstanceLock(const QString &executablePath);
     ~InstanceLock();
     InstanceLock(const InstanceLock &) = delete;
@@ -24,6 +24,7 @@ public:
     bool tryAcquire();
     // True when another live process holds the lock (no side effect).
     bool heldByAnother() const;
+    // Empty when there is no runtime folder to hold the lock.
     QString lockPath() const { return m_path; }
 
 private:

@@ -1,8 +1,11 @@
 #include "platform/programpaths.h"
 
+#include "platform/filetrust.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QMutex>
 #include <QStandardPaths>
 #include <QTemporaryFile>
 
@@ -12,6 +15,19 @@ namespace {
 QString g_folderOverride;
 QString g_baseOverride;
 QString g_dataOverride;
+
+// The choice of writableFolder(), made once per run (and anew after an
+// override changes).
+QMutex g_choiceMutex;
+bool g_chosen = false;
+QString g_writableFolder;
+QString g_settingsNotice;
+
+void forgetChoice()
+{
+    const QMutexLocker lock(&g_choiceMutex);
+    g_chosen = false;
+}
 
 QString stripTrailingSeparator(QString path)
 {
@@ -67,10 +83,34 @@ bool ProgramPaths::isWritableFolder(const QString &folder)
 
 QString ProgramPaths::writableFolder()
 {
+    const QMutexLocker lock(&g_choiceMutex);
+    if (g_chosen)
+        return g_writableFolder;
     const QString folder = programFolder();
-    if (isWritableFolder(folder))
-        return folder;
-    return userDataFolder();
+    // Another user who may write the folder could choose which of this
+    // user's files get replaced, or plant a program for this user to start.
+    QString why;
+    if (isPrivateFolder(folder, &why) && !isWritableFolder(folder))
+        why = QStringLiteral("cannot be written");
+    g_writableFolder = why.isEmpty() ? folder : userDataFolder();
+    g_settingsNotice.clear();
+    const QFileInfo passedOver(folder + QLatin1Char('/') + baseName() + QStringLiteral(".ini"));
+    if (!why.isEmpty() && (passedOver.exists() || passedOver.isSymLink()))
+        g_settingsNotice =
+            QStringLiteral("Settings are kept in %1: the program folder %2 %3, so %4 there is not used")
+                .arg(QDir::toNativeSeparators(g_writableFolder), QDir::toNativeSeparators(folder), why,
+                     passedOver.fileName());
+    // Before the application object exists the program folder is not known
+    // yet: nothing is kept from such an early call.
+    g_chosen = QCoreApplication::instance() || !g_folderOverride.isEmpty();
+    return g_writableFolder;
+}
+
+QString ProgramPaths::settingsNotice()
+{
+    writableFolder();
+    const QMutexLocker lock(&g_choiceMutex);
+    return g_settingsNotice;
 }
 
 QString ProgramPaths::settingsPath()
@@ -82,11 +122,13 @@ void ProgramPaths::setProgramFolderOverride(const QString &folder, const QString
 {
     g_folderOverride = folder;
     g_baseOverride = base;
+    forgetChoice();
 }
 
 void ProgramPaths::setUserDataFolderOverride(const QString &folder)
 {
     g_dataOverride = folder;
+    forgetChoice();
 }
 
 } // namespace tidemark

@@ -18,15 +18,22 @@ public:
 
     // The per-user data folder: $XDG_DATA_HOME/tidemark-events (or its override).
     static QString userDataFolder();
-    // The program folder where it can be written (a portable program), else the
-    // per-user data folder (an installed program). Settings, exports and the
-    // updater's files all live here; nothing is created by this call.
+    // Where settings, copies, exports and the updater's files live, chosen on
+    // the first call and kept for the run (a folder that stops being writable
+    // later does not move them): the program folder when it is a folder of
+    // its own (not a link) owned by this user, that neither group nor others
+    // may write, and that can be written (a portable program); else the
+    // per-user data folder (an installed or shared program). Nothing is
+    // created by this call.
     static QString writableFolder();
+    // Empty, or the reason why the program folder is not used in the words
+    // of a status bar, when the rule passed over a settings file lying there.
+    static QString settingsNotice();
     // writableFolder() + "/" + baseName() + ".ini"
     static QString settingsPath();
 
     // Tests and tools point the program somewhere else. An empty text restores
-    // the real value.
+    // the real value; either call makes the next writableFolder() choose anew.
     static void setProgramFolderOverride(const QString &folder, const QString &baseName = QString());
     static void setUserDataFolderOverride(const QString &folder);
 

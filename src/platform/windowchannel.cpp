@@ -1,10 +1,11 @@
 #include "platform/windowchannel.h"
 
+#include "platform/runtimefolder.h"
+
 #include <QCryptographicHash>
 #include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
-#include <QStandardPaths>
 #include <QTimer>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -57,16 +58,19 @@ WindowChannel::~WindowChannel()
     stopListening();
 }
 
-QString WindowChannel::socketPath(const QString &caption)
+QString WindowChannel::socketPath(const QString &caption, QString *why)
 {
+    const QString folder = runtimeFolder(why);
+    if (folder.isEmpty())
+        return QString();
     const QByteArray uid = QByteArray::number(static_cast<qulonglong>(getuid()));
     const QByteArray hash =
         QCryptographicHash::hash(QByteArray(uid + '\n' + caption.toUtf8()), QCryptographicHash::Sha256)
             .toHex()
             .left(24);
     // Kept short: a socket path has room for about a hundred bytes.
-    return QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation) + QStringLiteral("/tidemark-w") +
-           QString::fromLatin1(uid) + QLatin1Char('-') + QString::fromLatin1(hash);
+    return folder + QStringLiteral("/tidemark-w") + QString::fromLatin1(uid) + QLatin1Char('-') +
+           QString::fromLatin1(hash);
 }
 
 bool WindowChannel::isListening() const
@@ -96,6 +100,10 @@ bool WindowChannel::listen(const QString &caption)
 WindowChannel::Attempt WindowChannel::tryListen(bool takeOver)
 {
     const QString path = socketPath(m_caption);
+    // Without a folder of this user's own the channel stays off: other
+    // copies cannot ask this window to close, nothing worse.
+    if (path.isEmpty())
+        return Attempt::Failed;
     // Qt creates a user-only socket beside the name and renames it over
     // whatever is there, so a live holder has to be looked for first. A live
     // holder removes its file itself when it goes; taking the name from under
@@ -156,8 +164,11 @@ void WindowChannel::onNewConnection()
 
 bool WindowChannel::askToClose(const QString &caption)
 {
+    const QString path = socketPath(caption);
+    if (path.isEmpty())
+        return false;
     QLocalSocket socket;
-    socket.connectToServer(socketPath(caption));
+    socket.connectToServer(path);
     if (!socket.waitForConnected(kConnectWaitMs))
         return false;
     socket.write(kCloseRequest);

@@ -32,9 +32,11 @@ public:
     // waiting for it to do so. False when no window listens under it.
     static bool askToClose(const QString &caption);
 
-    // The socket's full path: the user's runtime folder and a name made of
-    // the user's id and a hash of the caption (captions may hold any text).
-    static QString socketPath(const QString &caption);
+    // The socket's full path: the user's runtime folder (runtimeFolder()) and
+    // a name made of the user's id and a hash of the caption (captions may
+    // hold any text). Empty, with the reason in why, when that folder is
+    // refused.
+    static QString socketPath(const QString &caption, QString *why = nullptr);
 
 Q_SIGNALS:
     // Another window of this user asked this one to close.

@@ -1,6 +1,7 @@
 #include "updater/downloadcontrol.h"
 
 #include "platform/desktop.h"
+#include "platform/filetrust.h"
 #include "platform/messageboxes.h"
 #include "platform/programexit.h"
 #include "platform/signature.h"
@@ -273,9 +274,9 @@ bool DownloadControl::WriteArrayToFile(const QString &Fname, const QByteArray &a
 
 bool DownloadControl::RunUpdaterAndExit(const QString &path)
 {
-    // Only the file just verified and written is started.
-    const QFileInfo info(path);
-    if (!info.isFile() || info.isHidden())
+    // Only the file just verified and written is started, and only where
+    // nobody else can have changed it since.
+    if (!isTrustedProgramFile(path) || QFileInfo(path).isHidden())
         return false;
     if (!Desktop::start(StartRequest{path, {}, {}, false}))
         return false;

@@ -1,6 +1,7 @@
 #include "updater/updatefiles.h"
 
 #include "platform/codepage.h"
+#include "platform/filetrust.h"
 #include "platform/messageboxes.h"
 #include "platform/programpaths.h"
 #include "updater/updaterservers.h"
@@ -29,9 +30,32 @@ QString updaterFolder()
     return ProgramPaths::writableFolder();
 }
 
+namespace {
+QString plainUpdaterPath()
+{
+    return updaterFolder() + QLatin1Char('/') + updaterFileName();
+}
+} // namespace
+
 QString updaterPath()
 {
-    return resolveNoCase(updaterFolder() + QLatin1Char('/') + updaterFileName());
+    const QString found = resolveNoCase(plainUpdaterPath());
+    return isTrustedProgramFile(found) ? found : plainUpdaterPath();
+}
+
+bool updaterIsPresent()
+{
+    return isTrustedProgramFile(resolveNoCase(plainUpdaterPath()));
+}
+
+void removeUntrustedUpdaters()
+{
+    for (const QString &p : matchesNoCase(plainUpdaterPath())) {
+        const QFileInfo info(p);
+        // A link goes itself, never what it points at.
+        if (!isTrustedProgramFile(p) && (info.isSymLink() || !info.isDir()))
+            QFile::remove(p);
+    }
 }
 
 QStringList matchesNoCase(const QString &path)

@@ -15,8 +15,17 @@ QString updaterFileName();
 // the per-user folder where the program folder cannot be written.
 QString updaterFolder();
 // The updater in that folder: an existing "FetchUpd.exe" under any letter
-// case, else the path the program downloads it to.
+// case that may be started (updaterIsPresent()), else the path the program
+// downloads a fresh one to.
 QString updaterPath();
+// True when the "FetchUpd.exe" found (any letter case) may be started: a
+// regular file of this user or root in a folder of this user's that nobody
+// else may write (isTrustedProgramFile). One that anybody else could have put
+// there or changed counts as absent, so the program never runs their code.
+bool updaterIsPresent();
+// Removes whatever lies under the updater's name (any letter case) but may
+// not be started, folders aside, so that a fresh one takes the name.
+void removeUntrustedUpdaters();
 
 // The entries of path's folder whose names equal path's file name without
 // regard to letter case, the exact spelling first.

@@ -69,7 +69,7 @@ void UpdaterWindow::Load()
     setWindowTitle(identity::applicationTitle() + QStringLiteral(" ~ Update"));
 
     const QString updater = updaterPath();
-    if (FileAttrExists(updater)) {
+    if (updaterIsPresent()) {
         // The user's own updater: started as it is, no signature asked for.
         if (Desktop::start(StartRequest{updater, {}, {}, true})) {
             ProgramExit::now();
@@ -82,6 +82,8 @@ void UpdaterWindow::Load()
     if (UpdaterServerUrl().isEmpty())
         SetUpdaterServerUrl(fallbackUpdaterUrl());
     QDir().mkpath(updaterFolder());
+    // One that may not be started would otherwise keep the name.
+    removeUntrustedUpdaters();
     m_download->BeginDownload(UpdaterServerUrl(), updater);
 }
 

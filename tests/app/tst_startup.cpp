@@ -266,8 +266,8 @@ private Q_SLOTS:
         stop(newer);
     }
 
-    // Without a runtime folder the lock lies in the shared temporary folder;
-    // it is still one per user, and another user's lock (live or left by a
+    // Without a runtime folder the lock lies in the shared temporary folder,
+    // in a folder of the user's own; it is still one per user, and another user's lock (live or left by a
     // crash) never stops a start.
     void lockIsPerUserInASharedFolder()
     {
@@ -311,8 +311,13 @@ private Q_SLOTS:
                 p.start(program, {QStringLiteral("/about")});
             return p.waitForStarted();
         };
+        // Each user's lock lies in a folder of that user's own there.
         const auto lockFiles = [&] {
-            return QDir(shared.path()).entryList({QStringLiteral("tidemark-events*")}, QDir::Files).size();
+            qsizetype count = 0;
+            for (const QString &own :
+                 QDir(shared.path()).entryList({QStringLiteral("tidemark-events-*")}, QDir::Dirs))
+                count += QDir(shared.filePath(own)).entryList({QStringLiteral("*.lock")}, QDir::Files).size();
+            return count;
         };
 
         // Root's copy crashes and leaves its lock behind.

@@ -7,6 +7,7 @@
 #include "chrome/preferencesdialog.h"
 #include "menubar/appmenubar.h"
 #include "platform/clock.h"
+#include "platform/programpaths.h"
 #include "platform/savedialogs.h"
 #include "platform/windowchannel.h"
 #include "settings/oursettings.h"
@@ -31,6 +32,7 @@
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QtTest>
+#include <algorithm>
 #include <functional>
 
 using namespace tidemark;
@@ -424,6 +426,42 @@ private Q_SLOTS:
         dialog->accept();
         QCOMPARE(model->refreshMinutes(), 15);
         QCOMPARE(OurSettings(m_program->settingsPath()).text(keys::RefreshMinutes), QStringLiteral("15"));
+    }
+
+    // A settings file in a program folder that the group may write is not
+    // read: the status bar says where the settings live now and why, once
+    // the week is on screen, and the file there stays as it was.
+    void settingsPassedOverAreNamedOnTheStatusBar()
+    {
+        QVERIFY(QFile::setPermissions(m_program->folder(),
+                                      QFile::permissions(m_program->folder()) | QFile::WriteGroup));
+        // A new run: the folder is chosen anew.
+        ProgramPaths::setProgramFolderOverride(m_program->folder(), QStringLiteral("tidemark-events"));
+        QFile moved(m_program->dataFolder() + QStringLiteral("/tidemark-events.ini"));
+        QVERIFY(moved.open(QIODevice::WriteOnly));
+        moved.write(m_settings);
+        moved.close();
+        LoadAppSettings();
+
+        const QString notice =
+            QStringLiteral("Settings are kept in ") + m_program->dataFolder() +
+            QStringLiteral(": the program folder ") + m_program->folder() +
+            QStringLiteral(" can be written by its group, so tidemark-events.ini there is not used");
+        MainWindow window;
+        CalendarModel *model = window.calendar()->model();
+        QCOMPARE(child<QLabel>(window, "LBLSTATUSBAR")->text(), QLatin1Char(' ') + notice);
+        // The download's own texts do not hide it: it is repeated after them.
+        QSignalSpy statuses(model, &CalendarModel::statusChanged);
+        window.show();
+        QTRY_VERIFY_WITH_TIMEOUT(statuses.contains({notice}), 10000);
+        QVERIFY(!model->table().isEmpty());
+        QCOMPARE(m_program->readFile(QStringLiteral("tidemark-events.ini")), m_settings);
+        // Then it is dropped.
+        const qsizetype told = statuses.size();
+        model->RefreshNow();
+        QTRY_VERIFY(statuses.size() > told);
+        QTest::qWait(200);
+        QCOMPARE(std::count(statuses.cbegin(), statuses.cend(), QVariantList{notice}), 1);
     }
 
     void changeServerThatCannotWriteSaysSoAndChangesNothing()

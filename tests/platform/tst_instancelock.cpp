@@ -1,6 +1,5 @@
 #include "platform/instancelock.h"
-#include "platform/programpaths.h"
-#include "support/tempprogram.h"
+#include "support/runtimeenv.h"
 
 #include <QDir>
 #include <QFile>
@@ -46,7 +45,8 @@ private Q_SLOTS:
     }
 
     // A runtime folder handed down from another user (after su) is that
-    // user's: the lock goes to the temporary folder instead.
+    // user's: the lock goes to a folder of this user's own in the temporary
+    // folder instead.
     void runtimeFolderOfAnotherUserIsNotUsed()
     {
         if (::geteuid() != 0)
@@ -60,7 +60,37 @@ private Q_SLOTS:
         qputenv("XDG_RUNTIME_DIR", QFile::encodeName(theirs.path()));
         const InstanceLock lock(QStringLiteral("/opt/a/tidemark-events"));
         qputenv("XDG_RUNTIME_DIR", ownRuntime);
-        QCOMPARE(QFileInfo(lock.lockPath()).path(), QDir::tempPath());
+        QCOMPARE(QFileInfo(lock.lockPath()).path(), QDir::tempPath() + QStringLiteral("/tidemark-events-0"));
+    }
+
+    // Without XDG_RUNTIME_DIR the lock is kept in a folder of this user's
+    // own, closed to others, where it still keeps a second copy out.
+    void lockWithoutRuntimeDir()
+    {
+        const test::RuntimeEnvironment env;
+        InstanceLock first(QStringLiteral("/opt/a/tidemark-events"));
+        QCOMPARE(QFileInfo(first.lockPath()).path(), env.fallbackFolder());
+        QCOMPARE(QFileInfo(env.fallbackFolder()).permissions(), QFile::ReadOwner | QFile::WriteOwner |
+                                                                    QFile::ExeOwner | QFile::ReadUser |
+                                                                    QFile::WriteUser | QFile::ExeUser);
+        QVERIFY(first.tryAcquire());
+        InstanceLock second(QStringLiteral("/opt/a/tidemark-events"));
+        QVERIFY(!second.tryAcquire());
+    }
+
+    // A link (or a folder of another user) at the fallback's place is not
+    // used: there is no lock, and the start is not stopped.
+    void refusedFallbackMakesNoLock()
+    {
+        const test::RuntimeEnvironment env;
+        const QString target = env.makeFolder(QStringLiteral("target"), 0700);
+        QVERIFY(QFile::link(target, env.fallbackFolder()));
+        InstanceLock lock(QStringLiteral("/opt/a/tidemark-events"));
+        QCOMPARE(lock.lockPath(), QString());
+        QVERIFY(!lock.heldByAnother());
+        QVERIFY(lock.tryAcquire());
+        QCOMPARE(QDir(target).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                 QStringList());
     }
 
     void staleLockOfDeadProcessIsTaken()
@@ -98,43 +128,12 @@ private Q_SLOTS:
     }
 };
 
-class TestProgramPaths : public QObject
-{
-    Q_OBJECT
-private Q_SLOTS:
-    void writableProgramFolderHoldsSettings()
-    {
-        test::TempProgramFolder program(QStringLiteral("Calendar"));
-        QCOMPARE(ProgramPaths::writableFolder(), program.folder());
-        QCOMPARE(ProgramPaths::settingsPath(), program.folder() + QStringLiteral("/Calendar.ini"));
-    }
-
-    void unwritableProgramFolderFallsBackToUserData()
-    {
-        test::TempProgramFolder program;
-        ProgramPaths::setProgramFolderOverride(program.unusablePath(), QStringLiteral("tidemark-events"));
-        QVERIFY(!ProgramPaths::isWritableFolder(ProgramPaths::programFolder()));
-        QCOMPARE(ProgramPaths::writableFolder(), program.dataFolder());
-    }
-
-    void trailingSeparatorIsDropped()
-    {
-        test::TempProgramFolder program;
-        ProgramPaths::setProgramFolderOverride(program.folder() + QStringLiteral("/"), QStringLiteral("x"));
-        QCOMPARE(ProgramPaths::programFolder(), program.folder());
-    }
-};
-
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     int status = 0;
     {
         TestInstanceLock t;
-        status |= QTest::qExec(&t, argc, argv);
-    }
-    {
-        TestProgramPaths t;
         status |= QTest::qExec(&t, argc, argv);
     }
     return status;

@@ -12,6 +12,11 @@ TempProgramFolder::TempProgramFolder(const QString &baseName) : m_base(baseName)
 {
     QDir(m_dir.path()).mkpath(QStringLiteral("program"));
     QDir(m_dir.path()).mkpath(QStringLiteral("userdata"));
+    // A portable program's own folder, as an unpacked archive leaves it,
+    // whatever the umask of the test: the program keeps its files there.
+    QFile::setPermissions(folder(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                        QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther |
+                                        QFile::ExeOther);
     ProgramPaths::setProgramFolderOverride(folder(), m_base);
     ProgramPaths::setUserDataFolderOverride(dataFolder());
 }

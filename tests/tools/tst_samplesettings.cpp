@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
+#include <sys/stat.h>
 
 using namespace tidemark;
 using test::runTool;
@@ -110,6 +111,38 @@ private Q_SLOTS:
         QCOMPARE(run.exitCode, 1);
         QVERIFY(run.err.contains("cannot read"));
         QVERIFY(!QFileInfo::exists(ini));
+    }
+
+    // With the program's folder given, the settings file goes where the
+    // program started from that folder reads it.
+    void settingsWhereTheProgramReadsThem_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<bool>("besideProgram");
+        QTest::newRow("own folder, 0755") << 0755 << true;
+        QTest::newRow("folder the group may write") << 0775 << false;
+    }
+    void settingsWhereTheProgramReadsThem()
+    {
+        QFETCH(int, mode);
+        QFETCH(bool, besideProgram);
+        QTemporaryDir dir;
+        const QString program = dir.filePath(QStringLiteral("program"));
+        QVERIFY(QDir().mkpath(program));
+        QVERIFY(::chmod(QFile::encodeName(program).constData(), mode_t(mode)) == 0);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_DATA_HOME"), dir.filePath(QStringLiteral("data")));
+        const auto run = runTool(
+            QStringLiteral(TIDEMARK_SAMPLE_SETTINGS_TOOL),
+            {kSamples, dir.filePath(QStringLiteral("samples")), QStringLiteral("--program-folder"), program},
+            env);
+        QCOMPARE(run.exitCode, 0);
+        const QString beside = program + QStringLiteral("/tidemark-events.ini");
+        const QString inData = dir.filePath(QStringLiteral("data/tidemark-events/tidemark-events.ini"));
+        QCOMPARE(QFile::exists(beside), besideProgram);
+        QCOMPARE(QFile::exists(inData), !besideProgram);
+        QVERIFY2(run.out.contains(QByteArray("wrote " + (besideProgram ? beside : inData).toUtf8())),
+                 run.out.constData());
     }
 };
 

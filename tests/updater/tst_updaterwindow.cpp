@@ -17,6 +17,8 @@
 #include <QLabel>
 #include <QSignalSpy>
 #include <QTest>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace tidemark;
 using test::entriesOf;
@@ -132,6 +134,88 @@ private Q_SLOTS:
         QVERIFY(desktop.started.at(0).minimized);
         QCOMPARE(m_exits, 1);
         QCOMPARE(m_server->requestCount("/FETCHUPD.EXE"), 0);
+    }
+
+    // Only an updater that nobody but this user (or root) can have put there
+    // or changed is started. Any other counts as absent: "Get Update" is
+    // hidden and the update fetches a fresh one, started only where it is
+    // safe in its turn.
+    void updaterTrust_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("present");      // the one found is started
+        QTest::addColumn<bool>("freshStarted"); // else the fresh one is started
+
+        QTest::newRow("own file, own 0755 folder") << "own" << true << false;
+        QTest::newRow("a file the group may write") << "file 0664" << false << true;
+        QTest::newRow("a link to an own updater") << "link" << false << true;
+        QTest::newRow("a link to nowhere") << "dangling" << false << true;
+        QTest::newRow("a file of another user") << "nobody" << false << true;
+        QTest::newRow("a folder the group may write") << "folder 0775" << false << false;
+    }
+    void updaterTrust()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, present);
+        QFETCH(bool, freshStarted);
+        if (kind == QLatin1String("nobody") && ::geteuid() != 0)
+            QSKIP("giving a file to another user needs root");
+        test::TempProgramFolder program;
+        test::MessageRecorder boxes;
+        test::DesktopRecorder desktop;
+        // The per-user folder holds the updater: it is never checked as the
+        // program folder is.
+        ProgramPaths::setProgramFolderOverride(program.unusablePath(), "events");
+        const QString folder = program.dataFolder();
+        QVERIFY(::chmod(QFile::encodeName(folder).constData(), 0755) == 0);
+        const QString found = folder + "/fetchupd.exe";
+        const QString elsewhere = program.writeFile("own-updater", "an own updater");
+        if (kind == QLatin1String("link")) {
+            QVERIFY(QFile::link(elsewhere, found));
+        } else if (kind == QLatin1String("dangling")) {
+            QVERIFY(QFile::link(folder + "/gone", found));
+        } else {
+            QFile file(found);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("an updater");
+            file.close();
+            const mode_t mode = kind == QLatin1String("file 0664") ? 0664 : 0755;
+            QVERIFY(::chmod(QFile::encodeName(found).constData(), mode) == 0);
+            if (kind == QLatin1String("nobody"))
+                QVERIFY(::chown(QFile::encodeName(found).constData(), 65534, 65534) == 0);
+            if (kind == QLatin1String("folder 0775"))
+                QVERIFY(::chmod(QFile::encodeName(folder).constData(), 0775) == 0);
+        }
+        QCOMPARE(updaterIsPresent(), present);
+        test::serveSigned(*m_server, m_signer, "/FETCHUPD.EXE", kUpdater);
+        SetUpdaterServerUrl(m_server->url("/FETCHUPD.EXE").toString());
+
+        StartUpdate();
+        if (present) {
+            QCOMPARE(desktop.started.size(), 1);
+            QCOMPARE(desktop.started.at(0).program, found);
+            QCOMPARE(m_server->requestCount("/FETCHUPD.EXE"), 0);
+            return;
+        }
+        UpdaterWindow *window = openUpdaterWindow();
+        QVERIFY(window);
+        QTRY_VERIFY(m_exits == 1 || statusText(window).startsWith("Sorry server returned error..\n"));
+        QCOMPARE(m_server->requestCount("/FETCHUPD.EXE"), 1);
+        const QString fresh = folder + "/FetchUpd.exe";
+        QCOMPARE(QFile(fresh).symLinkTarget(), QString());
+        QFile saved(fresh);
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        QCOMPARE(saved.readAll(), kUpdater);
+        QCOMPARE(program.readFile("own-updater"), QByteArray("an own updater"));
+        if (freshStarted) {
+            QCOMPARE(m_exits, 1);
+            QCOMPARE(desktop.started.size(), 1);
+            QCOMPARE(desktop.started.at(0).program, fresh);
+        } else {
+            QCOMPARE(m_exits, 0);
+            QVERIFY(desktop.started.isEmpty());
+            QVERIFY2(statusText(window).endsWith("could not be started."), qPrintable(statusText(window)));
+        }
     }
 
     // The window stays with the reason; a path is shown as text, never as

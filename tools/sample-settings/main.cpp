@@ -1,8 +1,11 @@
-// tidemark-sample-settings SAMPLES_DIR OUT_DIR INI_PATH: writes the sample
-// weeks, moved to the present week, into OUT_DIR and a settings file whose
-// four feed addresses point at them, in the computer's own zone. An existing
-// settings file is left alone.
+// tidemark-sample-settings SAMPLES_DIR OUT_DIR (INI_PATH | --program-folder
+// FOLDER): writes the sample weeks, moved to the present week, into OUT_DIR
+// and a settings file whose four feed addresses point at them, in the
+// computer's own zone. With --program-folder the settings file goes where
+// tidemark-events started from FOLDER reads it (the program's own rule for
+// its writable folder). An existing settings file is left alone.
 #include "platform/clock.h"
+#include "platform/programpaths.h"
 #include "sampleweek.h"
 #include "settings/oursettings.h"
 #include "settings/settings.h"
@@ -42,14 +45,25 @@ int main(int argc, char *argv[])
     // --now ISO-8601 sets the present (tests); otherwise the clock's.
     if (!tools::takeNowOption(args))
         return fail(QStringLiteral("--now takes an ISO 8601 date and time"));
-    if (args.size() != 3) {
-        print(stderr, QStringLiteral(
-                          "usage: tidemark-sample-settings [--now ISO-8601] SAMPLES_DIR OUT_DIR INI_PATH"));
+    const bool byProgramFolder = args.size() == 4 && args.at(2) == QLatin1String("--program-folder");
+    if (args.size() != 3 && !byProgramFolder) {
+        print(stderr, QStringLiteral("usage: tidemark-sample-settings [--now ISO-8601] SAMPLES_DIR OUT_DIR "
+                                     "(INI_PATH | --program-folder FOLDER)"));
         return 2;
     }
     const QString samplesDir = args.at(0);
     const QString outDir = QFileInfo(args.at(1)).absoluteFilePath();
-    const QString iniPath = args.at(2);
+    QString iniPath = args.at(2);
+    if (byProgramFolder) {
+        ProgramPaths::setProgramFolderOverride(QFileInfo(args.at(3)).absoluteFilePath(),
+                                               QStringLiteral("tidemark-events"));
+        iniPath = ProgramPaths::settingsPath();
+        const QString notice = ProgramPaths::settingsNotice();
+        if (!notice.isEmpty())
+            print(stdout, notice);
+        if (!QDir().mkpath(ProgramPaths::writableFolder()))
+            return fail(QStringLiteral("cannot create the folder ") + ProgramPaths::writableFolder());
+    }
     if (QFileInfo::exists(iniPath)) {
         print(stdout, iniPath + QStringLiteral(" exists already; left as it is."));
         return 0;
