@@ -7,3 +7,4 @@ tidemark_add_test(NAME tst_boottime SOURCES tests/platform/tst_boottime.cpp ENV 
 tidemark_add_test(NAME tst_windowchannel SOURCES tests/platform/tst_windowchannel.cpp LIBS tidemark_core)
 tidemark_add_test(NAME tst_clockalarm SOURCES tests/platform/tst_clockalarm.cpp)
 tidemark_add_test(NAME tst_desktopnotifier SOURCES tests/platform/tst_desktopnotifier.cpp)
+tidemark_add_test(NAME tst_safefiles SOURCES tests/platform/tst_safefiles.cpp)
