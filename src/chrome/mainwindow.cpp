@@ -153,6 +153,9 @@ MainWindow::MainWindow(const QDBusConnection &notificationBus, QWidget *parent)
                             zoneRowFromSetting(appSettings().GMT));
     m_calendar->CalandarLoadAIOPie();
     CloseOtherInstance();
+    const QString settingsProblem = settingsFileProblem();
+    if (!settingsProblem.isEmpty())
+        m_calendar->showStatus(QStringLiteral("Settings not read, defaults in use: ") + settingsProblem);
 
     // A window not shown by the time the event loop runs has no frame to wait for.
     QTimer::singleShot(0, this, [this] {
