@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QStandardPaths>
+#include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -87,6 +88,12 @@ EventNotifications::EventNotifications(CalendarWidget *calendar, const QDBusConn
     connect(m_planner, &NotificationPlanner::logNotSaved, this, [this](const QString &reason) {
         m_calendar->showStatus(QStringLiteral("Announced events could not be remembered (") + reason +
                                QStringLiteral("); a restart may repeat them"));
+    });
+    // Told after the start's own texts, which would hide it.
+    QTimer::singleShot(0, this, [this] {
+        if (!m_planner->logProblem().isEmpty())
+            m_calendar->showStatus(QStringLiteral("Announced events could not be read (") +
+                                   m_planner->logProblem() + QStringLiteral("); some may be announced again"));
     });
     connect(m_notifier, &DesktopNotifier::unavailable, this, &EventNotifications::showUnavailable);
     connect(m_notifier, &DesktopNotifier::activated, this, &EventNotifications::reveal);

@@ -115,7 +115,8 @@ FileWriteResult writeFileAtomically(const QString &path, QByteArrayView bytes, F
             return result;
         }
         exists = true;
-        keep = existing.st_mode & 07777;
+        if (mode == FileMode::Ordinary)
+            keep = existing.st_mode & 07777;
     } else if (errno != ENOENT) {
         return failed(errno);
     }

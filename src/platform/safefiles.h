@@ -10,10 +10,9 @@
 
 namespace tidemark {
 
-// The mode of a file the write creates; a file that exists keeps its own.
 enum class FileMode {
-    Ordinary,   // 0644
-    Executable, // 0755
+    Ordinary,   // a new file is 0644; one that exists keeps its mode
+    Executable, // always 0755: a program that is to be started, whatever it replaces
 };
 
 struct FileWriteResult

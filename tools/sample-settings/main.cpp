@@ -3,6 +3,7 @@
 // four feed addresses point at them, in the computer's own zone. An existing
 // settings file is left alone.
 #include "platform/clock.h"
+#include "platform/safefiles.h"
 #include "sampleweek.h"
 #include "settings/oursettings.h"
 #include "settings/settings.h"
@@ -12,7 +13,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QUrl>
 #include <cstdio>
 
@@ -73,9 +73,9 @@ int main(int argc, char *argv[])
         if (moved.isEmpty())
             return fail(from + QStringLiteral(": ") + error);
         const QString to = outDir + QLatin1Char('/') + names[type] + QStringLiteral(".xml");
-        QSaveFile out(to);
-        if (!out.open(QIODevice::WriteOnly) || out.write(moved) != moved.size() || !out.commit())
-            return fail(QStringLiteral("cannot write ") + to + QStringLiteral(": ") + out.errorString());
+        const FileWriteResult written = writeFileAtomically(to, moved);
+        if (!written)
+            return fail(written.reason);
         values.append({keys.at(type), QUrl::fromLocalFile(to).toString(QUrl::FullyEncoded)});
     }
     values.append({QStringLiteral("GMT"), QStringLiteral("26")});
