@@ -1,19 +1,19 @@
 // The one writer and the one reader: a failed write leaves the old file byte
 // for byte, links and special files are refused without blocking.
 #include "platform/safefiles.h"
+#include "support/filesizelimit.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
-#include <csignal>
 #include <memory>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
 using namespace tidemark;
+using tidemark::test::FileSizeLimit;
 
 namespace {
 
@@ -34,32 +34,6 @@ mode_t modeOf(const QString &path)
     struct stat info = {};
     return ::lstat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_mode : 0;
 }
-
-// Files may grow to limit bytes while it lives; SIGXFSZ is ignored so the
-// write fails with EFBIG instead of ending the test, whoever runs it.
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t limit)
-    {
-        ::getrlimit(RLIMIT_FSIZE, &m_old);
-        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        struct rlimit low = m_old;
-        low.rlim_cur = limit;
-        m_set = ::setrlimit(RLIMIT_FSIZE, &low) == 0;
-    }
-    ~FileSizeLimit()
-    {
-        ::setrlimit(RLIMIT_FSIZE, &m_old);
-        std::signal(SIGXFSZ, m_oldHandler);
-    }
-    bool isSet() const { return m_set; }
-
-private:
-    struct rlimit m_old = {};
-    void (*m_oldHandler)(int) = nullptr;
-    bool m_set = false;
-};
 
 } // namespace
 
