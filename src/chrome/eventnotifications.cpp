@@ -3,6 +3,7 @@
 #include "calendar/calendarmodel.h"
 #include "calendar/views/calendarwidget.h"
 #include "platform/programpaths.h"
+#include "platform/safefiles.h"
 #include "settings/oursettings.h"
 #include "settings/settings.h"
 
@@ -41,13 +42,9 @@ QString EventNotifications::iconName()
              .isEmpty())
         return name;
     const QString copy = ProgramPaths::writableFolder() + QLatin1Char('/') + name + QStringLiteral(".png");
-    if (!QFile::exists(copy)) {
-        if (!QFile::copy(QLatin1String(kIconResource), copy))
-            return name; // the server shows its own icon instead
-        // A copy of a compiled-in file is read-only; the user may still delete it.
-        QFile::setPermissions(copy,
-                              QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
-    }
+    QFile picture{QLatin1String(kIconResource)};
+    if (!picture.open(QIODevice::ReadOnly) || !writeFileUnlessSame(copy, picture.readAll()))
+        return name; // the server shows its own icon instead
     return QUrl::fromLocalFile(copy).toString();
 }
 

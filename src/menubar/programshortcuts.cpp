@@ -56,11 +56,8 @@ bool placeIconFile(const QString &target)
     const QByteArray picture = source.readAll();
     if (picture.isEmpty())
         return false;
-    const FileReadResult existing = readOwnFile(target, picture.size());
-    if (existing.ok() && existing.bytes == picture)
-        return true;
     QDir().mkpath(QFileInfo(target).absolutePath());
-    return writeFileAtomically(target, picture).ok;
+    return writeFileUnlessSame(target, picture).ok;
 }
 
 void removeShortcuts(const QString &folder)

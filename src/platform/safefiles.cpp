@@ -166,6 +166,14 @@ FileWriteResult writeFileAtomically(const QString &path, QByteArrayView bytes, F
     return result;
 }
 
+FileWriteResult writeFileUnlessSame(const QString &path, QByteArrayView bytes)
+{
+    const FileReadResult existing = readOwnFile(path, bytes.size());
+    if (existing.ok() && existing.bytes == bytes)
+        return {true, QString()};
+    return writeFileAtomically(path, bytes);
+}
+
 FileReadResult readOwnFile(const QString &path, qint64 maxBytes)
 {
     FileReadResult result;

@@ -33,6 +33,10 @@ struct FileWriteResult
 FileWriteResult writeFileAtomically(const QString &path, QByteArrayView bytes,
                                     FileMode mode = FileMode::Ordinary);
 
+// writeFileAtomically, unless a regular file with these very bytes is there
+// already (a copy of a compiled-in picture, placed once).
+FileWriteResult writeFileUnlessSame(const QString &path, QByteArrayView bytes);
+
 // Size bounds of the program's own files, by kind.
 inline constexpr qint64 kSettingsFileLimit = qint64(16) * 1024 * 1024;
 inline constexpr qint64 kStateFileLimit = qint64(1) * 1024 * 1024; // requests, announcements, UPDATE.CFG
