@@ -21,4 +21,4 @@ tidemark_add_fuzzer(fuzz_feed fuzz/fuzz_feed.cpp
     src/calendar/feed/feedparser.cpp src/calendar/feed/normalizer.cpp src/calendar/feed/eventtable.cpp
     src/calendar/time/zonetable.cpp src/calendar/time/zoneoffsets.cpp src/platform/localzone.cpp
     src/platform/codepage.cpp)
-tidemark_add_fuzzer(fuzz_profile fuzz/fuzz_profile.cpp src/platform/inifile.cpp src/platform/codepage.cpp)
+tidemark_add_fuzzer(fuzz_profile fuzz/fuzz_profile.cpp src/platform/inifile.cpp src/platform/codepage.cpp src/platform/safefiles.cpp)

@@ -5,6 +5,7 @@
 #include "platform/clock.h"
 #include "platform/messageboxes.h"
 #include "platform/programpaths.h"
+#include "platform/safefiles.h"
 #include "platform/savedialogs.h"
 
 #include <QCryptographicHash>
@@ -12,7 +13,6 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QLibrary>
-#include <QSaveFile>
 #include <QUrl>
 #include <libical/ical.h>
 #include <optional>
@@ -236,16 +236,9 @@ CalendarFileOutcome WriteCalendarFile(const QString &path, const EventTable &tab
     }
     // Written aside and renamed over the old file, so a failure midway leaves
     // an earlier export whole.
-    QSaveFile save(path);
-    if (!save.open(QIODevice::WriteOnly)) {
-        out.reason = save.errorString();
-        return out;
-    }
-    if (save.write(file.text) != file.text.size() || !save.commit()) {
-        out.reason = save.errorString();
-        return out;
-    }
-    out.ok = true;
+    const FileWriteResult written = writeFileAtomically(path, file.text);
+    out.ok = written.ok;
+    out.reason = written.reason;
     return out;
 }
 

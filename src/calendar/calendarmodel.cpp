@@ -78,6 +78,11 @@ QString copyText(const QDateTime &fetched)
     return QStringLiteral("Showing the copy of ") + whenText(fetched);
 }
 
+QString copyNotSavedText(const QString &reason)
+{
+    return QStringLiteral("The downloaded week could not be saved for the next start: ") + reason;
+}
+
 QString clockText(const QDateTime &instant)
 {
     const QDateTime local = instant.toLocalTime();
@@ -446,16 +451,19 @@ void CalendarModel::OnFeedDownloaded(const FeedDownloadResult &result)
         if (!result.lastModified.isEmpty())
             m_copyLastModified = result.lastModified;
         FeedCopy copy;
+        QString error;
         if (m_copies && m_copies->load(m_newsType, m_week, &copy) == FeedCopies::Load::Loaded &&
             copy.address == m_copyAddress) {
             copy.fetched = m_copyFetched;
             copy.etag = m_copyEtag;
             copy.lastModified = m_copyLastModified;
-            m_copies->save(m_newsType, m_week, copy);
+            m_copies->save(m_newsType, m_week, copy, &error);
         }
         setWaiting(false);
         setStatus(QStringLiteral("The calendar is up to date (checked ") + whenText(m_copyFetched) +
                   QLatin1Char(')'));
+        if (!error.isEmpty())
+            setStatus(copyNotSavedText(error));
         scheduleRefresh();
         mark(FeedShown);
         return;
@@ -494,7 +502,7 @@ void CalendarModel::OnFeedDownloaded(const FeedDownloadResult &result)
         FeedCopy copy{result.bytes, result.address, m_copyFetched, result.etag, result.lastModified};
         QString error;
         if (m_copies && !m_copies->save(m_newsType, m_week, copy, &error))
-            setStatus(QStringLiteral("The downloaded week could not be saved for the next start: ") + error);
+            setStatus(copyNotSavedText(error));
     }
 
     if (!result.ok)

@@ -3,15 +3,14 @@
 #include "calendar/feed/feedparser.h"
 #include "platform/clock.h"
 #include "platform/clockalarm.h"
+#include "platform/safefiles.h"
 #include "settings/oursettings.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 #include <algorithm>
 
 namespace tidemark {
@@ -184,15 +183,15 @@ QString DueNotification::body() const
 
 NotificationLog::NotificationLog(QString file) : m_file(std::move(file)) {}
 
-void NotificationLog::load()
+QString NotificationLog::load()
 {
     m_entries.clear();
     if (m_file.isEmpty())
-        return;
-    QFile file(m_file);
-    if (!file.open(QIODevice::ReadOnly))
-        return;
-    const QJsonArray entries = QJsonDocument::fromJson(file.readAll()).object().value(u"notified").toArray();
+        return {};
+    const FileReadResult file = readOwnFile(m_file, kStateFileLimit);
+    if (!file.ok())
+        return file.reason;
+    const QJsonArray entries = QJsonDocument::fromJson(file.bytes).object().value(u"notified").toArray();
     for (const QJsonValue &value : entries) {
         const QJsonObject entry = value.toObject();
         const QString key = entry.value(u"event").toString();
@@ -200,6 +199,7 @@ void NotificationLog::load()
         if (!key.isEmpty() && lead > 0)
             add(key, lead);
     }
+    return {};
 }
 
 bool NotificationLog::save(const QDateTime &nowUtc, QString *error)
@@ -223,19 +223,11 @@ bool NotificationLog::save(const QDateTime &nowUtc, QString *error)
     if (m_file.isEmpty())
         return true;
     QDir().mkpath(QFileInfo(m_file).absolutePath());
-    QSaveFile file(m_file);
-    if (!file.open(QIODevice::WriteOnly)) {
-        if (error)
-            *error = m_file + QStringLiteral(": ") + file.errorString();
-        return false;
-    }
-    file.write(QJsonDocument(QJsonObject{{QStringLiteral("notified"), entries}}).toJson());
-    if (!file.commit()) {
-        if (error)
-            *error = m_file + QStringLiteral(": ") + file.errorString();
-        return false;
-    }
-    return true;
+    const FileWriteResult written = writeFileAtomically(
+        m_file, QJsonDocument(QJsonObject{{QStringLiteral("notified"), entries}}).toJson());
+    if (!written && error)
+        *error = written.reason;
+    return written.ok;
 }
 
 bool NotificationLog::contains(const QString &key, int leadMinutes) const
@@ -253,7 +245,7 @@ void NotificationLog::add(const QString &key, int leadMinutes)
 NotificationPlanner::NotificationPlanner(TableProvider table, const QString &logFile, QObject *parent)
     : QObject(parent), m_table(std::move(table)), m_log(logFile), m_alarm(new ClockAlarm(this))
 {
-    m_log.load();
+    m_logProblem = m_log.load();
     connect(m_alarm, &ClockAlarm::fired, this, &NotificationPlanner::check);
 }
 

@@ -82,8 +82,9 @@ public:
     explicit NotificationLog(QString file = QString());
 
     const QString &file() const { return m_file; }
-    // A missing or unreadable file is an empty log.
-    void load();
+    // A missing or unreadable file is an empty log; the text says why one
+    // that is there could not be read (empty when it could).
+    QString load();
     bool save(const QDateTime &nowUtc, QString *error = nullptr);
 
     bool contains(const QString &key, int leadMinutes) const;
@@ -108,6 +109,8 @@ public:
     void setOptions(const NotificationOptions &options);
     const NotificationOptions &options() const { return m_options; }
     const NotificationLog &log() const { return m_log; }
+    // Why the log file could not be read at the start; empty when it could.
+    const QString &logProblem() const { return m_logProblem; }
 
     // The key that names an event of the table; empty outside it.
     static QString eventKey(const EventTable &table, int e);
@@ -138,6 +141,7 @@ private:
     TableProvider m_table;
     NotificationOptions m_options;
     NotificationLog m_log;
+    QString m_logProblem;
     ClockAlarm *m_alarm = nullptr;
     bool m_checking = false;
 };

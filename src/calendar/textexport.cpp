@@ -7,10 +7,10 @@
 #include "platform/desktop.h"
 #include "platform/messageboxes.h"
 #include "platform/programpaths.h"
+#include "platform/safefiles.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QUrl>
 
 namespace tidemark {
@@ -87,17 +87,10 @@ ExportOutcome WriteTextEvents(const QList<ExportRow> &rows, const QString &selec
     }
     // Written aside and renamed over the old file, so a failure midway leaves
     // the earlier export whole.
-    QSaveFile file(out.path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        out.reason = file.errorString();
-        return out;
-    }
-    file.write(codepage::fromText(FormatTextEvents(rows, newsTypeCaption)));
-    if (!file.commit()) {
-        out.reason = file.errorString();
-        return out;
-    }
-    out.ok = true;
+    const FileWriteResult written =
+        writeFileAtomically(out.path, codepage::fromText(FormatTextEvents(rows, newsTypeCaption)));
+    out.ok = written.ok;
+    out.reason = written.reason;
     return out;
 }
 

@@ -3,6 +3,7 @@
 #include "calendar/calendarmodel.h"
 #include "calendar/views/calendarwidget.h"
 #include "platform/programpaths.h"
+#include "platform/safefiles.h"
 #include "settings/oursettings.h"
 #include "settings/settings.h"
 
@@ -11,6 +12,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QStandardPaths>
+#include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -40,13 +42,9 @@ QString EventNotifications::iconName()
              .isEmpty())
         return name;
     const QString copy = ProgramPaths::writableFolder() + QLatin1Char('/') + name + QStringLiteral(".png");
-    if (!QFile::exists(copy)) {
-        if (!QFile::copy(QLatin1String(kIconResource), copy))
-            return name; // the server shows its own icon instead
-        // A copy of a compiled-in file is read-only; the user may still delete it.
-        QFile::setPermissions(copy,
-                              QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
-    }
+    QFile picture{QLatin1String(kIconResource)};
+    if (!picture.open(QIODevice::ReadOnly) || !writeFileUnlessSame(copy, picture.readAll()))
+        return name; // the server shows its own icon instead
     return QUrl::fromLocalFile(copy).toString();
 }
 
@@ -87,6 +85,13 @@ EventNotifications::EventNotifications(CalendarWidget *calendar, const QDBusConn
     connect(m_planner, &NotificationPlanner::logNotSaved, this, [this](const QString &reason) {
         m_calendar->showStatus(QStringLiteral("Announced events could not be remembered (") + reason +
                                QStringLiteral("); a restart may repeat them"));
+    });
+    // Told after the start's own texts, which would hide it.
+    QTimer::singleShot(0, this, [this] {
+        if (!m_planner->logProblem().isEmpty())
+            m_calendar->showStatus(QStringLiteral("Announced events could not be read (") +
+                                   m_planner->logProblem() +
+                                   QStringLiteral("); some may be announced again"));
     });
     connect(m_notifier, &DesktopNotifier::unavailable, this, &EventNotifications::showUnavailable);
     connect(m_notifier, &DesktopNotifier::activated, this, &EventNotifications::reveal);

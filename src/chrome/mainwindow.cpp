@@ -156,6 +156,14 @@ MainWindow::MainWindow(const QDBusConnection &notificationBus, QWidget *parent)
     // Settings found in the program folder but not used would look lost.
     model->setStartNotice(ProgramPaths::settingsNotice());
     CloseOtherInstance();
+    // Files of the program's own that could not be read are told once the
+    // start's own texts are shown, so those do not hide them.
+    QTimer::singleShot(0, this, [this] {
+        const QString settingsProblem = settingsFileProblem();
+        if (!settingsProblem.isEmpty())
+            m_calendar->showStatus(QStringLiteral("Settings not read, defaults in use: ") + settingsProblem);
+        m_limiter->setProblemReporter([this](const QString &text) { m_calendar->showStatus(text); });
+    });
 
     // A window not shown by the time the event loop runs has no frame to wait for.
     QTimer::singleShot(0, this, [this] {

@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QTimer>
+#include <functional>
 
 namespace tidemark {
 
@@ -121,12 +122,26 @@ AppMenuBar::AppMenuBar(QWidget *parent) : QWidget(parent)
 
     // The mark always shows what the disk holds after the click, whether or
     // not the change went through.
-    connect(m_startMenu, &QAction::triggered, this,
-            [this] { m_startMenu->setChecked(ToggleShortcut(GetSpecialFolderPath(CSIDL_STARTMENU))); });
-    connect(m_desktop, &QAction::triggered, this,
-            [this] { m_desktop->setChecked(ToggleShortcut(GetSpecialFolderPath(CSIDL_DESKTOPDIRECTORY))); });
+    // A launcher that could not be written says why, as an export does.
+    const auto toggled = [](QAction *mark, const std::function<bool(QString *)> &toggle) {
+        QString error;
+        mark->setChecked(toggle(&error));
+        if (!error.isEmpty())
+            MessageBoxes::show({identity::applicationTitle(),
+                                QStringLiteral("The launcher could not be saved.\n\nReason: ") + error,
+                                MessageIcon::Warning, MessageButtons::Ok});
+    };
+    connect(m_startMenu, &QAction::triggered, this, [this, toggled] {
+        toggled(m_startMenu,
+                [](QString *error) { return ToggleShortcut(GetSpecialFolderPath(CSIDL_STARTMENU), error); });
+    });
+    connect(m_desktop, &QAction::triggered, this, [this, toggled] {
+        toggled(m_desktop, [](QString *error) {
+            return ToggleShortcut(GetSpecialFolderPath(CSIDL_DESKTOPDIRECTORY), error);
+        });
+    });
     connect(m_productMenu, &QAction::triggered, this,
-            [this] { m_productMenu->setChecked(ToggleProductShortcut()); });
+            [this, toggled] { toggled(m_productMenu, &ToggleProductShortcut); });
     connect(m_update, &QAction::triggered, this, [] { StartUpdate(); });
     connect(manual, &QAction::triggered, this, [] { StartUpdate(); });
     connect(about, &QAction::triggered, this, [] { showAboutWindow(); });

@@ -3,11 +3,11 @@
 #include "identity/identity.h"
 #include "menubar/productfamily.h"
 #include "platform/programpaths.h"
+#include "platform/safefiles.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace tidemark {
 
@@ -56,15 +56,8 @@ bool placeIconFile(const QString &target)
     const QByteArray picture = source.readAll();
     if (picture.isEmpty())
         return false;
-    QFile existing(target);
-    if (existing.open(QIODevice::ReadOnly) && existing.readAll() == picture)
-        return true;
-    existing.close();
     QDir().mkpath(QFileInfo(target).absolutePath());
-    QSaveFile file(target);
-    if (!file.open(QIODevice::WriteOnly) || file.write(picture) != picture.size())
-        return false;
-    return file.commit();
+    return writeFileUnlessSame(target, picture).ok;
 }
 
 void removeShortcuts(const QString &folder)
@@ -117,11 +110,11 @@ ShellShortcut programShortcut()
     return s;
 }
 
-void CreateShellShortcut(const QString &folder)
+void CreateShellShortcut(const QString &folder, QString *error)
 {
     const QString path = inFolder(folder, ownShortcutFileName());
     if (!path.isEmpty())
-        WriteShellShortcut(path, programShortcut());
+        WriteShellShortcut(path, programShortcut(), error);
 }
 
 bool ShortcutExists(const QString &folder)
@@ -133,13 +126,13 @@ bool ShortcutExists(const QString &folder)
     return false;
 }
 
-bool ToggleShortcut(const QString &folder)
+bool ToggleShortcut(const QString &folder, QString *error)
 {
     removeStaleShortcuts(folder);
     if (ShortcutExists(folder))
         removeShortcuts(folder);
     else
-        CreateShellShortcut(folder);
+        CreateShellShortcut(folder, error);
     return ShortcutExists(folder);
 }
 
@@ -151,7 +144,7 @@ QString productMenuFolder()
     return programs + QStringLiteral("/Corvane/") + ProductFolderName();
 }
 
-bool ToggleProductShortcut()
+bool ToggleProductShortcut(QString *error)
 {
     const QString folder = productMenuFolder();
     if (folder.isEmpty())
@@ -162,7 +155,7 @@ bool ToggleProductShortcut()
     } else {
         MakeFolder(GetSpecialFolderPath(CSIDL_PROGRAMS) + QStringLiteral("/Corvane"));
         MakeFolder(folder);
-        CreateShellShortcut(folder);
+        CreateShellShortcut(folder, error);
     }
     return ShortcutExists(folder);
 }

@@ -1,19 +1,17 @@
 #include "platform/inifile.h"
 
 #include "platform/codepage.h"
+#include "platform/safefiles.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QHash>
+#include <QMutex>
 #include <functional>
 
 namespace tidemark::inifile {
 
 namespace {
-
-// A settings file is a few hundred bytes; anything this large is not ours.
-constexpr qint64 kLargestFile = 16 * 1024 * 1024;
 
 // Editors that save UTF-8 may put this mark first. It is no part of the first
 // line (which would then name no section), and the file keeps it.
@@ -146,30 +144,46 @@ QString unquoted(QByteArrayView raw)
     return codepage::toText(v.toByteArray());
 }
 
+// Settings files that could not be read in this run, with the reason. Such a
+// file is never written over while the program runs: it may hold the user's
+// settings in a form this run could not take in.
+QHash<QString, QString> &refusedFiles()
+{
+    static QHash<QString, QString> refused;
+    return refused;
+}
+QMutex g_refusedLock;
+
+QString refusedKey(const QString &file)
+{
+    return QFileInfo(file).absoluteFilePath();
+}
+
 bool readAll(const QString &file, QByteArray *content, QString *error)
 {
-    QFile f(file);
-    if (!f.exists()) {
+    {
+        const QMutexLocker lock(&g_refusedLock);
+        const auto it = refusedFiles().constFind(refusedKey(file));
+        if (it != refusedFiles().constEnd()) {
+            if (error)
+                *error = *it;
+            return false;
+        }
+    }
+    const FileReadResult read = readOwnFile(file, kSettingsFileLimit);
+    if (read.outcome == FileReadResult::Absent) {
         content->clear();
         return true;
     }
-    if (!f.open(QIODevice::ReadOnly)) {
+    if (!read.ok()) {
+        const QString reason = read.reason + QStringLiteral("; it is left as it is");
+        const QMutexLocker lock(&g_refusedLock);
+        refusedFiles().insert(refusedKey(file), reason);
         if (error)
-            *error = QStringLiteral("cannot read ") + file + QStringLiteral(": ") + f.errorString();
+            *error = reason;
         return false;
     }
-    if (f.size() > kLargestFile) {
-        if (error)
-            *error = QStringLiteral("cannot read ") + file +
-                     QStringLiteral(": the file is too large to be a settings file");
-        return false;
-    }
-    *content = f.read(kLargestFile + 1);
-    if (f.error() != QFileDevice::NoError) {
-        if (error)
-            *error = QStringLiteral("cannot read ") + file + QStringLiteral(": ") + f.errorString();
-        return false;
-    }
+    *content = read.bytes;
     return true;
 }
 
@@ -254,6 +268,12 @@ QString readValue(const QString &file, const QString &section, const QString &ke
     return valueIn(content, section, key);
 }
 
+QString readProblem(const QString &file)
+{
+    const QMutexLocker lock(&g_refusedLock);
+    return refusedFiles().value(refusedKey(file));
+}
+
 QByteArray withoutKeys(const QByteArray &content, const QString &section, const QStringList &keys)
 {
     if (startsWithMark(content))
@@ -293,20 +313,10 @@ bool rewrite(const QString &file, const std::function<QByteArray(const QByteArra
             *error = QStringLiteral("cannot create the folder ") + folder;
         return false;
     }
-    QSaveFile out(file);
-    out.setDirectWriteFallback(false);
-    if (!out.open(QIODevice::WriteOnly)) {
-        if (error)
-            *error = QStringLiteral("cannot write ") + file + QStringLiteral(": ") + out.errorString();
-        return false;
-    }
-    out.write(changed);
-    if (!out.commit()) {
-        if (error)
-            *error = QStringLiteral("cannot write ") + file + QStringLiteral(": ") + out.errorString();
-        return false;
-    }
-    return true;
+    const FileWriteResult written = writeFileAtomically(file, changed);
+    if (!written && error)
+        *error = written.reason;
+    return written.ok;
 }
 
 } // namespace

@@ -35,6 +35,12 @@ QString entryProblem(const QString &section, const QString &key, const QString &
 // missing or the file cannot be read.
 QString readValue(const QString &file, const QString &section, const QString &key);
 
+// Why the file could not be read in this run (not a regular file, a link,
+// too large, unreadable); empty when it could, or was not there. Such a file
+// is neither read nor written again while the program runs, so it stays byte
+// for byte: each write fails with this reason.
+QString readProblem(const QString &file);
+
 // Sets the values in one replacement of the file (created with its folder when
 // missing). On failure the file is as it was, and error says why.
 bool writeValues(const QString &file, const QString &section, const Values &values, QString *error = nullptr);

@@ -35,9 +35,9 @@ struct ShellShortcut
 QString shortcutSuffix();
 
 // Writes the launcher file at linkPath, replacing one that is there, creating
-// missing folders, and marks it as safe to start. False when it could not be
-// written; a refused "trusted" mark does not count as a failure.
-bool WriteShellShortcut(const QString &linkPath, const ShellShortcut &shortcut);
+// missing folders, and marks it as safe to start. False (error says why) when
+// it could not be written; a refused "trusted" mark does not count as a failure.
+bool WriteShellShortcut(const QString &linkPath, const ShellShortcut &shortcut, QString *error = nullptr);
 
 // A program path as the Exec key of a desktop entry wants it: quoted, with
 // the characters the quoting reserves escaped, then escaped as a string value.

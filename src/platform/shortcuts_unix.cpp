@@ -1,10 +1,10 @@
+#include "platform/safefiles.h"
 #include "platform/shortcuts.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 namespace tidemark {
@@ -113,13 +113,16 @@ QString desktopEntryExec(const QString &program)
     return escapeValue(quoted);
 }
 
-bool WriteShellShortcut(const QString &linkPath, const ShellShortcut &s)
+bool WriteShellShortcut(const QString &linkPath, const ShellShortcut &s, QString *error)
 {
+    const auto failed = [error](const QString &why) {
+        if (error)
+            *error = why;
+        return false;
+    };
     if (linkPath.isEmpty() || !QDir::isAbsolutePath(linkPath))
-        return false;
+        return failed(QStringLiteral("the launcher's folder is not known"));
     const QFileInfo info(linkPath);
-    if (info.isDir())
-        return false;
     QDir().mkpath(info.absolutePath());
 
     QString text = QStringLiteral("[Desktop Entry]\n");
@@ -135,16 +138,10 @@ bool WriteShellShortcut(const QString &linkPath, const ShellShortcut &s)
         text += QStringLiteral("Icon=") + escapeValue(s.icon) + QLatin1Char('\n');
     text += QStringLiteral("Terminal=false\n");
 
-    QSaveFile file(linkPath);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    file.write(text.toUtf8());
-    if (!file.commit())
-        return false;
     // Desktops refuse to start a launcher on the desktop that is not executable.
-    QFile::setPermissions(linkPath, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
-                                        QFileDevice::ReadGroup | QFileDevice::ExeGroup |
-                                        QFileDevice::ReadOther | QFileDevice::ExeOther);
+    const FileWriteResult written = writeFileAtomically(linkPath, text.toUtf8(), FileMode::Executable);
+    if (!written)
+        return failed(written.reason);
     markTrusted(linkPath);
     return true;
 }

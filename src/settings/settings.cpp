@@ -58,6 +58,11 @@ QString settingsFilePath()
     return ProgramPaths::settingsPath();
 }
 
+QString settingsFileProblem()
+{
+    return inifile::readProblem(settingsFilePath());
+}
+
 QList<QString> settingsKeys()
 {
     QList<QString> keys;
@@ -124,11 +129,16 @@ void LoadAppSettings()
     const bool zoneChosen =
         !ReadIniValue(settingsSection(), QStringLiteral("GMT"), settings.IniPath).isEmpty() ||
         ours.contains(keys::Zone);
+    // A file that is there but could not be read is left alone for the whole
+    // run, which goes on with the defaults.
+    const bool unreadable = !inifile::readProblem(settings.IniPath).isEmpty();
     for (int i = 0; i < int(std::size(kKeys)); ++i) {
         const KeyInfo &k = kKeys[i];
         const QString key = QLatin1String(k.name);
         QString value = ReadIniValue(settingsSection(), key, settings.IniPath);
-        if (value.isEmpty() || isRetiredDefaultAddress(i, value)) {
+        if (unreadable) {
+            value = defaultSettingValue(key);
+        } else if (value.isEmpty() || isRetiredDefaultAddress(i, value)) {
             // Keep what the file yields, never the default itself: a file that
             // cannot be written leaves the setting empty.
             WriteIniValue(settingsSection(), key, defaultSettingValue(key), settings.IniPath);
@@ -136,7 +146,7 @@ void LoadAppSettings()
         }
         settings.*(k.field) = value;
     }
-    if (!zoneChosen)
+    if (!zoneChosen && !unreadable)
         ours.set(keys::Zone, QLatin1String(keys::ZoneLocal));
 }
 

@@ -41,6 +41,9 @@ bool WriteIniValues(const QString &section, const QList<QPair<QString, QString>>
 // The settings file's path: in the program folder when it can be written,
 // else in the per-user data folder.
 QString settingsFilePath();
+// Why the settings file could not be read in this run (then the program
+// runs on the defaults and never writes over it); empty when it could.
+QString settingsFileProblem();
 
 // The four keys of the feed addresses in news-type order, then "GMT".
 QList<QString> settingsKeys();

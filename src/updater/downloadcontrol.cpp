@@ -4,6 +4,7 @@
 #include "platform/filetrust.h"
 #include "platform/messageboxes.h"
 #include "platform/programexit.h"
+#include "platform/safefiles.h"
 #include "platform/signature.h"
 #include "updater/updaterservers.h"
 
@@ -13,7 +14,6 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QSaveFile>
 #include <QTimer>
 #include <cmath>
 #include <limits>
@@ -242,34 +242,12 @@ void DownloadControl::onSignatureFinished()
 
 bool DownloadControl::WriteArrayToFile(const QString &Fname, const QByteArray &anArray, QString *error)
 {
-    QSaveFile file(Fname);
     // Only a whole file may ever carry the name: a half-written updater
-    // would be started by the next update run.
-    if (!file.open(QIODevice::WriteOnly)) {
-        if (error)
-            *error = QStringLiteral("%1 cannot be created: %2")
-                         .arg(QDir::toNativeSeparators(Fname), file.errorString());
-        return false;
-    }
-    if (file.write(anArray) != anArray.size()) {
-        if (error)
-            *error = QStringLiteral("%1 cannot be written: %2")
-                         .arg(QDir::toNativeSeparators(Fname), file.errorString());
-        file.cancelWriting();
-        return false;
-    }
-    // Set on the temporary file, so the name appears ready to run. Windows
-    // keeps only the read-only bit of these, which stays clear.
-    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
-                        QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther |
-                        QFileDevice::ExeOther);
-    if (!file.commit()) {
-        if (error)
-            *error = QStringLiteral("%1 cannot be written: %2")
-                         .arg(QDir::toNativeSeparators(Fname), file.errorString());
-        return false;
-    }
-    return true;
+    // would be started by the next update run. A new one is ready to run.
+    const FileWriteResult written = writeFileAtomically(Fname, anArray, FileMode::Executable);
+    if (!written && error)
+        *error = written.reason;
+    return written.ok;
 }
 
 bool DownloadControl::RunUpdaterAndExit(const QString &path)

@@ -4,12 +4,12 @@
 #include "platform/filetrust.h"
 #include "platform/messageboxes.h"
 #include "platform/programpaths.h"
+#include "platform/safefiles.h"
 #include "updater/updaterservers.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace tidemark {
 
@@ -117,17 +117,19 @@ bool WriteUpdateConfig(const QString &linkPage, const QString &exeName, QString 
 
     DeleteFileIfExists(folder + QStringLiteral("/KESTREL.EXE"));
     DeleteFileIfExists(folder + QStringLiteral("/UPDATER.EXE"));
-    DeleteFileIfExists(cfg);
 
     // Written aside and renamed into place, so the updater never reads half
-    // a file.
-    QSaveFile file(cfg);
-    const QByteArray bytes = codepage::fromText(text);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+    // a file; the old one stays whole until the new one is.
+    const FileWriteResult written = writeFileAtomically(cfg, codepage::fromText(text));
+    if (!written) {
         if (error)
-            *error = QStringLiteral("%1 cannot be written: %2")
-                         .arg(QDir::toNativeSeparators(cfg), file.errorString());
+            *error = written.reason;
         return false;
+    }
+    // A copy under another letter case would be read instead of this one.
+    for (const QString &p : matchesNoCase(cfg)) {
+        if (p != cfg)
+            DeleteFileIfExists(p);
     }
     return true;
 }

@@ -8,3 +8,8 @@ tidemark_add_test(NAME tst_startup SOURCES tests/app/tst_startup.cpp TIMEOUT 300
 target_compile_definitions(tst_startup PRIVATE TIDEMARK_PROGRAM="$<TARGET_FILE:tidemark-events>"
     TIDEMARK_BOX_HOLDER="$<TARGET_FILE:tidemark_boxholder>")
 add_dependencies(tst_startup tidemark-events tidemark_boxholder)
+# Every file the program keeps, under a full disk and with special files.
+tidemark_add_test(NAME tst_ownfiles SOURCES tests/app/tst_ownfiles.cpp LIBS tidemark_gui TIMEOUT 300)
+target_compile_definitions(tst_ownfiles PRIVATE
+    TIDEMARK_SAMPLE_SETTINGS_TOOL="$<TARGET_FILE:tidemark-sample-settings>")
+add_dependencies(tst_ownfiles tidemark-sample-settings)

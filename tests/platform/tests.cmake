@@ -8,3 +8,4 @@ tidemark_add_test(NAME tst_windowchannel SOURCES tests/platform/tst_windowchanne
 tidemark_add_test(NAME tst_clockalarm SOURCES tests/platform/tst_clockalarm.cpp)
 tidemark_add_test(NAME tst_desktopnotifier SOURCES tests/platform/tst_desktopnotifier.cpp)
 tidemark_add_test(NAME tst_programpaths SOURCES tests/platform/tst_programpaths.cpp)
+tidemark_add_test(NAME tst_safefiles SOURCES tests/platform/tst_safefiles.cpp)

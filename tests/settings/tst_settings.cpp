@@ -295,7 +295,15 @@ private Q_SLOTS:
         test::TempProgramFolder program;
         QVERIFY(QDir().mkpath(program.settingsPath()));
         LoadAppSettings();
-        QVERIFY(appSettings().FFXML.isEmpty());
+        // The run goes on with the defaults, and each change says why it was not saved.
+        QCOMPARE(appSettings().FFXML, QString::fromLatin1(feed("forex")));
+        QCOMPARE(appSettings().GMT, QStringLiteral("26"));
+        QVERIFY2(settingsFileProblem().contains(QStringLiteral("a folder, not a regular file")),
+                 qPrintable(settingsFileProblem()));
+        QString error;
+        QVERIFY(!WriteIniValue(QStringLiteral("QEV"), QStringLiteral("GMT"), QStringLiteral("3"),
+                               program.settingsPath(), &error));
+        QCOMPARE(error, settingsFileProblem());
         QVERIFY(QFileInfo(program.settingsPath()).isDir());
     }
 

@@ -6,6 +6,7 @@
 // its writable folder). An existing settings file is left alone.
 #include "platform/clock.h"
 #include "platform/programpaths.h"
+#include "platform/safefiles.h"
 #include "sampleweek.h"
 #include "settings/oursettings.h"
 #include "settings/settings.h"
@@ -15,7 +16,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QUrl>
 #include <cstdio>
 
@@ -87,9 +87,9 @@ int main(int argc, char *argv[])
         if (moved.isEmpty())
             return fail(from + QStringLiteral(": ") + error);
         const QString to = outDir + QLatin1Char('/') + names[type] + QStringLiteral(".xml");
-        QSaveFile out(to);
-        if (!out.open(QIODevice::WriteOnly) || out.write(moved) != moved.size() || !out.commit())
-            return fail(QStringLiteral("cannot write ") + to + QStringLiteral(": ") + out.errorString());
+        const FileWriteResult written = writeFileAtomically(to, moved);
+        if (!written)
+            return fail(written.reason);
         values.append({keys.at(type), QUrl::fromLocalFile(to).toString(QUrl::FullyEncoded)});
     }
     values.append({QStringLiteral("GMT"), QStringLiteral("26")});

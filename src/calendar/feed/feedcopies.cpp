@@ -1,11 +1,11 @@
 #include "calendar/feed/feedcopies.h"
 
+#include "calendar/feed/feeddownloader.h"
 #include "platform/programpaths.h"
+#include "platform/safefiles.h"
 
 #include <QCryptographicHash>
 #include <QDir>
-#include <QFile>
-#include <QSaveFile>
 
 namespace tidemark {
 
@@ -15,7 +15,9 @@ namespace {
 // an empty line, then the feed's bytes exactly as they arrived. The size and
 // digest find a copy that was cut short or changed on disk.
 const QByteArray kMagic = "TIDEMARK FEED COPY 1";
-constexpr qint64 kLargestCopy = qint64(64) * 1024 * 1024;
+// A copy holds at most what a download may bring, after a header of a few
+// lines (the validators are the server's, so they get some room).
+constexpr qint64 kLargestCopy = FeedDownloader::kDefaultMaxBytes + 64 * 1024;
 
 QByteArray digestOf(const QByteArray &bytes)
 {
@@ -44,14 +46,12 @@ FeedCopies::Load FeedCopies::load(int newsType, int week, FeedCopy *copy, QStrin
             *problem = why;
         return Load::Unreadable;
     };
-    QFile file(pathFor(newsType, week));
-    if (!file.exists())
+    const FileReadResult file = readOwnFile(pathFor(newsType, week), kLargestCopy);
+    if (file.outcome == FileReadResult::Absent)
         return Load::None;
-    if (!file.open(QIODevice::ReadOnly))
-        return unreadable(file.errorString());
-    if (file.size() > kLargestCopy)
-        return unreadable(QStringLiteral("the file is too large"));
-    const QByteArray content = file.readAll();
+    if (!file.ok())
+        return unreadable(file.reason);
+    const QByteArray &content = file.bytes;
     const qsizetype split = content.indexOf("\n\n");
     if (!content.startsWith(QByteArray(kMagic + '\n')) || split < 0)
         return unreadable(QStringLiteral("not a copy this program wrote"));
@@ -101,24 +101,21 @@ bool FeedCopies::save(int newsType, int week, const FeedCopy &copy, QString *err
     if (!QDir().mkpath(m_folder))
         return failed(QStringLiteral("the folder ") + QDir::toNativeSeparators(m_folder) +
                       QStringLiteral(" cannot be created"));
-    QSaveFile file(pathFor(newsType, week));
-    if (!file.open(QIODevice::WriteOnly))
-        return failed(file.errorString());
     auto field = [](const char *name, const QByteArray &value) -> QByteArray {
         return QByteArray(name) + ": " + value.toPercentEncoding() + '\n';
     };
-    QByteArray header = kMagic + '\n';
-    header += field("address", copy.address.toUtf8());
-    header += field("fetched", copy.fetched.toUTC().toString(Qt::ISODateWithMs).toLatin1());
-    header += field("etag", copy.etag);
-    header += field("last-modified", copy.lastModified);
-    header += field("size", QByteArray::number(copy.bytes.size()));
-    header += field("sha256", digestOf(copy.bytes));
-    header += '\n';
-    if (file.write(header) != header.size() || file.write(copy.bytes) != copy.bytes.size())
-        return failed(file.errorString());
-    if (!file.commit())
-        return failed(file.errorString());
+    QByteArray content = kMagic + '\n';
+    content += field("address", copy.address.toUtf8());
+    content += field("fetched", copy.fetched.toUTC().toString(Qt::ISODateWithMs).toLatin1());
+    content += field("etag", copy.etag);
+    content += field("last-modified", copy.lastModified);
+    content += field("size", QByteArray::number(copy.bytes.size()));
+    content += field("sha256", digestOf(copy.bytes));
+    content += '\n';
+    content += copy.bytes;
+    const FileWriteResult written = writeFileAtomically(pathFor(newsType, week), content);
+    if (!written)
+        return failed(written.reason);
     return true;
 }
 

@@ -2,12 +2,11 @@
 
 #include "platform/clock.h"
 #include "platform/programpaths.h"
+#include "platform/safefiles.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QLocale>
-#include <QSaveFile>
 
 namespace tidemark {
 
@@ -154,11 +153,14 @@ void RequestLimiter::load()
 {
     if (m_file.isEmpty())
         return;
-    QFile file(m_file);
-    if (!file.open(QIODevice::ReadOnly))
+    const FileReadResult file = readOwnFile(m_file, kStateFileLimit);
+    if (!file.ok()) {
+        if (file.outcome == FileReadResult::Refused)
+            reportProblem(QStringLiteral("The feed's request times were not read: ") + file.reason);
         return;
-    while (!file.atEnd()) {
-        const QList<QByteArray> fields = file.readLine(4096).simplified().split(' ');
+    }
+    for (const QByteArray &line : file.bytes.split('\n')) {
+        const QList<QByteArray> fields = line.left(4096).simplified().split(' ');
         if (fields.size() < 2 || fields.at(0).isEmpty())
             continue;
         HostState state;
@@ -177,11 +179,9 @@ void RequestLimiter::save() const
     if (m_file.isEmpty())
         return;
     // Losing these times only lets one request too many through after a
-    // restart; a failed write is not worth a message.
+    // restart: the status bar says so once, the limits hold for this run.
     QDir().mkpath(QFileInfo(m_file).absolutePath());
-    QSaveFile file(m_file);
-    if (!file.open(QIODevice::WriteOnly))
-        return;
+    QByteArray content;
     for (auto it = m_hosts.constBegin(); it != m_hosts.constEnd(); ++it) {
         QByteArray line = it.key().toLatin1();
         if (line.isEmpty())
@@ -189,9 +189,27 @@ void RequestLimiter::save() const
         line += ' ' + toStored(it->holdOff);
         for (const QDateTime &at : it->requests)
             line += ' ' + toStored(at);
-        file.write(line + '\n');
+        content += line + '\n';
     }
-    file.commit();
+    const FileWriteResult written = writeFileAtomically(m_file, content);
+    if (!written)
+        reportProblem(QStringLiteral("The feed's request times were not saved: ") + written.reason);
+}
+
+void RequestLimiter::setProblemReporter(ProblemReporter reporter)
+{
+    m_reporter = std::move(reporter);
+    if (m_reporter && !m_problem.isEmpty())
+        m_reporter(m_problem);
+}
+
+void RequestLimiter::reportProblem(const QString &text) const
+{
+    if (text == m_problem)
+        return;
+    m_problem = text;
+    if (m_reporter)
+        m_reporter(text);
 }
 
 } // namespace tidemark

@@ -10,6 +10,7 @@
 #include <QList>
 #include <QString>
 #include <QUrl>
+#include <functional>
 
 namespace tidemark {
 
@@ -46,6 +47,11 @@ public:
     // or an HTTP date. Invalid when the value is neither.
     static QDateTime retryAfterInstant(const QByteArray &value, const QDateTime &now);
 
+    // Told, once per reason, why the state file could not be read or written
+    // (a problem met before it is set is told at once).
+    using ProblemReporter = std::function<void(const QString &text)>;
+    void setProblemReporter(ProblemReporter reporter);
+
 private:
     struct HostState
     {
@@ -55,9 +61,12 @@ private:
     static QString hostKey(const QUrl &url);
     void load();
     void save() const;
+    void reportProblem(const QString &text) const;
 
     QString m_file;
     QHash<QString, HostState> m_hosts;
+    ProblemReporter m_reporter;
+    mutable QString m_problem; // the last one told
 };
 
 } // namespace tidemark
