@@ -341,6 +341,53 @@ private Q_SLOTS:
                  run.err.constData());
     }
 
+    // A week that ends before its end prints nothing and fails, saying so,
+    // whether the server or the file cut it short.
+    void cutShortWeekFails()
+    {
+        test::LoopbackHttpServer server;
+        QVERIFY(server.start());
+        QFile file(data("ff-week-2023-12-10.xml"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray week = file.readAll();
+        const QString noEnd =
+            QStringLiteral("the calendar was cut short (its closing </weeklyevents> tag never came)");
+        test::HttpResponse half;
+        half.body = week.left(week.size() / 2);
+        server.setResponse(QStringLiteral("/half"), half);
+        test::HttpResponse noLength;
+        noLength.body = week;
+        noLength.sendContentLength = false;
+        noLength.cutAfterBytes = 5000;
+        server.setResponse(QStringLiteral("/no-length"), noLength);
+        test::HttpResponse shortBody = noLength;
+        shortBody.sendContentLength = true;
+        server.setResponse(QStringLiteral("/short"), shortBody);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("half.xml"));
+        QFile halfFile(path);
+        QVERIFY(halfFile.open(QIODevice::WriteOnly));
+        halfFile.write(half.body);
+        halfFile.close();
+
+        const QList<std::pair<QString, QString>> cases = {
+            {server.url(QStringLiteral("/half")).toString(), noEnd},
+            {server.url(QStringLiteral("/no-length")).toString(), noEnd},
+            {server.url(QStringLiteral("/short")).toString(),
+             QStringLiteral("the calendar was cut short (the connection closed after 5000 of %1 bytes)")
+                 .arg(week.size())},
+            {path, noEnd},
+            {QUrl::fromLocalFile(path).toString(), noEnd},
+        };
+        for (const auto &[source, reason] : cases) {
+            const ToolRun run = runTool(kTool, {source});
+            QCOMPARE(run.exitCode, 1);
+            QVERIFY(run.out.isEmpty());
+            QCOMPARE(QString::fromUtf8(run.err),
+                     QStringLiteral("tidemark-feed: ") + source + QStringLiteral(": ") + reason + '\n');
+        }
+    }
+
     void addresses()
     {
         test::LoopbackHttpServer server;
