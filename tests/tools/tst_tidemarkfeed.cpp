@@ -252,6 +252,32 @@ private Q_SLOTS:
             QVERIFY(all.out.contains(QByteArray(QByteArray("UID:") + event[QStringLiteral("uid")].toString().toUtf8())));
     }
 
+    // An event whose date a calendar file cannot hold is left out of it and
+    // counted, as the events without a time are.
+    void calendarLeavesOutDatesItCannotHold()
+    {
+        QTemporaryDir dir;
+        const QString week = dir.filePath(QStringLiteral("far.xml"));
+        QFile f(week);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(R"(<weeklyevents>
+<event><title>Far</title><country>USD</country><date><![CDATA[12-31-9999]]></date><time><![CDATA[11:59pm]]></time><impact><![CDATA[High]]></impact></event>
+<event><title>Soon</title><country>USD</country><date><![CDATA[06-09-2025]]></date><time><![CDATA[8:30am]]></time><impact><![CDATA[High]]></impact></event>
+<event><title>Some day</title><country>USD</country><date><![CDATA[06-09-2025]]></date><time><![CDATA[Tentative]]></time><impact><![CDATA[High]]></impact></event>
+</weeklyevents>
+)");
+        f.close();
+        const ToolRun run = runTool(kTool, {"--format", "ics", week});
+        QCOMPARE(run.exitCode, 0);
+        QVERIFY2(!run.out.contains("00000000"), run.out.constData());
+        QCOMPARE(run.out.count("BEGIN:VEVENT"), 1);
+        QVERIFY(run.out.contains("DTSTART:20250609T083000Z"));
+        QCOMPARE(QString::fromUtf8(run.err),
+                 QStringLiteral("tidemark-feed: 1 event(s) left out of the calendar: no time given\n"
+                                "tidemark-feed: 1 event(s) left out of the calendar: a date a calendar file "
+                                "cannot hold\n"));
+    }
+
     void failures()
     {
         ToolRun run = runTool(kTool, {data("no-such-week.xml")});
