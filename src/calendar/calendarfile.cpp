@@ -24,7 +24,7 @@ namespace {
 // libical is opened the first time a calendar file is made: linked, it would
 // be loaded and relocated at every start of the program.
 #define TIDEMARK_ICAL_FUNCTIONS(X)                                                                           \
-    X(icaltime_from_timet_with_zone)                                                                         \
+    X(icaltime_null_time)                                                                                    \
     X(icaltimezone_get_utc_timezone)                                                                         \
     X(icaltime_null_date)                                                                                    \
     X(icalcomponent_free)                                                                                    \
@@ -74,21 +74,32 @@ const Ical *ical()
     return loaded ? &*loaded : nullptr;
 }
 
-enum class When { Timed, AllDay, None };
+enum class When { Timed, AllDay, None, OutOfRange };
+
+// A calendar file writes a year in four digits, and the calendar library
+// writes no time at all (00000000T000000) for a year after 3000.
+bool writable(const QDate &date)
+{
+    return date.isValid() && date.year() >= 1 && date.year() <= 3000;
+}
 
 // How the feed gives the event's time, read from its own text: the words
-// after the date.
+// after the date. A time whose UTC instant (or whose day and the next) a
+// calendar file cannot write is out of range.
 When whenOf(const EventTable &table, int e)
 {
     const EventInstant instant = table.instants.value(e);
     if (!instant.isValid())
         return When::None;
     if (instant.timeKnown)
-        return When::Timed;
+        return writable(instant.utc.toUTC().date()) ? When::Timed : When::OutOfRange;
     const QString text = table.feedDateTimes.value(e).simplified();
     const qsizetype gap = text.indexOf(QLatin1Char(' '));
     const QString words = gap < 0 ? QString() : text.mid(gap + 1);
-    return words.compare(QLatin1String("All Day"), Qt::CaseInsensitive) == 0 ? When::AllDay : When::None;
+    if (words.compare(QLatin1String("All Day"), Qt::CaseInsensitive) != 0)
+        return When::None;
+    const QDate day = instant.utc.date();
+    return writable(day) && writable(day.addDays(1)) ? When::AllDay : When::OutOfRange;
 }
 
 // Feed text as one TEXT value: "&&" single again, and no control
@@ -105,10 +116,20 @@ QByteArray textValue(const QString &stored)
     return text.toUtf8();
 }
 
-icaltimetype utcTime(const Ical &lib, const QDateTime &utc)
+// From the instant's own fields: a time_t of the last years the format
+// holds comes back from the library as no time at all.
+icaltimetype utcTime(const Ical &lib, const QDateTime &instant)
 {
-    return lib.icaltime_from_timet_with_zone(time_t(utc.toSecsSinceEpoch()), 0,
-                                             lib.icaltimezone_get_utc_timezone());
+    const QDateTime utc = instant.toUTC();
+    icaltimetype t = lib.icaltime_null_time();
+    t.year = utc.date().year();
+    t.month = utc.date().month();
+    t.day = utc.date().day();
+    t.hour = utc.time().hour();
+    t.minute = utc.time().minute();
+    t.second = utc.time().second();
+    t.zone = lib.icaltimezone_get_utc_timezone();
+    return t;
 }
 
 icaltimetype dateOnly(const Ical &lib, const QDate &date)
@@ -176,8 +197,8 @@ CalendarFile FormatCalendarFile(const EventTable &table, const QList<int> &event
         if (e < 0 || e >= table.count())
             continue;
         const When when = whenOf(table, e);
-        if (when == When::None) {
-            ++out.leftOut;
+        if (when == When::None || when == When::OutOfRange) {
+            ++(when == When::None ? out.leftOut : out.outOfRange);
             continue;
         }
         const EventInstant instant = table.instants.value(e);
@@ -228,7 +249,7 @@ CalendarFileOutcome WriteCalendarFile(const QString &path, const EventTable &tab
     out.path = path;
     const CalendarFile file = FormatCalendarFile(table, events, Clock::now());
     out.events = file.events;
-    out.leftOut = file.leftOut;
+    out.leftOut = file.leftOut + file.outOfRange;
     if (file.text.isEmpty()) {
         out.reason =
             file.problem.isEmpty() ? QStringLiteral("the calendar could not be built") : file.problem;

@@ -19,6 +19,9 @@ struct CalendarFile
     QByteArray text; // the VCALENDAR, UTF-8, lines ended by CR LF
     int events = 0;  // VEVENTs written
     int leftOut = 0; // events without a time a calendar can hold ("Tentative", unreadable)
+    // events whose date a calendar file cannot hold (in UTC before the year
+    // 1 or, as the calendar library writes them, after 3000)
+    int outOfRange = 0;
     QString problem; // why there is no text, where the calendar library is missing
 };
 
@@ -30,8 +33,8 @@ QStringList CalendarEventUids(const EventTable &table);
 
 // The given events (table indices, in that order) as one calendar. Events at
 // a clock time start at their UTC instant; "All Day" events are dates;
-// events whose time is anything else are left out and counted. stampUtc is
-// every event's DTSTAMP.
+// events whose time is anything else, or whose date the file cannot write,
+// are left out and counted. stampUtc is every event's DTSTAMP.
 CalendarFile FormatCalendarFile(const EventTable &table, const QList<int> &events, const QDateTime &stampUtc);
 
 struct CalendarFileOutcome

@@ -190,6 +190,40 @@ private Q_SLOTS:
                  QStringLiteral("2025-06-09T23:59:00"));
     }
 
+    // A date the file cannot hold (in UTC) is left out and counted, never
+    // written as a start of zeros that calendar programs read as none.
+    void datesACalendarCannotHold()
+    {
+        const EventTable table = tableOf(feedXml({
+            euroEvent(QStringLiteral("Far"), QStringLiteral("11:59pm"), QStringLiteral("High"),
+                      QStringLiteral("12-31-9999")),
+            euroEvent(QStringLiteral("Last"), QStringLiteral("11:00pm"), QStringLiteral("High"),
+                      QStringLiteral("12-31-3000")),
+            euroEvent(QStringLiteral("Past the end"), QStringLiteral("12:00am"), QStringLiteral("High"),
+                      QStringLiteral("01-01-3001")),
+            euroEvent(QStringLiteral("Last day"), QStringLiteral("All Day"), QStringLiteral("Holiday"),
+                      QStringLiteral("12-31-3000")),
+            euroEvent(QStringLiteral("Now"), QStringLiteral("8:30am"), QStringLiteral("High")),
+        }));
+        const CalendarFile file = FormatCalendarFile(table, everyEvent(table), Clock::now());
+        QCOMPARE(file.events, 2);
+        QCOMPARE(file.outOfRange, 3);
+        QCOMPARE(file.leftOut, 0);
+        QVERIFY2(!file.text.contains("00000000"), file.text.constData());
+        QVERIFY(file.text.contains("DTSTART:30001231T230000Z"));
+
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("far.ics"));
+        const CalendarFileOutcome out = WriteCalendarFile(path, table, everyEvent(table));
+        QVERIFY2(out.ok, qPrintable(out.reason));
+        QCOMPARE(out.events, 2);
+        QCOMPARE(out.leftOut, 3);
+        const QJsonArray events = readBack(path);
+        QCOMPARE(events.size(), 2);
+        QCOMPARE(events.at(1)[QStringLiteral("start")][QStringLiteral("utc")].toString(),
+                 QStringLiteral("2025-06-09T08:30:00"));
+    }
+
     // Through the save question: a cancelled one writes nothing and says
     // nothing; a path that cannot be written is told with the path and the
     // reason, and an older file there stays whole.

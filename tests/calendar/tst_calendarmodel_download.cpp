@@ -167,7 +167,10 @@ private Q_SLOTS:
         QTest::newRow("500") << answer(500, "Internal Server Error", "") << 0 << "500";
         HttpResponse cut = answer(200, "OK", ::realWeek());
         cut.cutAfterBytes = 4000;
-        QTest::newRow("cut short") << cut << 0 << "closed before the whole answer arrived";
+        QTest::newRow("cut short") << cut << 0
+                                   << "the calendar was cut short (the connection closed after 4000 of";
+        cut.sendContentLength = false;
+        QTest::newRow("cut short, no length") << cut << 0 << "the calendar was cut short (its closing";
         HttpResponse stalled = answer(200, "OK", ::realWeek());
         stalled.stallAfterBytes = 4000;
         QTest::newRow("stalls") << stalled << 0 << "no data received";

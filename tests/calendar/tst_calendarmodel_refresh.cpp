@@ -183,6 +183,19 @@ private Q_SLOTS:
             << answer(200,
                       "<html><head><title>Request Denied</title></head><body>Request Denied</body></html>")
             << QStringLiteral("holds no calendar events");
+        // Three of the four events came, then the connection closed.
+        const QByteArray week = feedXml(weekEvents());
+        HttpResponse closed = answer(200, week);
+        closed.sendContentLength = false;
+        closed.cutAfterBytes = int(week.indexOf("<event>", week.indexOf("Bank Rate") - 200));
+        QTest::newRow("closed early, no length")
+            << closed << QStringLiteral("Download failed: the calendar was cut short (its closing");
+        QTest::newRow("length of the part sent")
+            << answer(200, week.left(closed.cutAfterBytes)) << QStringLiteral("the calendar was cut short");
+        HttpResponse shortBody = answer(200, week);
+        shortBody.cutAfterBytes = closed.cutAfterBytes;
+        QTest::newRow("shorter than its length")
+            << shortBody << QStringLiteral("the calendar was cut short (the connection closed after");
     }
     void badAnswerKeepsCopy()
     {
@@ -273,6 +286,52 @@ private Q_SLOTS:
         QCOMPARE(m_server->requestCount(kThisWeek), 1);
         QVERIFY(shown(*model, [&] { Clock::setFixed(kStart.addSecs(300)); }));
         QCOMPARE(m_server->requestCount(kThisWeek), 2);
+    }
+
+    // Every request sent counts, each redirect hop included: an address that
+    // redirects three times takes four requests a download, and one start
+    // and one refresh never ask the host more than twice in five minutes.
+    // The hop that waits says so, and the times are kept for the next start.
+    void redirectHopsCountAgainstTheLimit()
+    {
+        const QStringList hops = {"/r0", "/r1", "/r2", kThisWeek};
+        for (int i = 0; i + 1 < hops.size(); ++i)
+            m_server->setResponse(hops[i], answer(302, QByteArray(), {{"Location", hops[i + 1].toLatin1()}}));
+        m_addresses[0] = m_server->url(hops[0]).toString();
+        const auto sent = [&] {
+            int n = 0;
+            for (const QString &hop : hops)
+                n += m_server->requestCount(hop);
+            return n;
+        };
+        QTemporaryDir dir;
+        const QString times = dir.filePath(QStringLiteral("requests.txt"));
+        RequestLimiter limiter(times);
+        auto model = newModel();
+        model->setLimiter(&limiter);
+
+        model->SelectNewsType(0);
+        QTest::qWait(300);
+        QCOMPARE(sent(), 2);
+        QCOMPARE(model->status(),
+                 QStringLiteral("The next download runs at 09:05 (the feed allows two in five minutes)"));
+        QCOMPARE(RequestLimiter(times).nextSlot(m_addresses[0]), kStart.addSecs(300));
+        QVERIFY(shown(*model, [&] { Clock::setFixed(kStart.addSecs(300)); }));
+        QCOMPARE(sent(), 4);
+        QCOMPARE(model->table().count(), 4);
+
+        model->RefreshNow();
+        QTest::qWait(300);
+        QCOMPARE(sent(), 4);
+        Clock::setFixed(kStart.addSecs(600));
+        QTest::qWait(300);
+        QCOMPARE(sent(), 6);
+        QCOMPARE(model->status(),
+                 QStringLiteral("Showing the copy of 13 Dec 2026 09:05; the next download runs "
+                                "at 09:15 (the feed allows two in five minutes)"));
+        QVERIFY(shown(*model, [&] { Clock::setFixed(kStart.addSecs(900)); }));
+        QCOMPARE(sent(), 8);
+        QCOMPARE(RequestLimiter(times).nextSlot(m_addresses[0]), kStart.addSecs(1200));
     }
 
     void tooManyRequestsWaitsAndRetries_data()

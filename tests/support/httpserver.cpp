@@ -98,15 +98,21 @@ void LoopbackHttpServer::onNewConnection()
 {
     while (QTcpSocket *socket = m_server->nextPendingConnection()) {
         auto buffer = std::make_shared<QByteArray>();
+        auto served = std::make_shared<int>(0);
         connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-        const auto readRequest = [this, socket, buffer] {
+        const auto readRequest = [this, socket, buffer, served] {
             buffer->append(socket->readAll());
             const int end = buffer->indexOf("\r\n\r\n");
             if (end < 0)
                 return;
             const QByteArray request = buffer->left(end + 4);
             buffer->clear();
-            serve(socket, request);
+            const QString path = take(request);
+            if (m_closesReused && (*served)++ > 0) {
+                socket->disconnectFromHost();
+                return;
+            }
+            serve(socket, path);
         };
         connect(socket, &QTcpSocket::readyRead, this, readRequest);
         // Over TLS the request may have come with the end of the handshake.
@@ -115,14 +121,41 @@ void LoopbackHttpServer::onNewConnection()
     }
 }
 
-void LoopbackHttpServer::serve(QTcpSocket *socket, const QByteArray &request)
+QString LoopbackHttpServer::take(const QByteArray &request)
 {
     const QList<QByteArray> requestLine = request.left(request.indexOf("\r\n")).split(' ');
     const QString target = requestLine.size() > 1 ? QString::fromLatin1(requestLine.at(1)) : QString();
     const QString path = QUrl(target).path();
     m_counts[path] += 1;
     m_headers[path].append(request);
+    return path;
+}
 
+namespace {
+
+QByteArray chunk(const QByteArray &bytes)
+{
+    return QByteArray::number(bytes.size(), 16) + "\r\n" + bytes + "\r\n";
+}
+
+// Keeps the client's socket fed with chunks of body until it goes away.
+void sendEndlessly(QTcpSocket *socket, const QByteArray &body)
+{
+    const QByteArray piece = chunk(body.isEmpty() ? QByteArray(64 * 1024, 'a') : body);
+    QPointer<QTcpSocket> guard(socket);
+    const auto topUp = [guard, piece] {
+        while (guard && guard->state() == QAbstractSocket::ConnectedState &&
+               guard->bytesToWrite() < 256 * 1024)
+            guard->write(piece);
+    };
+    QObject::connect(socket, &QTcpSocket::bytesWritten, socket, topUp);
+    topUp();
+}
+
+} // namespace
+
+void LoopbackHttpServer::serve(QTcpSocket *socket, const QString &path)
+{
     HttpResponse r;
     if (m_responses.contains(path)) {
         r = m_responses.value(path);
@@ -132,15 +165,24 @@ void LoopbackHttpServer::serve(QTcpSocket *socket, const QByteArray &request)
         r.body = "<html><body>Not Found</body></html>";
     }
 
+    if (r.hangUp) {
+        socket->disconnectFromHost();
+        return;
+    }
     QByteArray head = "HTTP/1.1 " + QByteArray::number(r.status) + ' ' + r.reason + "\r\n";
     for (const auto &h : r.headers)
         head += h.first + ": " + h.second + "\r\n";
+    if (r.endlessChunked) {
+        socket->write(head + "Transfer-Encoding: chunked\r\nConnection: close\r\n\r\n");
+        sendEndlessly(socket, r.body);
+        return;
+    }
     if (r.sendContentLength)
         head += "Content-Length: " + QByteArray::number(r.body.size()) + "\r\n";
-    head += "Connection: close\r\n\r\n";
+    head += r.keepAlive ? QByteArray("\r\n") : QByteArray("Connection: close\r\n\r\n");
 
     QByteArray body = r.body;
-    bool closeAfter = true;
+    bool closeAfter = !r.keepAlive;
     if (r.cutAfterBytes >= 0)
         body = body.left(r.cutAfterBytes);
     if (r.stallAfterBytes >= 0) {

@@ -33,6 +33,14 @@ struct HttpResponse
     // Announces the full length, sends this many bytes, then goes silent
     // (keeps the connection open and sends nothing more).
     int stallAfterBytes = -1;
+    // Sends the body in chunked encoding, then more chunks of it for ever,
+    // as fast as the client takes them.
+    bool endlessChunked = false;
+    // Closes the connection without a word of answer.
+    bool hangUp = false;
+    // Answers without "Connection: close" and keeps the connection open for
+    // the client's next request.
+    bool keepAlive = false;
 };
 
 class LoopbackHttpServer : public QObject
@@ -56,6 +64,10 @@ public:
     static QSslCertificate certificate();
 
     void setResponse(const QString &path, const HttpResponse &response);
+    // A request that comes on a connection which already served one is
+    // counted, then the connection closes unanswered: a server's idle
+    // time-out meeting the client's reuse.
+    void setClosesReusedConnections(bool closes) { m_closesReused = closes; }
     // Paths without a response get 404.
     int requestCount(const QString &path) const;
     QList<QByteArray> requestHeaders(const QString &path) const; // raw header blocks
@@ -65,10 +77,13 @@ public:
 
 private:
     void onNewConnection();
-    void serve(QTcpSocket *socket, const QByteArray &request);
+    // Counts the request and returns its path.
+    QString take(const QByteArray &request);
+    void serve(QTcpSocket *socket, const QString &path);
 
     std::unique_ptr<QTcpServer> m_server;
     bool m_tls = false;
+    bool m_closesReused = false;
     QHash<QString, HttpResponse> m_responses;
     QHash<QString, int> m_counts;
     QHash<QString, QList<QByteArray>> m_headers;

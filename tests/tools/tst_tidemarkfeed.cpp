@@ -267,6 +267,32 @@ private Q_SLOTS:
                 QByteArray(QByteArray("UID:") + event[QStringLiteral("uid")].toString().toUtf8())));
     }
 
+    // An event whose date a calendar file cannot hold is left out of it and
+    // counted, as the events without a time are.
+    void calendarLeavesOutDatesItCannotHold()
+    {
+        QTemporaryDir dir;
+        const QString week = dir.filePath(QStringLiteral("far.xml"));
+        QFile f(week);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(R"(<weeklyevents>
+<event><title>Far</title><country>USD</country><date><![CDATA[12-31-9999]]></date><time><![CDATA[11:59pm]]></time><impact><![CDATA[High]]></impact></event>
+<event><title>Soon</title><country>USD</country><date><![CDATA[06-09-2025]]></date><time><![CDATA[8:30am]]></time><impact><![CDATA[High]]></impact></event>
+<event><title>Some day</title><country>USD</country><date><![CDATA[06-09-2025]]></date><time><![CDATA[Tentative]]></time><impact><![CDATA[High]]></impact></event>
+</weeklyevents>
+)");
+        f.close();
+        const ToolRun run = runTool(kTool, {"--format", "ics", week});
+        QCOMPARE(run.exitCode, 0);
+        QVERIFY2(!run.out.contains("00000000"), run.out.constData());
+        QCOMPARE(run.out.count("BEGIN:VEVENT"), 1);
+        QVERIFY(run.out.contains("DTSTART:20250609T083000Z"));
+        QCOMPARE(QString::fromUtf8(run.err),
+                 QStringLiteral("tidemark-feed: 1 event(s) left out of the calendar: no time given\n"
+                                "tidemark-feed: 1 event(s) left out of the calendar: a date a calendar file "
+                                "cannot hold\n"));
+    }
+
     void failures()
     {
         ToolRun run = runTool(kTool, {data("no-such-week.xml")});
@@ -361,6 +387,53 @@ private Q_SLOTS:
                      "tidemark-feed: --zone: \"America/Springfield\" is not a time zone this computer "
                      "knows; give a row from 0 to 31, an IANA name such as America/New_York, or local\n"),
                  run.err.constData());
+    }
+
+    // A week that ends before its end prints nothing and fails, saying so,
+    // whether the server or the file cut it short.
+    void cutShortWeekFails()
+    {
+        test::LoopbackHttpServer server;
+        QVERIFY(server.start());
+        QFile file(data("ff-week-2023-12-10.xml"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray week = file.readAll();
+        const QString noEnd =
+            QStringLiteral("the calendar was cut short (its closing </weeklyevents> tag never came)");
+        test::HttpResponse half;
+        half.body = week.left(week.size() / 2);
+        server.setResponse(QStringLiteral("/half"), half);
+        test::HttpResponse noLength;
+        noLength.body = week;
+        noLength.sendContentLength = false;
+        noLength.cutAfterBytes = 5000;
+        server.setResponse(QStringLiteral("/no-length"), noLength);
+        test::HttpResponse shortBody = noLength;
+        shortBody.sendContentLength = true;
+        server.setResponse(QStringLiteral("/short"), shortBody);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("half.xml"));
+        QFile halfFile(path);
+        QVERIFY(halfFile.open(QIODevice::WriteOnly));
+        halfFile.write(half.body);
+        halfFile.close();
+
+        const QList<std::pair<QString, QString>> cases = {
+            {server.url(QStringLiteral("/half")).toString(), noEnd},
+            {server.url(QStringLiteral("/no-length")).toString(), noEnd},
+            {server.url(QStringLiteral("/short")).toString(),
+             QStringLiteral("the calendar was cut short (the connection closed after 5000 of %1 bytes)")
+                 .arg(week.size())},
+            {path, noEnd},
+            {QUrl::fromLocalFile(path).toString(), noEnd},
+        };
+        for (const auto &[source, reason] : cases) {
+            const ToolRun run = runTool(kTool, {source});
+            QCOMPARE(run.exitCode, 1);
+            QVERIFY(run.out.isEmpty());
+            QCOMPARE(QString::fromUtf8(run.err),
+                     QStringLiteral("tidemark-feed: ") + source + QStringLiteral(": ") + reason + '\n');
+        }
     }
 
     void addresses()

@@ -278,7 +278,7 @@ QList<int> listedEvents(const EventTable &table, const ListingOptions &options)
 }
 
 void writeListing(const EventTable &table, const ListingOptions &options, const ListingSink &sink, int *rows,
-                  int *leftOut)
+                  int *leftOut, int *outOfRange)
 {
     const QList<int> events = listedEvents(table, options);
     if (rows)
@@ -287,6 +287,8 @@ void writeListing(const EventTable &table, const ListingOptions &options, const 
         const CalendarFile file = FormatCalendarFile(table, events, options.now);
         if (leftOut)
             *leftOut = file.leftOut;
+        if (outOfRange)
+            *outOfRange = file.outOfRange;
         sink(file.text);
         return;
     }
@@ -363,11 +365,12 @@ void writeListing(const EventTable &table, const ListingOptions &options, const 
     out.put("]\n");
 }
 
-QByteArray feedListing(const EventTable &table, const ListingOptions &options, int *rows, int *leftOut)
+QByteArray feedListing(const EventTable &table, const ListingOptions &options, int *rows, int *leftOut,
+                       int *outOfRange)
 {
     QByteArray all;
     writeListing(
-        table, options, [&all](QByteArrayView bytes) { all.append(bytes); }, rows, leftOut);
+        table, options, [&all](QByteArrayView bytes) { all.append(bytes); }, rows, leftOut, outOfRange);
     return all;
 }
 

@@ -34,12 +34,12 @@ using ListingSink = std::function<void(QByteArrayView)>;
 // iCalendar file, in UTF-8, handed to sink in pieces as it is written, so
 // that a large week never holds its whole listing. rows receives how many
 // events were listed; leftOut, for a calendar, how many had no time it can
-// hold.
+// hold, and outOfRange how many had a date it cannot write.
 void writeListing(const EventTable &table, const ListingOptions &options, const ListingSink &sink,
-                  int *rows = nullptr, int *leftOut = nullptr);
+                  int *rows = nullptr, int *leftOut = nullptr, int *outOfRange = nullptr);
 
 // The same listing as one array.
 QByteArray feedListing(const EventTable &table, const ListingOptions &options, int *rows = nullptr,
-                       int *leftOut = nullptr);
+                       int *leftOut = nullptr, int *outOfRange = nullptr);
 
 } // namespace tidemark::tools

@@ -189,10 +189,11 @@ int main(int argc, char *argv[])
     ConvertEventTimes(table, zone.offsets());
     int rows = 0;
     int leftOut = 0;
+    int outOfRange = 0;
     tools::writeListing(
         table, options,
         [](QByteArrayView bytes) { std::fwrite(bytes.data(), 1, size_t(bytes.size()), stdout); }, &rows,
-        &leftOut);
+        &leftOut, &outOfRange);
     if (table.isEmpty())
         printErr(QStringLiteral("warning: no events found in ") + source);
     else if (rows == 0)
@@ -201,5 +202,8 @@ int main(int argc, char *argv[])
                  QStringLiteral("events left by the filters in ") + source);
     if (leftOut > 0)
         printErr(QStringLiteral("%1 event(s) left out of the calendar: no time given").arg(leftOut));
+    if (outOfRange > 0)
+        printErr(QStringLiteral("%1 event(s) left out of the calendar: a date a calendar file cannot hold")
+                     .arg(outOfRange));
     return 0;
 }

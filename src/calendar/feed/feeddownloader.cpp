@@ -94,6 +94,33 @@ const QString kNotAnAddress = QStringLiteral("the address is not a valid http, h
 // As many hops as browsers allow; a loop ends here.
 constexpr int kMaxRedirects = 10;
 
+const QString kCutShort = QStringLiteral("the calendar was cut short");
+
+QString closedEarly(qint64 received, qint64 announced)
+{
+    return kCutShort + QStringLiteral(" (the connection closed after ") + QString::number(received) +
+           (announced >= 0 ? QStringLiteral(" of ") + QString::number(announced) : QString()) +
+           QStringLiteral(" bytes)");
+}
+
+const QString kNoClosingTag = kCutShort + QStringLiteral(" (its closing </weeklyevents> tag never came)");
+
+// The network layer reads a header past its own limits as no header at all
+// (and then reads the body to the connection's end, which a kept-alive
+// connection never reaches): a status without a single header line.
+const QString kHeaderUnread = QStringLiteral("the server's answer header is too large or malformed");
+
+bool headerUnread(const QNetworkReply *reply)
+{
+    return reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid() &&
+           reply->rawHeaderList().isEmpty();
+}
+
+bool endsTagName(char c)
+{
+    return c == '>' || c == '/' || c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
 } // namespace
 
 bool readFeedFile(const QString &path, qint64 maxBytes, QByteArray *bytes, QString *reason)
@@ -131,6 +158,36 @@ bool readFeedFile(const QString &path, qint64 maxBytes, QByteArray *bytes, QStri
         bytes->clear();
         *reason = QStringLiteral("the file cannot be read (") + file.errorString() + QLatin1Char(')');
         return false;
+    }
+    if (cutShortWeek(*bytes)) {
+        bytes->clear();
+        *reason = kNoClosingTag;
+        return false;
+    }
+    return true;
+}
+
+bool cutShortWeek(const QByteArray &bytes)
+{
+    static const QByteArray open = "<weeklyevents";
+    static const QByteArray close = "</weeklyevents";
+    qsizetype at = bytes.indexOf(open);
+    while (at >= 0 && at + open.size() < bytes.size() && !endsTagName(bytes.at(at + open.size())))
+        at = bytes.indexOf(open, at + 1);
+    if (at < 0)
+        return false;
+    const qsizetype tagEnd = bytes.indexOf('>', at + open.size());
+    if (tagEnd < 0)
+        return true;
+    if (bytes.at(tagEnd - 1) == '/')
+        return false; // <weeklyevents/>: a week without events, whole
+    for (qsizetype end = bytes.indexOf(close, tagEnd); end >= 0; end = bytes.indexOf(close, end + 1)) {
+        qsizetype i = end + close.size();
+        while (i < bytes.size() &&
+               (bytes.at(i) == ' ' || bytes.at(i) == '\t' || bytes.at(i) == '\r' || bytes.at(i) == '\n'))
+            ++i;
+        if (i < bytes.size() && bytes.at(i) == '>')
+            return false;
     }
     return true;
 }
@@ -201,6 +258,7 @@ void FeedDownloader::abandon()
     m_totalTimer->stop();
     m_slotAlarm->stop();
     m_waitingUrl.clear();
+    m_redirects = 0;
     m_answer = FeedDownloadResult();
     dropReply();
     m_buffer.clear();
@@ -262,6 +320,9 @@ void FeedDownloader::startWhenAllowed(const QUrl &url)
         const QDateTime slot = m_limiter->nextSlot(url);
         if (slot > Clock::now()) {
             // Another download may take the slot first; the alarm asks again.
+            // Waiting is no transfer: the time-outs start again with the hop.
+            m_stallTimer->stop();
+            m_totalTimer->stop();
             m_waitingUrl = url;
             m_slotAlarm->setAt(slot);
             Q_EMIT deferred(slot);
@@ -269,14 +330,9 @@ void FeedDownloader::startWhenAllowed(const QUrl &url)
         }
         m_limiter->recordRequest(url);
     }
-    startHttp(url);
-}
-
-void FeedDownloader::startHttp(const QUrl &url)
-{
-    m_redirects = 0;
     // The whole transfer, every hop included.
-    m_totalTimer->start(m_totalMsecs);
+    if (!m_totalTimer->isActive())
+        m_totalTimer->start(m_totalMsecs);
     sendRequest(url);
 }
 
@@ -292,6 +348,13 @@ void FeedDownloader::sendRequest(const QUrl &url)
     request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
     // Also past any cache between us and the server.
     request.setRawHeader("Cache-Control", "no-cache");
+    // A connection kept open for the next request may be closed by the
+    // server just as that request goes out, and the network layer then sends
+    // it again unasked: a new connection each time costs one request each.
+    // The network layer keeps a connection open even when asked to close
+    // it, so its idle connections go too.
+    request.setRawHeader("Connection", "close");
+    m_manager->clearConnectionCache();
     if (!m_extraCaCertificates.isEmpty()) {
         QSslConfiguration tls = request.sslConfiguration();
         tls.addCaCertificates(m_extraCaCertificates);
@@ -299,13 +362,22 @@ void FeedDownloader::sendRequest(const QUrl &url)
     }
     m_buffer.clear();
     m_hop = url;
+    m_sends = 0;
     m_reply = m_manager->get(request);
+    // Read as it arrives, never more held unread than this: an endless
+    // answer is stopped at the limit without piling up in memory first.
+    m_reply->setReadBufferSize(kReadBufferBytes);
+    connect(m_reply, &QNetworkReply::requestSent, this, &FeedDownloader::onRequestSent);
     connect(m_reply, &QNetworkReply::readyRead, this, &FeedDownloader::onReadyRead);
     connect(m_reply, &QNetworkReply::finished, this, &FeedDownloader::onReplyFinished);
     connect(m_reply, &QNetworkReply::metaDataChanged, this, [this] {
         if (!m_pending || !m_reply)
             return;
         m_stallTimer->start(m_stallMsecs);
+        if (headerUnread(m_reply)) {
+            fail(kHeaderUnread);
+            return;
+        }
         const QVariant length = m_reply->header(QNetworkRequest::ContentLengthHeader);
         if (length.isValid() && length.toLongLong() > m_maxBytes)
             fail(tooLarge(m_maxBytes, QString::number(length.toLongLong()) + QStringLiteral(" bytes")));
@@ -315,6 +387,21 @@ void FeedDownloader::sendRequest(const QUrl &url)
             m_stallTimer->start(m_stallMsecs);
     });
     m_stallTimer->start(m_stallMsecs);
+}
+
+void FeedDownloader::onRequestSent()
+{
+    if (!m_pending || sender() != m_reply)
+        return;
+    // The first send was counted when the hop took its slot.
+    if (++m_sends == 1 || !m_limiter)
+        return;
+    const bool hadSlot = m_limiter->nextSlot(m_hop) <= Clock::now();
+    m_limiter->recordRequest(m_hop);
+    // A resend past the limit is the last: the network layer would send
+    // yet again if the server closes this connection too.
+    if (!hadSlot)
+        fail(QStringLiteral("the server closed the connection without answering"));
 }
 
 void FeedDownloader::readFile(const QString &path, quint64 generation)
@@ -377,7 +464,7 @@ void FeedDownloader::followRedirect(const QUrl &location)
         return;
     }
     dropReply();
-    sendRequest(target);
+    startWhenAllowed(target);
 }
 
 void FeedDownloader::onStalled()
@@ -400,6 +487,10 @@ void FeedDownloader::onReplyFinished()
         return;
     if (!takeAvailable())
         return;
+    if (headerUnread(m_reply)) {
+        fail(kHeaderUnread);
+        return;
+    }
     const int status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     m_answer.status = status;
     m_answer.etag = m_reply->rawHeader("ETag");
@@ -415,6 +506,8 @@ void FeedDownloader::onReplyFinished()
         QDateTime until = RequestLimiter::retryAfterInstant(m_answer.retryAfter, now);
         if (!until.isValid())
             until = now.addMSecs(RequestLimiter::kDefaultHoldOffMs);
+        // The hop that answered asked for the wait; the address leads there.
+        m_limiter->holdOff(m_hop, until);
         m_limiter->holdOff(QUrl(m_address.trimmed(), QUrl::TolerantMode), until);
     }
     const QVariant lengthHeader = m_reply->header(QNetworkRequest::ContentLengthHeader);
@@ -430,15 +523,22 @@ void FeedDownloader::onReplyFinished()
         fail(statusText(status));
         return;
     }
+    // The network layer's words leave the reason out.
+    if (error == QNetworkReply::UnknownContentError && m_reply->hasRawHeader("Content-Encoding")) {
+        fail(QStringLiteral("the server's compressed answer could not be unpacked"));
+        return;
+    }
     if (error == QNetworkReply::NoError && announced >= 0 && m_buffer.size() < announced) {
-        fail(QStringLiteral("the connection closed before the whole answer arrived (") +
-             QString::number(m_buffer.size()) + QStringLiteral(" of ") + QString::number(announced) +
-             QStringLiteral(" bytes)"));
+        fail(closedEarly(m_buffer.size(), announced));
         return;
     }
     switch (error) {
     case QNetworkReply::NoError:
-        succeed();
+        // Without a length, a connection closed early looks like the end.
+        if (cutShortWeek(m_buffer))
+            fail(kNoClosingTag);
+        else
+            succeed();
         return;
     case QNetworkReply::HostNotFoundError:
         fail(QStringLiteral("host not found"));
@@ -448,10 +548,7 @@ void FeedDownloader::onReplyFinished()
         return;
     case QNetworkReply::RemoteHostClosedError:
         if (announced >= 0 || !m_buffer.isEmpty())
-            fail(QStringLiteral("the connection closed before the whole answer arrived (") +
-                 QString::number(m_buffer.size()) +
-                 (announced >= 0 ? QStringLiteral(" of ") + QString::number(announced) : QString()) +
-                 QStringLiteral(" bytes)"));
+            fail(closedEarly(m_buffer.size(), announced));
         else
             fail(QStringLiteral("the server closed the connection without answering"));
         return;

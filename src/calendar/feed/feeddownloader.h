@@ -49,9 +49,15 @@ struct FeedDownloadResult
 };
 
 // Reads a local feed file: regular files only (never a device or a pipe that
-// could be read for ever), at most maxBytes. On failure, reason says why in
-// the words of FeedDownloadResult.
+// could be read for ever), at most maxBytes, and never a week cut short
+// (cutShortWeek). On failure, reason says why in the words of
+// FeedDownloadResult.
 bool readFeedFile(const QString &path, qint64 maxBytes, QByteArray *bytes, QString *reason);
+
+// True when the raw bytes open <weeklyevents> and never close it: the end of
+// the week never came. Judged on the bytes, not on their text, which ends at
+// the first NUL.
+bool cutShortWeek(const QByteArray &bytes);
 
 class FeedDownloader : public QObject
 {
@@ -69,6 +75,8 @@ public:
     void setTotalTimeout(int msecs);
     // A larger answer fails, naming the size (default 32 MiB).
     void setMaxBytes(qint64 bytes);
+    // How much of an answer the network may hold before it is read.
+    static constexpr qint64 kReadBufferBytes = 256 * 1024;
 
     // Abandons a pending download, then fetches address (http, https or file).
     // An empty or malformed address, or a host under .invalid, fails at once
@@ -79,8 +87,10 @@ public:
     void abandon();
 
     // Web requests go through limiter (not owned; may be shared by several
-    // downloaders): one that would ask its host too often waits for its slot,
-    // and a 429 holds the host off as its Retry-After says. None: no limit.
+    // downloaders): every request sent counts against its host (each
+    // redirect hop, each resend), one that would ask its host too often waits
+    // for its slot (deferred), and a 429 holds the host off as its
+    // Retry-After says. None: no limit.
     void setLimiter(RequestLimiter *limiter) { m_limiter = limiter; }
     RequestLimiter *limiter() const { return m_limiter; }
     // When the pending request waits for its slot, the instant it will start.
@@ -98,13 +108,15 @@ public:
 Q_SIGNALS:
     // Once per request that was not abandoned, on the GUI thread.
     void finished(const tidemark::FeedDownloadResult &result);
-    // The request waits for the limiter and starts at runsAt.
+    // The request, or one of its redirect hops, waits for the limiter and
+    // starts at runsAt.
     void deferred(const QDateTime &runsAt);
 
 private:
+    // Sends url (the address or a redirect hop) when its host has a slot.
     void startWhenAllowed(const QUrl &url);
-    void startHttp(const QUrl &url);
     void sendRequest(const QUrl &url);
+    void onRequestSent();
     void readFile(const QString &path, quint64 generation);
     void onReadyRead();
     void onReplyFinished();
@@ -130,6 +142,9 @@ private:
     // hop that answered with it, not against where the reply now points.
     QUrl m_hop;
     int m_redirects = 0;
+    // How often the network layer sent the current hop: it sends again,
+    // unasked, when a connection closes before any answer.
+    int m_sends = 0;
     QString m_address;
     quint64 m_generation = 0;
     bool m_pending = false;

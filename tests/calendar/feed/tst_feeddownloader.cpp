@@ -53,6 +53,15 @@ class TestFeedDownloader : public QObject
     Q_OBJECT
     LoopbackHttpServer m_server;
 
+    // Serves response at a path of the current data row's own.
+    QString serveRow(const char *folder, const HttpResponse &response)
+    {
+        const QString path = QLatin1Char('/') + QLatin1String(folder) + QLatin1Char('/') +
+                             QString::fromLatin1(QTest::currentDataTag()).replace(' ', '-');
+        m_server.setResponse(path, response);
+        return path;
+    }
+
 private Q_SLOTS:
     void initTestCase()
     {
@@ -88,7 +97,7 @@ private Q_SLOTS:
         HttpResponse cut = answer(200, "OK", QByteArray(1500, 'a'));
         cut.cutAfterBytes = 1000;
         QTest::newRow("cut short")
-            << cut << "the connection closed before the whole answer arrived (1000 of 1500 bytes)";
+            << cut << "the calendar was cut short (the connection closed after 1000 of 1500 bytes)";
         HttpResponse big = answer(200, "OK", QByteArray(3000, 'a'));
         QTest::newRow("announced too large") << big << "answer larger than 2 KiB (3000 bytes)";
         big.sendContentLength = false;
@@ -105,9 +114,7 @@ private Q_SLOTS:
     {
         QFETCH(HttpResponse, response);
         QFETCH(QString, reason);
-        const QString path =
-            QStringLiteral("/f/") + QString::fromLatin1(QTest::currentDataTag()).replace(' ', '-');
-        m_server.setResponse(path, response);
+        const QString path = serveRow("f", response);
         FeedDownloader d;
         d.setMaxBytes(2048);
         const QString address = m_server.url(path).toString();
@@ -117,6 +124,68 @@ private Q_SLOTS:
         QCOMPARE(result.failureStatus(),
                  QStringLiteral("Download failed: ") + reason + QStringLiteral(" (") + address + ')');
         QVERIFY(result.bytes.isEmpty());
+    }
+
+    // What a hostile or broken server sends, at the real limits: each ends
+    // at once, in words that say what went wrong, and only a whole week is
+    // taken (empty reason).
+    void misbehavingServers_data()
+    {
+        QTest::addColumn<HttpResponse>("response");
+        QTest::addColumn<QString>("reason");
+        const QByteArray week = realWeek();
+        const QString noEnd =
+            QStringLiteral("the calendar was cut short (its closing </weeklyevents> tag never came)");
+        HttpResponse noLength = answer(200, "OK", week);
+        noLength.sendContentLength = false;
+        noLength.cutAfterBytes = 5000;
+        QTest::newRow("no length, closed mid-week") << noLength << noEnd;
+        QTest::newRow("length of half the week") << answer(200, "OK", week.left(week.size() / 2)) << noEnd;
+        HttpResponse shortBody = answer(200, "OK", week);
+        shortBody.cutAfterBytes = 5000;
+        QTest::newRow("body shorter than its length")
+            << shortBody
+            << QStringLiteral("the calendar was cut short (the connection closed after 5000 of %1 bytes)")
+                   .arg(week.size());
+        QTest::newRow("start tag cut")
+            << answer(200, "OK", "<?xml version=\"1.0\"?>\n<weeklyevents") << noEnd;
+        // The text of a week ends at a NUL; its bytes still close the week.
+        QByteArray withNul = week;
+        withNul.insert(withNul.indexOf("<event>", 2000), '\0');
+        QTest::newRow("NUL before the end") << answer(200, "OK", withNul) << QString();
+        QTest::newRow("empty week") << answer(200, "OK", "<weeklyevents/>") << QString();
+        QTest::newRow("closing tag with a blank")
+            << answer(200, "OK", "<weeklyevents>\n</weeklyevents >") << QString();
+        for (const char *encoding : {"gzip", "deflate"}) {
+            HttpResponse packed = answer(200, "OK", "this is not packed at all, whatever the header says");
+            packed.headers.append(qMakePair(QByteArray("Content-Encoding"), QByteArray(encoding)));
+            QTest::newRow(encoding) << packed
+                                    << QStringLiteral("the server's compressed answer could not be unpacked");
+        }
+        HttpResponse hugeHeader = answer(200, "OK", week);
+        hugeHeader.headers.append(qMakePair(QByteArray("X-Filler"), QByteArray(1024 * 1024, 'a')));
+        const QString unread = QStringLiteral("the server's answer header is too large or malformed");
+        QTest::newRow("1 MiB header") << hugeHeader << unread;
+        hugeHeader.keepAlive = true;
+        QTest::newRow("1 MiB header, kept alive") << hugeHeader << unread;
+        HttpResponse endless = answer(200, "OK", QByteArray());
+        endless.endlessChunked = true;
+        QTest::newRow("endless chunks")
+            << endless << QStringLiteral("answer larger than 32 MiB (more than 33554432 bytes)");
+    }
+    void misbehavingServers()
+    {
+        QFETCH(HttpResponse, response);
+        QFETCH(QString, reason);
+        const QString path = serveRow("m", response);
+        FeedDownloader d;
+        // Well within the stall time-out: "no data received" is no answer here.
+        const FeedDownloadResult result = fetch(d, m_server.url(path).toString(), 20000);
+        QCOMPARE(result.reason, reason);
+        QCOMPARE(result.ok, reason.isEmpty());
+        if (result.ok)
+            QCOMPARE(result.bytes, response.body);
+        QCOMPARE(m_server.requestCount(path), 1);
     }
 
     void redirectFollowed()

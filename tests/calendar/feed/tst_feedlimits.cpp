@@ -145,6 +145,46 @@ private Q_SLOTS:
         QCOMPARE(m_server->requestCount(kPath), 2);
     }
 
+    // A server that closes a kept-alive connection as the next request
+    // comes would have that request sent twice, unasked: each request goes
+    // on a connection of its own, and each one sent is counted.
+    void oneRequestPerDownload_data()
+    {
+        QTest::addColumn<bool>("hangsUp");
+        QTest::newRow("kept alive, closed on reuse") << false;
+        QTest::newRow("closed without an answer") << true;
+    }
+    void oneRequestPerDownload()
+    {
+        QFETCH(bool, hangsUp);
+        HttpResponse r = week();
+        r.keepAlive = true;
+        r.hangUp = hangsUp;
+        m_server->setResponse(kPath, r);
+        m_server->setClosesReusedConnections(true);
+        RequestLimiter limiter;
+        FeedDownloader downloader;
+        downloader.setLimiter(&limiter);
+        const QString address = m_server->url(kPath).toString();
+        if (hangsUp) {
+            // The network layer sends again on its own when a connection
+            // closes unanswered: the limit still holds.
+            const FeedDownloadResult result = fetch(downloader, address);
+            QCOMPARE(result.reason, QStringLiteral("the server closed the connection without answering"));
+            QCOMPARE(m_server->requestCount(kPath), 2);
+            QCOMPARE(limiter.nextSlot(QUrl(address)), kStart.addSecs(300));
+            return;
+        }
+        QVERIFY(fetch(downloader, address).ok);
+        Clock::advance(60 * 1000);
+        const FeedDownloadResult again = fetch(downloader, address);
+        QVERIFY2(again.ok, qPrintable(again.reason));
+        QCOMPARE(m_server->requestCount(kPath), 2);
+        for (const QByteArray &sent : m_server->requestHeaders(kPath))
+            QVERIFY2(sent.contains("\r\nConnection: close\r\n"), sent.constData());
+        QCOMPARE(limiter.nextSlot(QUrl(address)), kStart.addSecs(300));
+    }
+
     // The validators of a copy go out as conditional headers; an answer of
     // 304 says the copy is current, and a new version brings new validators.
     void conditionalRequest()
