@@ -115,8 +115,7 @@ CalendarModel::CalendarModel(QObject *parent)
     connect(m_downloader, &FeedDownloader::deferred, this, &CalendarModel::onDeferred);
     connect(m_refreshAlarm, &ClockAlarm::fired, this, &CalendarModel::RefreshNow);
     connect(m_strikeAlarm, &ClockAlarm::fired, this, &CalendarModel::CheckStrikes);
-    // A wake from sleep or a moved clock may have passed many events at once.
-    connect(&ClockEvents::instance(), &ClockEvents::jumped, this, &CalendarModel::CheckStrikes);
+    connect(&ClockEvents::instance(), &ClockEvents::jumped, this, &CalendarModel::onClockJumped);
     armStrikes();
 }
 
@@ -383,6 +382,7 @@ void CalendarModel::showTable(EventTable &&table, bool keepPlace)
         mark(RowsReplaced);
     }
     setWaiting(false);
+    armStrikes();
 }
 
 CalendarModel::Place CalendarModel::place() const
@@ -593,7 +593,26 @@ void CalendarModel::scheduleRefresh()
         m_refreshAlarm->stop();
         return;
     }
-    m_refreshAlarm->setAt(m_lastCompleted.addSecs(qint64(m_refreshMinutes) * 60));
+    // A completion stamped before the clock was set back lies ahead of now;
+    // counted from now instead, the next refresh is never more than one
+    // interval away.
+    const QDateTime from = std::min(m_lastCompleted, Clock::now());
+    m_refreshAlarm->setAt(from.addSecs(qint64(m_refreshMinutes) * 60));
+}
+
+void CalendarModel::onClockJumped()
+{
+    // The refresh due keeps its time unless the clock went back: then it is
+    // at most one interval from now.
+    const QDateTime latest = Clock::now().addSecs(qint64(m_refreshMinutes) * 60);
+    if (m_refreshAlarm->isActive() && m_refreshAlarm->at() > latest)
+        m_refreshAlarm->setAt(latest);
+    // A download waiting for its slot asks the limiter again: the slot it
+    // was given may lie far ahead of a clock that was put right.
+    if (m_downloader->deferredUntil().isValid())
+        requestFeed();
+    // A wake from sleep or a moved clock may have passed many events at once.
+    CheckStrikes();
 }
 
 void CalendarModel::AddressesChanged()
@@ -622,9 +641,23 @@ void CalendarModel::CheckStrikes()
     armStrikes();
 }
 
+QDateTime CalendarModel::nextStrikeCheck() const
+{
+    return m_strikeAlarm->at();
+}
+
 void CalendarModel::armStrikes()
 {
-    m_strikeAlarm->setAt(ClockAlarm::nextMinute(Clock::now()));
+    // Every minute for the line at now, and in between the moment the next
+    // event becomes past: an event at 09:49:00 is struck at 09:49:01, not
+    // with the next minute.
+    const QDateTime now = Clock::now();
+    QDateTime at = ClockAlarm::nextMinute(now);
+    for (const EventInstant &instant : std::as_const(m_table.instants)) {
+        if (instant.isValid() && !instant.isPastAt(now))
+            at = std::min(at, instant.pastFrom());
+    }
+    m_strikeAlarm->setAt(at);
 }
 
 // ---- time zone ----

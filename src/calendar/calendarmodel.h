@@ -114,6 +114,8 @@ public:
     int refreshMinutes() const { return m_refreshMinutes; }
     // When the next automatic refresh runs; invalid when none is due.
     QDateTime nextRefresh() const;
+    // When the rows are next looked at for strikes.
+    QDateTime nextStrikeCheck() const;
     // The addresses may have changed: when the shown one did, fetch it at once.
     void AddressesChanged();
     // Strikes the rows whose instant has passed, in place.
@@ -351,6 +353,7 @@ private:
     void keepCopy(const FeedDownloadResult &result);
     void scheduleRefresh();
     void armStrikes();
+    void onClockJumped();
     void onDeferred(const QDateTime &runsAt);
 
     int m_batchDepth = 0;

@@ -252,6 +252,35 @@ private Q_SLOTS:
         QVERIFY(!model->nextRefresh().isValid());
     }
 
+    // A clock put back leaves the last completion in the future; the next
+    // refresh is counted from now again, never more than one interval away.
+    void refreshAfterClockPutBack_data()
+    {
+        QTest::addColumn<int>("minutes");
+        QTest::addColumn<qint64>("aheadSecs");
+        QTest::newRow("thirty days ahead, every 5 minutes") << 5 << qint64(30 * 86400);
+        QTest::newRow("two hours ahead, every hour") << 60 << qint64(2 * 3600);
+    }
+    void refreshAfterClockPutBack()
+    {
+        QFETCH(int, minutes);
+        QFETCH(qint64, aheadSecs);
+        Clock::setFixed(kStart.addSecs(aheadSecs));
+        auto model = newModel();
+        model->setRefreshMinutes(minutes);
+        QVERIFY(shown(*model, [&] { model->SelectNewsType(0); }));
+        QCOMPARE(model->nextRefresh(), kStart.addSecs(aheadSecs + minutes * 60));
+
+        Clock::setFixed(kStart);
+        QCOMPARE(model->nextRefresh(), kStart.addSecs(minutes * 60));
+        Clock::setFixed(kStart.addSecs(minutes * 60 - 1));
+        QTest::qWait(100);
+        QCOMPARE(m_server->requestCount(kThisWeek), 1);
+        QVERIFY(shown(*model, [&] { Clock::setFixed(kStart.addSecs(minutes * 60)); }));
+        QCOMPARE(m_server->requestCount(kThisWeek), 2);
+        QCOMPARE(model->nextRefresh(), kStart.addSecs(2 * minutes * 60));
+    }
+
     // One limiter for every news type: the third download in five minutes
     // waits, the status says until when, and it runs then.
     void limiterAcrossNewsTypes()
@@ -310,6 +339,27 @@ private Q_SLOTS:
         QCOMPARE(m_server->requestCount(kThisWeek), 2);
         QVERIFY(shown(*model, [&] { Clock::setFixed(QDateTime(kStart.date(), at, Qt::UTC)); }));
         QCOMPARE(m_server->requestCount(kThisWeek), 3);
+        QCOMPARE(model->table().count(), 3);
+    }
+
+    // A 429 that came while the clock was a month ahead: once the clock is
+    // put right the wait is at most a day, not a month.
+    void holdOffFromClockAheadEndsWithinADay()
+    {
+        const QDateTime ahead = kStart.addDays(30);
+        Clock::setFixed(ahead);
+        auto model = newModel();
+        QVERIFY(shown(*model, [&] { model->SelectNewsType(0); }));
+        m_server->setResponse(kThisWeek, answer(429, "slow down", {{"Retry-After", "3600"}}));
+        Clock::advance(5 * 60 * 1000);
+        QVERIFY(shown(*model, [&] { model->RefreshNow(); }));
+        QVERIFY2(model->status().endsWith(QStringLiteral("next try at 10:05")), qPrintable(model->status()));
+
+        m_server->setResponse(kThisWeek, answer(200, feedXml(weekEvents().mid(0, 3))));
+        Clock::setFixed(kStart);
+        QVERIFY2(model->status().contains(QStringLiteral("the next download runs at 14 Dec 2026 09:00")),
+                 qPrintable(model->status()));
+        QVERIFY(shown(*model, [&] { Clock::setFixed(kStart.addDays(1)); }));
         QCOMPARE(model->table().count(), 3);
     }
 
@@ -413,6 +463,36 @@ private Q_SLOTS:
         QVERIFY(shown(*model, [&] { model->AddressesChanged(); }));
         QCOMPARE(m_server->requestCount(QStringLiteral("/mirror.xml")), 1);
         QCOMPARE(model->table().count(), 3);
+    }
+
+    // The strike alarm is armed for the second after the next event is due
+    // (an event due in this very second is not yet struck), and the minute
+    // ticks go on between events.
+    void strikeOnTheSecond_data()
+    {
+        QTest::addColumn<QTime>("now");
+        QTest::newRow("half a minute before") << QTime(9, 0, 30);
+        QTest::newRow("a minute before") << QTime(9, 0);
+        QTest::newRow("due this second") << QTime(9, 1, 0, 400);
+    }
+    void strikeOnTheSecond()
+    {
+        QFETCH(QTime, now);
+        Clock::setFixed(QDateTime(kStart.date(), now, Qt::UTC));
+        CalendarModel model;
+        deliverFeed(model, feedXml(weekEvents())); // Retail Sales at 09:01:00
+        // The clock follows the alarm until the row is struck.
+        QDateTime struckAt;
+        for (int i = 0; i < 3 && !struckAt.isValid(); ++i) {
+            const QDateTime at = model.nextStrikeCheck();
+            Clock::setFixed(at.addMSecs(-1));
+            QVERIFY(!model.row(0).SetStrike);
+            Clock::setFixed(at);
+            if (model.row(0).SetStrike)
+                struckAt = at;
+        }
+        QCOMPARE(struckAt, QDateTime(kStart.date(), QTime(9, 1, 1), Qt::UTC));
+        QVERIFY(!model.row(1).SetStrike);
     }
 
     // An event's row is struck once its time has passed, in place: the
