@@ -578,7 +578,7 @@ void CalendarModel::RefreshNow()
 
 void CalendarModel::setRefreshMinutes(int minutes)
 {
-    m_refreshMinutes = minutes <= 0 ? 0 : std::max(minutes, kMinimumRefreshMinutes);
+    m_refreshMinutes = usableRefreshMinutes(minutes);
     scheduleRefresh();
 }
 

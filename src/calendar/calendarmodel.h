@@ -49,8 +49,6 @@ public:
 
     static constexpr int kNewsTypes = 4;
     enum Week { ThisWeek = 0, NextWeek = 1 };
-    // The shortest automatic refresh interval the feed's limits allow.
-    static constexpr int kMinimumRefreshMinutes = 5;
     enum Panel { DetailsPanel = 0, ListPanel = 1 };
     enum View { AllEventsView = 0, CurrencyView = 1 };
 
