@@ -186,6 +186,11 @@ QString CalendarModel::waitingRowTitle()
     return QStringLiteral("===== Please wait downloading calendar Data =====");
 }
 
+QString CalendarModel::deferredRowTitle(const QDateTime &runsAt)
+{
+    return QStringLiteral("===== The download runs at ") + clockText(runsAt) + QStringLiteral(" =====");
+}
+
 QString CalendarModel::newsTypeCaption() const
 {
     const QStringList captions = newsTypeCaptions();
@@ -271,6 +276,8 @@ void CalendarModel::CalendarStart()
         onDeferred(m_downloader->deferredUntil());
     else if (m_copyShown && downloadPending())
         setStatus(copyText(m_copyFetched) + QStringLiteral(" while the latest is downloaded"));
+    else if (m_copyShown)
+        setStatus(freshCopyText());
 }
 
 void CalendarModel::SelectNewsType(int row)
@@ -300,9 +307,32 @@ void CalendarModel::SelectNewsType(int row)
     rebuildRows();
     mark(Pickers | FilteredPickers | Current);
 
-    // The saved copy shows at once; the download then replaces it.
-    showSavedCopy(addressFor(row, m_week));
+    // The saved copy shows at once; the download then replaces it, unless
+    // the copy is so recent that a download would only spend the host's
+    // slot (F5 still downloads).
+    if (showSavedCopy(addressFor(row, m_week)) && copyIsFresh()) {
+        m_downloader->abandon();
+        m_requestHeld = false;
+        m_requestedAddress = m_copyAddress;
+        m_lastCompleted = m_copyFetched;
+        scheduleRefresh();
+        setStatus(freshCopyText());
+        return;
+    }
     requestFeed();
+}
+
+bool CalendarModel::copyIsFresh() const
+{
+    const int minutes = m_refreshMinutes > 0 ? m_refreshMinutes : kShortestRefreshMinutes;
+    const qint64 age = m_copyFetched.msecsTo(Clock::now());
+    // A copy stamped ahead of the clock (set back since) is not trusted.
+    return m_copyShown && age >= 0 && age < qint64(minutes) * 60 * 1000;
+}
+
+QString CalendarModel::freshCopyText() const
+{
+    return copyText(m_copyFetched) + QStringLiteral("; F5 downloads the latest");
 }
 
 void CalendarModel::requestFeed()
@@ -528,6 +558,13 @@ void CalendarModel::keepCopy(const FeedDownloadResult &result)
 
 void CalendarModel::onDeferred(const QDateTime &runsAt)
 {
+    Batch batch(*this);
+    if (!m_copyShown) {
+        // The wait may last minutes: the calendar stays usable, and its one
+        // line says when the download runs.
+        setWaiting(false);
+        mark(RowsRefreshed);
+    }
     // The time first: the status bar may cut the end off.
     const QUrl url(m_requestedAddress.trimmed(), QUrl::TolerantMode);
     const RequestLimiter *limiter = m_downloader->limiter();
@@ -1157,7 +1194,8 @@ N_EVENTS CalendarModel::row(int i) const
     if (m_downloadPending) {
         r.StrCountryName.clear();
         r.StrEventsTimeDate.clear();
-        r.StrEventsTitle = waitingRowTitle();
+        const QDateTime runsAt = m_downloader->deferredUntil();
+        r.StrEventsTitle = runsAt.isValid() ? deferredRowTitle(runsAt) : waitingRowTitle();
         r.BackColor = m_firstRowColour;
         return r;
     }
