@@ -120,8 +120,7 @@ CalendarModel::CalendarModel(QObject *parent)
     connect(m_downloader, &FeedDownloader::deferred, this, &CalendarModel::onDeferred);
     connect(m_refreshAlarm, &ClockAlarm::fired, this, &CalendarModel::RefreshNow);
     connect(m_strikeAlarm, &ClockAlarm::fired, this, &CalendarModel::CheckStrikes);
-    // A wake from sleep or a moved clock may have passed many events at once.
-    connect(&ClockEvents::instance(), &ClockEvents::jumped, this, &CalendarModel::CheckStrikes);
+    connect(&ClockEvents::instance(), &ClockEvents::jumped, this, &CalendarModel::onClockJumped);
     armStrikes();
 }
 
@@ -190,6 +189,11 @@ QString CalendarModel::zoneListCaption(int i, const QDateTime &now) const
 QString CalendarModel::waitingRowTitle()
 {
     return QStringLiteral("===== Please wait downloading calendar Data =====");
+}
+
+QString CalendarModel::deferredRowTitle(const QDateTime &runsAt)
+{
+    return QStringLiteral("===== The download runs at ") + clockText(runsAt) + QStringLiteral(" =====");
 }
 
 QString CalendarModel::newsTypeCaption() const
@@ -284,6 +288,8 @@ void CalendarModel::CalendarStart()
         onDeferred(m_downloader->deferredUntil());
     else if (m_copyShown && downloadPending())
         setStatus(copyText(m_copyFetched) + QStringLiteral(" while the latest is downloaded"));
+    else if (m_copyShown)
+        setStatus(freshCopyText());
 }
 
 void CalendarModel::SelectNewsType(int row)
@@ -313,9 +319,32 @@ void CalendarModel::SelectNewsType(int row)
     rebuildRows();
     mark(Pickers | FilteredPickers | Current);
 
-    // The saved copy shows at once; the download then replaces it.
-    showSavedCopy(addressFor(row, m_week));
+    // The saved copy shows at once; the download then replaces it, unless
+    // the copy is so recent that a download would only spend the host's
+    // slot (F5 still downloads).
+    if (showSavedCopy(addressFor(row, m_week)) && copyIsFresh()) {
+        m_downloader->abandon();
+        m_requestHeld = false;
+        m_requestedAddress = m_copyAddress;
+        m_lastCompleted = m_copyFetched;
+        scheduleRefresh();
+        setStatus(freshCopyText());
+        return;
+    }
     requestFeed();
+}
+
+bool CalendarModel::copyIsFresh() const
+{
+    const int minutes = m_refreshMinutes > 0 ? m_refreshMinutes : kShortestRefreshMinutes;
+    const qint64 age = m_copyFetched.msecsTo(Clock::now());
+    // A copy stamped ahead of the clock (set back since) is not trusted.
+    return m_copyShown && age >= 0 && age < qint64(minutes) * 60 * 1000;
+}
+
+QString CalendarModel::freshCopyText() const
+{
+    return copyText(m_copyFetched) + QStringLiteral("; F5 downloads the latest");
 }
 
 void CalendarModel::requestFeed()
@@ -395,6 +424,7 @@ void CalendarModel::showTable(EventTable &&table, bool keepPlace)
         mark(RowsReplaced);
     }
     setWaiting(false);
+    armStrikes();
 }
 
 CalendarModel::Place CalendarModel::place() const
@@ -545,6 +575,13 @@ void CalendarModel::keepCopy(const FeedDownloadResult &result)
 
 void CalendarModel::onDeferred(const QDateTime &runsAt)
 {
+    Batch batch(*this);
+    if (!m_copyShown) {
+        // The wait may last minutes: the calendar stays usable, and its one
+        // line says when the download runs.
+        setWaiting(false);
+        mark(RowsRefreshed);
+    }
     // The time first: the status bar may cut the end off.
     const QUrl url(m_requestedAddress.trimmed(), QUrl::TolerantMode);
     const RequestLimiter *limiter = m_downloader->limiter();
@@ -595,7 +632,7 @@ void CalendarModel::RefreshNow()
 
 void CalendarModel::setRefreshMinutes(int minutes)
 {
-    m_refreshMinutes = minutes <= 0 ? 0 : std::max(minutes, kMinimumRefreshMinutes);
+    m_refreshMinutes = usableRefreshMinutes(minutes);
     scheduleRefresh();
 }
 
@@ -610,7 +647,26 @@ void CalendarModel::scheduleRefresh()
         m_refreshAlarm->stop();
         return;
     }
-    m_refreshAlarm->setAt(m_lastCompleted.addSecs(qint64(m_refreshMinutes) * 60));
+    // A completion stamped before the clock was set back lies ahead of now;
+    // counted from now instead, the next refresh is never more than one
+    // interval away.
+    const QDateTime from = std::min(m_lastCompleted, Clock::now());
+    m_refreshAlarm->setAt(from.addSecs(qint64(m_refreshMinutes) * 60));
+}
+
+void CalendarModel::onClockJumped()
+{
+    // The refresh due keeps its time unless the clock went back: then it is
+    // at most one interval from now.
+    const QDateTime latest = Clock::now().addSecs(qint64(m_refreshMinutes) * 60);
+    if (m_refreshAlarm->isActive() && m_refreshAlarm->at() > latest)
+        m_refreshAlarm->setAt(latest);
+    // A download waiting for its slot asks the limiter again: the slot it
+    // was given may lie far ahead of a clock that was put right.
+    if (m_downloader->deferredUntil().isValid())
+        requestFeed();
+    // A wake from sleep or a moved clock may have passed many events at once.
+    CheckStrikes();
 }
 
 void CalendarModel::AddressesChanged()
@@ -639,9 +695,23 @@ void CalendarModel::CheckStrikes()
     armStrikes();
 }
 
+QDateTime CalendarModel::nextStrikeCheck() const
+{
+    return m_strikeAlarm->at();
+}
+
 void CalendarModel::armStrikes()
 {
-    m_strikeAlarm->setAt(ClockAlarm::nextMinute(Clock::now()));
+    // Every minute for the line at now, and in between the moment the next
+    // event becomes past: an event at 09:49:00 is struck at 09:49:01, not
+    // with the next minute.
+    const QDateTime now = Clock::now();
+    QDateTime at = ClockAlarm::nextMinute(now);
+    for (const EventInstant &instant : std::as_const(m_table.instants)) {
+        if (instant.isValid() && !instant.isPastAt(now))
+            at = std::min(at, instant.pastFrom());
+    }
+    m_strikeAlarm->setAt(at);
 }
 
 // ---- time zone ----
@@ -1141,7 +1211,8 @@ N_EVENTS CalendarModel::row(int i) const
     if (m_downloadPending) {
         r.StrCountryName.clear();
         r.StrEventsTimeDate.clear();
-        r.StrEventsTitle = waitingRowTitle();
+        const QDateTime runsAt = m_downloader->deferredUntil();
+        r.StrEventsTitle = runsAt.isValid() ? deferredRowTitle(runsAt) : waitingRowTitle();
         r.BackColor = m_firstRowColour;
         return r;
     }

@@ -49,8 +49,6 @@ public:
 
     static constexpr int kNewsTypes = 4;
     enum Week { ThisWeek = 0, NextWeek = 1 };
-    // The shortest automatic refresh interval the feed's limits allow.
-    static constexpr int kMinimumRefreshMinutes = 5;
     enum Panel { DetailsPanel = 0, ListPanel = 1 };
     enum View { AllEventsView = 0, CurrencyView = 1 };
 
@@ -83,6 +81,8 @@ public:
     int zoneListCount() const;
     QString zoneListCaption(int i, const QDateTime &now) const;
     static QString waitingRowTitle();
+    // The one line while a download without a copy waits for the feed's limit.
+    static QString deferredRowTitle(const QDateTime &runsAt);
 
     // ---- start, news type and download ----
     // Selects "Forex News" (which requests its feed), sets the first captions
@@ -90,11 +90,14 @@ public:
     void CalendarStart();
     // The news-type picker chose row: shows the wait panel, empties the
     // table and requests that type's feed; a pending download is abandoned.
+    // A saved copy younger than the refresh interval (five minutes when
+    // refresh is off) shows without a download.
     void SelectNewsType(int row);
     int newsType() const { return m_newsType; }
     QString newsTypeCaption() const;
     // The waiting overlay PIC_POP is up: from a news-type choice until its
-    // download has been parsed and shown.
+    // download has been parsed and shown, or until it is found to wait for
+    // the feed's limit (the calendar must stay usable for that long).
     bool isWaiting() const { return m_waiting; }
     // Runs once per completed (not abandoned) download.
     void OnFeedDownloaded(const FeedDownloadResult &result);
@@ -114,6 +117,8 @@ public:
     int refreshMinutes() const { return m_refreshMinutes; }
     // When the next automatic refresh runs; invalid when none is due.
     QDateTime nextRefresh() const;
+    // When the rows are next looked at for strikes.
+    QDateTime nextStrikeCheck() const;
     // The addresses may have changed: when the shown one did, fetch it at once.
     void AddressesChanged();
     // Strikes the rows whose instant has passed, in place.
@@ -349,12 +354,15 @@ private:
     void requestFeed();
     bool downloadPending() const;
     bool showSavedCopy(const QString &address);
+    bool copyIsFresh() const;
+    QString freshCopyText() const;
     void showTable(EventTable &&table, bool keepPlace);
     Place place() const;
     void restorePlace(const Place &place);
     void keepCopy(const FeedDownloadResult &result);
     void scheduleRefresh();
     void armStrikes();
+    void onClockJumped();
     void onDeferred(const QDateTime &runsAt);
 
     int m_batchDepth = 0;

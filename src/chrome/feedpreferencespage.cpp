@@ -7,13 +7,57 @@
 #include <QLineEdit>
 #include <QSpinBox>
 #include <QUrl>
+#include <algorithm>
 
 namespace tidemark {
 
 namespace {
 
-constexpr int kLongestRefresh = 7 * 24 * 60;
 const char *const kCaptions[4] = {"Forex News", "Energy News", "Metal News", "Crypto News"};
+
+// Off, or five minutes and up: the only intervals the calendar keeps. A step
+// up from Off goes to five and a step down from five to Off; a typed 1 to 4
+// is not accepted as it stands and becomes five when the field is left.
+class RefreshSpinBox : public QSpinBox
+{
+public:
+    explicit RefreshSpinBox(QWidget *parent) : QSpinBox(parent)
+    {
+        setRange(0, kLongestRefreshMinutes);
+        setSpecialValueText(QStringLiteral("Off"));
+        setSuffix(QStringLiteral(" minutes"));
+    }
+
+    void stepBy(int steps) override
+    {
+        interpretText();
+        int target = value() + steps;
+        if (value() == 0 && steps > 0)
+            target = kShortestRefreshMinutes + steps - 1;
+        else if (target < kShortestRefreshMinutes)
+            target = 0;
+        setValue(std::clamp(target, minimum(), maximum()));
+    }
+
+    QValidator::State validate(QString &input, int &pos) const override
+    {
+        const QValidator::State state = QSpinBox::validate(input, pos);
+        if (state == QValidator::Acceptable && tooShort(valueFromText(input)))
+            return QValidator::Intermediate;
+        return state;
+    }
+
+    void fixup(QString &input) const override
+    {
+        if (tooShort(valueFromText(input)))
+            input = textFromValue(kShortestRefreshMinutes) + suffix();
+        else
+            QSpinBox::fixup(input);
+    }
+
+private:
+    static bool tooShort(int minutes) { return usableRefreshMinutes(minutes) != minutes; }
+};
 
 } // namespace
 
@@ -24,12 +68,9 @@ FeedPreferencesPage::FeedPreferencesPage(const QString &settingsFile, QWidget *p
     const OurSettings settings(m_file);
     auto *form = new QFormLayout(this);
 
-    m_refresh = new QSpinBox(this);
+    m_refresh = new RefreshSpinBox(this);
     m_refresh->setObjectName(QStringLiteral("SPN_REFRESH"));
-    m_refresh->setRange(0, kLongestRefresh);
-    m_refresh->setSpecialValueText(QStringLiteral("Off"));
-    m_refresh->setSuffix(QStringLiteral(" minutes"));
-    m_refresh->setValue(settings.number(keys::RefreshMinutes, 0, kLongestRefresh));
+    m_refresh->setValue(refreshMinutes(settings));
     form->addRow(QStringLiteral("Refresh the week every"), m_refresh);
     auto *note = new QLabel(QStringLiteral("The feed's server allows two downloads in five minutes, "
                                            "so a refresh runs at most every 5 minutes."),
@@ -60,12 +101,9 @@ QString FeedPreferencesPage::title() const
 
 bool FeedPreferencesPage::apply(QString *error)
 {
-    const int minutes = m_refresh->value();
-    if (minutes > 0 && minutes < 5) {
-        if (error)
-            *error = QStringLiteral("the refresh interval is either Off or at least 5 minutes");
-        return false;
-    }
+    // A number still being typed counts as the field would take it when left.
+    m_refresh->interpretText();
+    const int minutes = usableRefreshMinutes(m_refresh->value());
     QString values[4];
     for (int i = 0; i < 4; ++i) {
         values[i] = m_nextWeek[i]->text().trimmed();

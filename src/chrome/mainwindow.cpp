@@ -81,11 +81,9 @@ constexpr FeedBox kFeedBoxes[4] = {
     {"TXT_CCURL", "Crypto News"},
 };
 
-constexpr int kLongestRefresh = 7 * 24 * 60;
-
 int savedRefreshMinutes()
 {
-    return OurSettings(settingsFilePath()).number(keys::RefreshMinutes, 0, kLongestRefresh);
+    return refreshMinutes(OurSettings(settingsFilePath()));
 }
 
 } // namespace

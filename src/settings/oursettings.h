@@ -7,6 +7,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <algorithm>
 
 namespace tidemark {
 
@@ -75,5 +76,19 @@ public:
 private:
     QString m_file;
 };
+
+// Minutes between automatic refreshes: 0 is off, and the feed's limits allow
+// none shorter than five, so 1 to 4 count as 5.
+inline constexpr int kShortestRefreshMinutes = 5;
+inline constexpr int kLongestRefreshMinutes = 7 * 24 * 60;
+inline int usableRefreshMinutes(int minutes)
+{
+    return minutes <= 0 ? 0 : std::max(minutes, kShortestRefreshMinutes);
+}
+// REFRESH_MINUTES as the program uses it.
+inline int refreshMinutes(const OurSettings &settings)
+{
+    return usableRefreshMinutes(settings.number(keys::RefreshMinutes, 0, kLongestRefreshMinutes));
+}
 
 } // namespace tidemark

@@ -155,13 +155,18 @@ private Q_SLOTS:
         QVERIFY(model->isShowingGoodCopy());
     }
 
-    // A restart within the feed's limit: the copy shows, and the status
-    // bar says how old it is and when the download will run.
+    // A restart within the feed's limit, with a copy too old to show
+    // without a download: the copy shows, and the status bar says how old
+    // it is and when the download will run.
     void restartWithinLimitSaysCopyAge()
     {
         {
             auto first = newModel();
             QVERIFY(shown(*first, [&] { first->SelectNewsType(0); }));
+            m_server->setResponse(kThisWeek, answer(500, "oops"));
+            Clock::advance(6 * 60 * 1000);
+            QVERIFY(shown(*first, [&] { first->RefreshNow(); }));
+            Clock::advance(60 * 1000);
             QVERIFY(shown(*first, [&] { first->RefreshNow(); }));
         }
         Clock::advance(60 * 1000);
@@ -169,8 +174,51 @@ private Q_SLOTS:
         model->CalendarStart();
         QCOMPARE(model->table().count(), 4);
         QCOMPARE(model->status(),
-                 QStringLiteral("Showing the copy of 13 Dec 2026 09:00; the next download runs at 09:05 "
+                 QStringLiteral("Showing the copy of 13 Dec 2026 09:00; the next download runs at 09:11 "
                                 "(the feed allows two in five minutes)"));
+    }
+
+    // On a choice of news type or week, a copy younger than the refresh
+    // interval (five minutes when refresh is off) shows without a download;
+    // F5 downloads all the same.
+    void freshCopyShownWithoutDownload_data()
+    {
+        QTest::addColumn<int>("minutes");
+        QTest::addColumn<int>("ageSecs");
+        QTest::addColumn<bool>("downloads");
+        QTest::newRow("refresh off, copy 4:59 old") << 0 << 299 << false;
+        QTest::newRow("refresh off, copy 5:00 old") << 0 << 300 << true;
+        QTest::newRow("hourly, copy 30 minutes old") << 60 << 1800 << false;
+        QTest::newRow("hourly, copy 61 minutes old") << 60 << 3660 << true;
+        QTest::newRow("copy stamped ahead of the clock") << 0 << -600 << true;
+    }
+    void freshCopyShownWithoutDownload()
+    {
+        QFETCH(int, minutes);
+        QFETCH(int, ageSecs);
+        QFETCH(bool, downloads);
+        {
+            auto first = newModel();
+            QVERIFY(shown(*first, [&] { first->SelectNewsType(0); }));
+        }
+        Clock::setFixed(kStart.addSecs(ageSecs));
+        auto model = newModel();
+        model->setRefreshMinutes(minutes);
+        model->CalendarStart();
+        QCOMPARE(model->table().count(), 4);
+        QVERIFY(!model->isWaiting());
+        if (downloads) {
+            QTRY_COMPARE(m_server->requestCount(kThisWeek), 2);
+            return;
+        }
+        QCOMPARE(model->status(),
+                 QStringLiteral("Showing the copy of 13 Dec 2026 09:00; F5 downloads the latest"));
+        if (minutes > 0)
+            QCOMPARE(model->nextRefresh(), kStart.addSecs(minutes * 60));
+        QTest::qWait(100);
+        QCOMPARE(m_server->requestCount(kThisWeek), 1);
+        QVERIFY(shown(*model, [&] { model->RefreshNow(); }));
+        QCOMPARE(m_server->requestCount(kThisWeek), 2);
     }
 
     void badAnswerKeepsCopy_data()
@@ -265,27 +313,88 @@ private Q_SLOTS:
         QVERIFY(!model->nextRefresh().isValid());
     }
 
-    // One limiter for every news type: the third download in five minutes
-    // waits, the status says until when, and it runs then.
-    void limiterAcrossNewsTypes()
+    // A clock put back leaves the last completion in the future; the next
+    // refresh is counted from now again, never more than one interval away.
+    void refreshAfterClockPutBack_data()
     {
-        m_addresses[1] = m_server->url(QStringLiteral("/ee.xml")).toString();
-        m_server->setResponse(QStringLiteral("/ee.xml"), answer(200, feedXml(weekEvents().mid(1))));
+        QTest::addColumn<int>("minutes");
+        QTest::addColumn<qint64>("aheadSecs");
+        QTest::newRow("thirty days ahead, every 5 minutes") << 5 << qint64(30 * 86400);
+        QTest::newRow("two hours ahead, every hour") << 60 << qint64(2 * 3600);
+    }
+    void refreshAfterClockPutBack()
+    {
+        QFETCH(int, minutes);
+        QFETCH(qint64, aheadSecs);
+        Clock::setFixed(kStart.addSecs(aheadSecs));
+        auto model = newModel();
+        model->setRefreshMinutes(minutes);
+        QVERIFY(shown(*model, [&] { model->SelectNewsType(0); }));
+        QCOMPARE(model->nextRefresh(), kStart.addSecs(aheadSecs + minutes * 60));
+
+        Clock::setFixed(kStart);
+        QCOMPARE(model->nextRefresh(), kStart.addSecs(minutes * 60));
+        Clock::setFixed(kStart.addSecs(minutes * 60 - 1));
+        QTest::qWait(100);
+        QCOMPARE(m_server->requestCount(kThisWeek), 1);
+        QVERIFY(shown(*model, [&] { Clock::setFixed(kStart.addSecs(minutes * 60)); }));
+        QCOMPARE(m_server->requestCount(kThisWeek), 2);
+        QCOMPARE(model->nextRefresh(), kStart.addSecs(2 * minutes * 60));
+    }
+
+    // One limiter for every news type. A download that waits for its slot
+    // leaves the calendar usable: a type with a copy shows it, one without
+    // shows one line saying when the download runs, and a new choice
+    // replaces the waiting one.
+    void waitingDownloadLeavesCalendarUsable_data()
+    {
+        QTest::addColumn<int>("then"); // the next choice while it waits; -1 none
+        QTest::addColumn<int>("metalRequests");
+        QTest::addColumn<int>("cryptoRequests");
+        QTest::newRow("no other choice") << -1 << 1 << 0;
+        QTest::newRow("back to a type with a copy") << 0 << 0 << 0;
+        QTest::newRow("another type without a copy") << 3 << 0 << 1;
+    }
+    void waitingDownloadLeavesCalendarUsable()
+    {
+        QFETCH(int, then);
+        QFETCH(int, metalRequests);
+        QFETCH(int, cryptoRequests);
+        const QStringList paths = {kThisWeek, QStringLiteral("/ee.xml"), QStringLiteral("/mm.xml"),
+                                   QStringLiteral("/cc.xml")};
+        for (int type = 1; type < 4; ++type) {
+            m_addresses[type] = m_server->url(paths.at(type)).toString();
+            m_server->setResponse(paths.at(type), answer(200, feedXml(weekEvents().mid(type))));
+        }
         auto model = newModel();
         QVERIFY(shown(*model, [&] { model->SelectNewsType(0); }));
         Clock::advance(60 * 1000);
         QVERIFY(shown(*model, [&] { model->SelectNewsType(1); }));
         Clock::advance(60 * 1000);
-        model->SelectNewsType(0);
-        // The copy shows meanwhile.
-        QCOMPARE(model->table().count(), 4);
+
+        model->SelectNewsType(2);
+        QVERIFY(!model->isWaiting());
+        QCOMPARE(model->rowCount(), 1);
+        QCOMPARE(model->row(0).StrEventsTitle, QStringLiteral("===== The download runs at 09:05 ====="));
         QCOMPARE(model->status(),
-                 QStringLiteral("Showing the copy of 13 Dec 2026 09:00; the next download runs at 09:05 "
-                                "(the feed allows two in five minutes)"));
-        QTest::qWait(100);
+                 QStringLiteral("The next download runs at 09:05 (the feed allows two in five minutes)"));
+        if (then >= 0) {
+            model->SelectNewsType(then);
+            QVERIFY(!model->isWaiting());
+        }
+        if (then == 0) {
+            QCOMPARE(model->table().count(), 4);
+            QCOMPARE(model->status(),
+                     QStringLiteral("Showing the copy of 13 Dec 2026 09:00; F5 downloads the latest"));
+            Clock::setFixed(kStart.addSecs(300));
+            QTest::qWait(100);
+        } else {
+            QVERIFY(shown(*model, [&] { Clock::setFixed(kStart.addSecs(300)); }));
+            QCOMPARE(model->table().count(), 4 - model->newsType());
+        }
         QCOMPARE(m_server->requestCount(kThisWeek), 1);
-        QVERIFY(shown(*model, [&] { Clock::setFixed(kStart.addSecs(300)); }));
-        QCOMPARE(m_server->requestCount(kThisWeek), 2);
+        QCOMPARE(m_server->requestCount(paths.at(2)), metalRequests);
+        QCOMPARE(m_server->requestCount(paths.at(3)), cryptoRequests);
     }
 
     // Every request sent counts, each redirect hop included: an address that
@@ -372,6 +481,27 @@ private Q_SLOTS:
         QCOMPARE(model->table().count(), 3);
     }
 
+    // A 429 that came while the clock was a month ahead: once the clock is
+    // put right the wait is at most a day, not a month.
+    void holdOffFromClockAheadEndsWithinADay()
+    {
+        const QDateTime ahead = kStart.addDays(30);
+        Clock::setFixed(ahead);
+        auto model = newModel();
+        QVERIFY(shown(*model, [&] { model->SelectNewsType(0); }));
+        m_server->setResponse(kThisWeek, answer(429, "slow down", {{"Retry-After", "3600"}}));
+        Clock::advance(5 * 60 * 1000);
+        QVERIFY(shown(*model, [&] { model->RefreshNow(); }));
+        QVERIFY2(model->status().endsWith(QStringLiteral("next try at 10:05")), qPrintable(model->status()));
+
+        m_server->setResponse(kThisWeek, answer(200, feedXml(weekEvents().mid(0, 3))));
+        Clock::setFixed(kStart);
+        QVERIFY2(model->status().contains(QStringLiteral("the next download runs at 14 Dec 2026 09:00")),
+                 qPrintable(model->status()));
+        QVERIFY(shown(*model, [&] { Clock::setFixed(kStart.addDays(1)); }));
+        QCOMPARE(model->table().count(), 3);
+    }
+
     // The copy's validators go out; 304 keeps the rows and renews the copy's time.
     void notModifiedKeepsCopy()
     {
@@ -433,12 +563,19 @@ private Q_SLOTS:
         QVERIFY(model->offersNextWeek(0));
         QVERIFY(!model->offersNextWeek(1));
 
+        // Hourly refresh, and the host's slots free again: after next week's
+        // 404 this week's copy is fresh, so it is not downloaded again.
+        model->setRefreshMinutes(60);
+        Clock::advance(10 * 60 * 1000);
         QVERIFY(shown(*model, [&] { model->SelectWeek(CalendarModel::NextWeek); }));
         QCOMPARE(model->week(), int(CalendarModel::ThisWeek));
         QCOMPARE(weeks.size(), 2);
         QCOMPARE(model->weekCaption(), QStringLiteral("This week"));
         QCOMPARE(model->status(), QStringLiteral("Next week is not published yet; showing this week"));
         QCOMPARE(model->table().count(), 4); // this week's copy at once
+        QTest::qWait(100);
+        QCOMPARE(m_server->requestCount(kThisWeek), 1);
+        QCOMPARE(m_server->requestCount(kNextWeek), 1);
 
         m_server->setResponse(kNextWeek, answer(200, feedXml(weekEvents().mid(2))));
         Clock::advance(5 * 60 * 1000);
@@ -472,6 +609,36 @@ private Q_SLOTS:
         QVERIFY(shown(*model, [&] { model->AddressesChanged(); }));
         QCOMPARE(m_server->requestCount(QStringLiteral("/mirror.xml")), 1);
         QCOMPARE(model->table().count(), 3);
+    }
+
+    // The strike alarm is armed for the second after the next event is due
+    // (an event due in this very second is not yet struck), and the minute
+    // ticks go on between events.
+    void strikeOnTheSecond_data()
+    {
+        QTest::addColumn<QTime>("now");
+        QTest::newRow("half a minute before") << QTime(9, 0, 30);
+        QTest::newRow("a minute before") << QTime(9, 0);
+        QTest::newRow("due this second") << QTime(9, 1, 0, 400);
+    }
+    void strikeOnTheSecond()
+    {
+        QFETCH(QTime, now);
+        Clock::setFixed(QDateTime(kStart.date(), now, Qt::UTC));
+        CalendarModel model;
+        deliverFeed(model, feedXml(weekEvents())); // Retail Sales at 09:01:00
+        // The clock follows the alarm until the row is struck.
+        QDateTime struckAt;
+        for (int i = 0; i < 3 && !struckAt.isValid(); ++i) {
+            const QDateTime at = model.nextStrikeCheck();
+            Clock::setFixed(at.addMSecs(-1));
+            QVERIFY(!model.row(0).SetStrike);
+            Clock::setFixed(at);
+            if (model.row(0).SetStrike)
+                struckAt = at;
+        }
+        QCOMPARE(struckAt, QDateTime(kStart.date(), QTime(9, 1, 1), Qt::UTC));
+        QVERIFY(!model.row(1).SetStrike);
     }
 
     // An event's row is struck once its time has passed, in place: the

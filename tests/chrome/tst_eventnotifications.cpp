@@ -88,9 +88,13 @@ class TestEventNotifications : public QObject
     std::unique_ptr<MainWindow> openWindow(const QDBusConnection &bus)
     {
         auto window = std::make_unique<MainWindow>(bus);
-        QSignalSpy shown(window->calendar()->model(), &CalendarModel::feedShown);
+        const CalendarModel *model = window->calendar()->model();
+        QSignalSpy shown(model, &CalendarModel::feedShown);
         window->show();
-        if (!QTest::qWaitForWindowExposed(window.get()) || !shown.wait(10000) || !settle(*window))
+        // A restart within the refresh interval shows the saved copy and
+        // downloads nothing.
+        if (!QTest::qWaitForWindowExposed(window.get()) ||
+            !(model->isShowingGoodCopy() || shown.wait(10000)) || !settle(*window))
             return nullptr;
         return window;
     }
@@ -262,7 +266,7 @@ private Q_SLOTS:
             QCOMPARE(server.summaries(), QStringList{"USD · CPI : Month Over Month in 15 min"});
             // The same week downloaded again.
             QSignalSpy shown(window->calendar()->model(), &CalendarModel::feedShown);
-            window->calendar()->model()->SelectNewsType(0);
+            window->calendar()->model()->RefreshNow();
             QVERIFY(shown.wait(10000));
             QVERIFY(settle(*window));
             QCOMPARE(server.calls.size(), 1);

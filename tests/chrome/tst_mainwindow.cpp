@@ -224,6 +224,8 @@ private Q_SLOTS:
             QVERIFY(shown.wait(10000));
             QCOMPARE(hidden.calendar()->model()->rowCount(), 66);
         }
+        // Older than the refresh interval: the next start downloads the week again.
+        Clock::advance(2 * 3600 * 1000);
 
         MainWindow window;
         const CalendarModel *model = window.calendar()->model();

@@ -95,15 +95,16 @@ private Q_SLOTS:
         {
             int minutes;
             QString forex;
-            QString error; // empty: saved
+            QString error;  // empty: saved
+            int saved = -1; // -1: as given
         };
         const Case cases[] = {
-            {3, QString(), QStringLiteral("the refresh interval is either Off or at least 5 minutes")},
             {10, QStringLiteral("ftp://x.invalid/w.xml"),
              QStringLiteral(
                  "the next-week address of Forex News is not a valid http, https or file address")},
             {0, QStringLiteral(" https://mirror.invalid/ff_next.xml "), QString()},
             {5, QString(), QString()},
+            {3, QString(), QString(), 5},
         };
         for (const Case &c : cases) {
             page.refreshBox()->setValue(c.minutes);
@@ -116,7 +117,7 @@ private Q_SLOTS:
                 QCOMPARE(program.readFile(QStringLiteral("tidemark-events.ini")), before);
                 continue;
             }
-            QCOMPARE(settings.number(keys::RefreshMinutes, 0, 100000), c.minutes);
+            QCOMPARE(settings.number(keys::RefreshMinutes, 0, 100000), c.saved < 0 ? c.minutes : c.saved);
             QCOMPARE(settings.text(keys::NextWeekForex),
                      c.forex.isEmpty() ? QStringLiteral("-") : c.forex.trimmed());
             QCOMPARE(settings.text(keys::NextWeekEnergy), QStringLiteral("-"));
@@ -128,6 +129,64 @@ private Q_SLOTS:
         QString error;
         QVERIFY(!nowhere.apply(&error));
         QVERIFY(!error.isEmpty());
+    }
+
+    // The refresh field offers only what the calendar keeps: Off, or 5
+    // minutes and up; a file's 1 to 4 read as 5, as the README says.
+    void refreshFieldOffersOffOrFiveAndUp_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("typed"); // empty: nothing typed
+        QTest::addColumn<int>("steps");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<int>("saved");
+        QTest::newRow("typed 3") << "60"
+                                 << "3" << 0 << "5 minutes" << 5;
+        QTest::newRow("typed 12") << "60"
+                                  << "12" << 0 << "12 minutes" << 12;
+        QTest::newRow("typed 0") << "60"
+                                 << "0" << 0 << "Off" << 0;
+        QTest::newRow("up from Off") << "0"
+                                     << "" << 1 << "5 minutes" << 5;
+        QTest::newRow("down from 5") << "5"
+                                     << "" << -1 << "Off" << 0;
+        QTest::newRow("down from 6") << "6"
+                                     << "" << -1 << "5 minutes" << 5;
+        QTest::newRow("file holds 3") << "3"
+                                      << "" << 0 << "5 minutes" << 5;
+        QTest::newRow("file holds 1") << "1"
+                                      << "" << 0 << "5 minutes" << 5;
+    }
+    void refreshFieldOffersOffOrFiveAndUp()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QString, typed);
+        QFETCH(int, steps);
+        QFETCH(QString, shown);
+        QFETCH(int, saved);
+        TempProgramFolder program;
+        const OurSettings settings(program.settingsPath());
+        QVERIFY(settings.set(keys::RefreshMinutes, stored));
+        QCOMPARE(refreshMinutes(settings), stored.toInt() < 5 && stored.toInt() > 0 ? 5 : stored.toInt());
+
+        PreferencesDialog dialog;
+        auto *page = new FeedPreferencesPage(program.settingsPath(), &dialog);
+        dialog.addPage(page);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QSpinBox *box = page->refreshBox();
+        auto *edit = box->findChild<QLineEdit *>();
+        if (!typed.isEmpty()) {
+            box->setFocus();
+            edit->selectAll();
+            QTest::keyClicks(edit, typed);
+        }
+        if (steps != 0)
+            box->stepBy(steps);
+        QString error;
+        QVERIFY2(page->apply(&error), qPrintable(error));
+        QCOMPARE(box->text(), shown);
+        QCOMPARE(settings.number(keys::RefreshMinutes, 0, 100000), saved);
     }
 };
 

@@ -16,4 +16,11 @@ bool EventInstant::isPastAt(const QDateTime &nowUtc) const
     return at + 86400 <= nowSecond;
 }
 
+QDateTime EventInstant::pastFrom() const
+{
+    if (!utc.isValid())
+        return {};
+    return utc.addSecs(timeKnown ? 1 : 86400);
+}
+
 } // namespace tidemark

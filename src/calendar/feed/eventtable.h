@@ -23,6 +23,8 @@ struct EventInstant
     // seconds: at 09:00:00.4 an event at 09:00:00 is not past yet); an event
     // without a clock time once its whole GMT day has passed.
     bool isPastAt(const QDateTime &nowUtc) const;
+    // The first instant at which isPastAt holds; invalid for an invalid instant.
+    QDateTime pastFrom() const;
 };
 
 struct EventTable

@@ -1,6 +1,7 @@
 #include "calendar/feed/requestlimiter.h"
 
 #include "platform/clock.h"
+#include "platform/clockalarm.h"
 #include "platform/programpaths.h"
 #include "platform/safefiles.h"
 
@@ -61,6 +62,35 @@ QDateTime httpDate(const QByteArray &value)
 RequestLimiter::RequestLimiter(QString stateFile) : m_file(std::move(stateFile))
 {
     load();
+    clampToClock();
+    m_clockJumps =
+        QObject::connect(&ClockEvents::instance(), &ClockEvents::jumped, [this] { clampToClock(); });
+}
+
+RequestLimiter::~RequestLimiter()
+{
+    QObject::disconnect(m_clockJumps);
+}
+
+void RequestLimiter::clampToClock()
+{
+    const QDateTime now = Clock::now();
+    const QDateTime longest = now.addMSecs(kLongestHoldOffMs);
+    bool moved = false;
+    for (HostState &state : m_hosts) {
+        if (state.holdOff.isValid() && state.holdOff > longest) {
+            state.holdOff = longest;
+            moved = true;
+        }
+        for (QDateTime &at : state.requests) {
+            if (at > now) {
+                at = now;
+                moved = true;
+            }
+        }
+    }
+    if (moved)
+        save();
 }
 
 QString RequestLimiter::defaultStateFile()

@@ -8,6 +8,7 @@
 #include <QDateTime>
 #include <QHash>
 #include <QList>
+#include <QMetaObject>
 #include <QString>
 #include <QUrl>
 #include <functional>
@@ -27,6 +28,9 @@ public:
     // stateFile: where request times and waits are kept; empty keeps them in
     // memory only.
     explicit RequestLimiter(QString stateFile = QString());
+    ~RequestLimiter();
+    RequestLimiter(const RequestLimiter &) = delete;
+    RequestLimiter &operator=(const RequestLimiter &) = delete;
 
     // The file beside the settings that the program's own limiter uses.
     static QString defaultStateFile();
@@ -62,11 +66,16 @@ private:
     void load();
     void save() const;
     void reportProblem(const QString &text) const;
+    // Brings what the file or a clock since put right left behind back
+    // within reach of now, and writes it back when anything moved, so an
+    // instant years ahead cannot defer every start again.
+    void clampToClock();
 
     QString m_file;
     QHash<QString, HostState> m_hosts;
     ProblemReporter m_reporter;
     mutable QString m_problem; // the last one told
+    QMetaObject::Connection m_clockJumps;
 };
 
 } // namespace tidemark

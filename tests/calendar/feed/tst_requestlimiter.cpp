@@ -3,6 +3,8 @@
 #include "calendar/feed/requestlimiter.h"
 #include "platform/clock.h"
 
+#include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -90,6 +92,53 @@ private Q_SLOTS:
         damaged.close();
         RequestLimiter fromDamaged(file);
         QCOMPARE(fromDamaged.nextSlot(kForex), Clock::now());
+    }
+
+    // A hold-off or request time far ahead of the clock, whether found in the
+    // file or left by a clock since put right, is brought within a day and
+    // written back: a start 25 hours later downloads.
+    void farInstantsClamped_data()
+    {
+        QTest::addColumn<bool>("clockPutBack");
+        QTest::newRow("stored ten years ahead") << false;
+        QTest::newRow("held off while the clock was a month ahead") << true;
+    }
+    void farInstantsClamped()
+    {
+        QFETCH(bool, clockPutBack);
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("feeds/requests.txt"));
+        auto stored = [&file] {
+            QFile in(file);
+            return in.open(QIODevice::ReadOnly) ? in.readAll().simplified().split(' ') : QList<QByteArray>();
+        };
+        if (!clockPutBack) {
+            QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("feeds"))));
+            QFile out(file);
+            QVERIFY(out.open(QIODevice::WriteOnly));
+            const QByteArray far = QByteArray::number(kStart.addYears(10).toMSecsSinceEpoch());
+            out.write("feeds.example.invalid " + far + ' ' + far + ' ' + far + '\n');
+            out.close();
+        }
+        RequestLimiter limiter(file);
+        if (clockPutBack) {
+            Clock::setFixed(kStart.addDays(30));
+            limiter.recordRequest(kForex);
+            limiter.recordRequest(kForex);
+            limiter.holdOff(kForex, kStart.addDays(30).addSecs(3600));
+            Clock::setFixed(kStart);
+        }
+        QCOMPARE(limiter.nextSlot(kForex), kStart.addDays(1));
+        const QList<QByteArray> fields = stored();
+        QCOMPARE(fields.size(), 4);
+        QCOMPARE(fields.at(1), QByteArray::number(kStart.addDays(1).toMSecsSinceEpoch()));
+        QCOMPARE(fields.at(2), QByteArray::number(kStart.toMSecsSinceEpoch()));
+        QCOMPARE(fields.at(3), QByteArray::number(kStart.toMSecsSinceEpoch()));
+
+        Clock::setFixed(kStart.addSecs(25 * 3600));
+        QCOMPARE(limiter.nextSlot(kForex), Clock::now());
+        RequestLimiter restarted(file);
+        QCOMPARE(restarted.nextSlot(kForex), Clock::now());
     }
 
     void retryAfter_data()

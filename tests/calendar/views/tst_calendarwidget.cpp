@@ -2,6 +2,8 @@
 // colours, which panel and pickers show, flags, rows, keys and copying.
 #include "../calendarfixture.h"
 #include "calendar/calendarmodel.h"
+#include "calendar/feed/feedcopies.h"
+#include "calendar/feed/requestlimiter.h"
 #include "calendar/time/localzonereport.h"
 #include "calendar/views/calendarwidget.h"
 #include "calendar/views/detailspanel.h"
@@ -11,6 +13,7 @@
 #include "settings/oursettings.h"
 #include "settings/settings.h"
 #include "support/calendarreader.h"
+#include "support/httpserver.h"
 #include "support/recorders.h"
 #include "support/tempprogram.h"
 #include "ui/resources.h"
@@ -518,6 +521,72 @@ private Q_SLOTS:
         QVERIFY(loaded.wait(5000));
         QVERIFY(!shown("PIC_POP"));
         QCOMPARE(messages.shown.size(), 2);
+    }
+
+    // A download that waits for the feed's limit leaves the calendar usable:
+    // no overlay, the news-type picker within reach, one line saying when
+    // the download runs; going back to a type that loaded shows its copy,
+    // and the copy stays while F5's download waits.
+    void waitingForTheLimitLeavesCalendarUsable()
+    {
+        LoopbackHttpServer server;
+        QVERIFY(server.start());
+        const QStringList paths = {QStringLiteral("/ff.xml"), QStringLiteral("/ee.xml"),
+                                   QStringLiteral("/mm.xml")};
+        for (int type = 0; type < paths.size(); ++type) {
+            HttpResponse answer;
+            answer.body = feedXml(week().mid(type));
+            server.setResponse(paths.at(type), answer);
+        }
+        FeedCopies copies(m_program->folder() + QStringLiteral("/feeds"));
+        RequestLimiter limiter;
+        CalendarModel *model = m_calendar->model();
+        model->setCopies(&copies);
+        model->setLimiter(&limiter);
+        model->setAddressFunction([&](int type) { return server.url(paths.value(type)).toString(); });
+        auto *picker = child<QComboBox>(m_calendar, "CMB_NEWSTYPE");
+        QSignalSpy loaded(model, &CalendarModel::feedShown);
+        m_calendar->ResizeObjControl();
+        m_calendar->CalendarStart();
+        QVERIFY(loaded.wait(5000));
+        Clock::advance(60 * 1000);
+        picker->setCurrentIndex(1);
+        QVERIFY(loaded.wait(5000));
+        Clock::advance(60 * 1000);
+
+        // The third type within five minutes waits for the host's slot.
+        picker->setCurrentIndex(2);
+        QVERIFY(!shown("PIC_POP"));
+        QCOMPARE(model->rowCount(), 1);
+        QCOMPARE(list()->accessibleRowText(0), QStringLiteral("===== The download runs at 12:05 ====="));
+        QCOMPARE(child<StatusBar>(m_calendar, "CTLSTATUSBAR")->subCaption(),
+                 QStringLiteral("  The next download runs at 12:05 (the feed allows two in five minutes)"));
+        // Nothing covers the picker: a click there reaches it.
+        const QPoint onPicker = picker->mapTo(m_calendar, picker->rect().center());
+        QCOMPARE(m_calendar->childAt(onPicker), picker);
+        QVERIFY(picker->isEnabled());
+
+        // Back to Forex News, by keys as a user would: its copy shows.
+        picker->setFocus();
+        QTest::keyClick(picker, Qt::Key_Home);
+        QCOMPARE(model->newsType(), 0);
+        QVERIFY(!shown("PIC_POP"));
+        QCOMPARE(model->rowCount(), 7);
+        QVERIFY(list()->accessibleRowText(0).contains(QStringLiteral("S&P Global PMI")));
+
+        // F5 waits for the slot too; the copy stays on screen meanwhile.
+        model->RefreshNow();
+        QVERIFY(!shown("PIC_POP"));
+        QCOMPARE(model->rowCount(), 7);
+        QCOMPARE(child<StatusBar>(m_calendar, "CTLSTATUSBAR")->subCaption(),
+                 QStringLiteral("  Showing the copy of 05 Jan 2025 12:00; the next download runs at 12:05 "
+                                "(the feed allows two in five minutes)"));
+        Clock::setFixed(QDateTime(QDate(2025, 1, 5), QTime(12, 5), Qt::UTC));
+        QVERIFY(loaded.wait(5000));
+        QCOMPARE(server.requestCount(paths.at(0)), 2);
+        QCOMPARE(server.requestCount(paths.at(2)), 0);
+        model->setLimiter(nullptr);
+        model->setCopies(nullptr);
     }
 
     // The details are built the first time they are seen, also when they come
