@@ -15,7 +15,7 @@ using namespace tidemark;
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char *>(data), qsizetype(size));
-    const QString text = BytesToText(bytes);
+    const QString text = bytesToText(bytes);
     if (text.contains(QChar(u'\0')))
         std::abort();
     if (normalizeOnePass(text) != test::referenceNormalize(text))
@@ -23,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     EventTable table;
     EventTable expected;
-    if (ParseFeed(text, table) != test::referenceParse(text, expected) || table.titles != expected.titles ||
+    if (parseFeed(text, table) != test::referenceParse(text, expected) || table.titles != expected.titles ||
         table.records != expected.records || table.feedDateTimes != expected.feedDateTimes ||
         table.countries != expected.countries || table.impacts != expected.impacts)
         std::abort();
@@ -36,13 +36,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     for (const ZoneOffsets &zone :
          {ZoneOffsets(timeZoneRow(0)->offsetMinutes), ZoneOffsets(timeZoneRow(22)->offsetMinutes),
           ZoneOffsets(timeZoneRow(31)->offsetMinutes), ZoneOffsets(newYork)}) {
-        ConvertEventTimes(table, zone);
+        convertEventTimes(table, zone);
         if (table.converted.size() != n || table.instants.size() != n || table.offsets.size() != n)
             std::abort();
         // Each distinct time is converted once for the table; one by one
         // gives the same.
         for (qsizetype e = 0; e < n; ++e) {
-            const ConvertedTime one = ConvertToZone(table.feedDateTimes[e], zone);
+            const ConvertedTime one = convertToZone(table.feedDateTimes[e], zone);
             if (one.text != table.converted[e] || one.instant.utc != table.instants[e].utc ||
                 one.instant.timeKnown != table.instants[e].timeKnown || one.offsetMinutes != table.offsets[e])
                 std::abort();
@@ -54,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         const EventInstant &instant = table.instants[e];
         if (instant.isValid() && !instant.timeKnown && instant.utc.time() != QTime(0, 0))
             std::abort();
-        DateToStamp(instant.utc, stamp);
+        dateToStamp(instant.utc, stamp);
         instant.isPastAt(now);
         displayText(table.titles[e]);
         recordField(table.records[e], u"forecast");

@@ -105,10 +105,10 @@ void BM_BytesToConvertedTable(benchmark::State &state)
     int events = 0;
     const double start = cpuNanoseconds();
     for (auto _ : state) {
-        QString text = BytesToText(bytes);
+        QString text = bytesToText(bytes);
         EventTable table;
-        ParseFeed(text, table);
-        ConvertEventTimes(table, 480);
+        parseFeed(text, table);
+        convertEventTimes(table, 480);
         events = table.count();
         benchmark::DoNotOptimize(table);
     }
@@ -121,14 +121,14 @@ void BM_BytesToConvertedTable(benchmark::State &state)
 // every event's instant, and the computer's own zone.
 void BM_ConvertEventTimes(benchmark::State &state)
 {
-    QString text = BytesToText(feedFor(int(state.range(0))));
+    QString text = bytesToText(feedFor(int(state.range(0))));
     EventTable table;
-    ParseFeed(text, table);
+    parseFeed(text, table);
     const ZoneChoice zones[] = {ZoneChoice::row(26), ZoneChoice::named(QStringLiteral("America/New_York")),
                                 ZoneChoice::named(QStringLiteral("local"))};
     const ZoneChoice &zone = zones[state.range(1)];
     for (auto _ : state) {
-        ConvertEventTimes(table, zone.offsets());
+        convertEventTimes(table, zone.offsets());
         benchmark::DoNotOptimize(table);
     }
     state.counters["events"] = table.count();
@@ -141,7 +141,7 @@ void BM_ConvertEventTimes(benchmark::State &state)
 void BM_Normalize(benchmark::State &state)
 {
     const QByteArray &bytes = feedFor(int(state.range(0)));
-    const QString text = BytesToText(bytes);
+    const QString text = bytesToText(bytes);
     const bool onePass = state.range(1) == 1;
     const double start = cpuNanoseconds();
     for (auto _ : state) {

@@ -12,7 +12,7 @@ using namespace tidemark;
 static void BM_LastBootUpTime(benchmark::State &state)
 {
     for (auto _ : state)
-        benchmark::DoNotOptimize(LastBootUpTime());
+        benchmark::DoNotOptimize(lastBootUpTime());
 }
 BENCHMARK(BM_LastBootUpTime);
 
@@ -21,7 +21,7 @@ static void BM_UptimeText(benchmark::State &state)
     const QString boot = QStringLiteral("20260101000000.000000+060");
     const QDateTime now = Clock::now();
     for (auto _ : state)
-        benchmark::DoNotOptimize(GetUptimeText(boot, now));
+        benchmark::DoNotOptimize(getUptimeText(boot, now));
 }
 BENCHMARK(BM_UptimeText);
 
@@ -29,7 +29,7 @@ static void BM_ClockText(benchmark::State &state)
 {
     const QDateTime now = Clock::localNow();
     for (auto _ : state)
-        benchmark::DoNotOptimize(ClockText(now));
+        benchmark::DoNotOptimize(clockText(now));
 }
 BENCHMARK(BM_ClockText);
 
@@ -37,8 +37,8 @@ BENCHMARK(BM_ClockText);
 static void BM_WholeTick(benchmark::State &state)
 {
     for (auto _ : state) {
-        benchmark::DoNotOptimize(ClockText(Clock::localNow()));
-        benchmark::DoNotOptimize(GetUptimeText());
+        benchmark::DoNotOptimize(clockText(Clock::localNow()));
+        benchmark::DoNotOptimize(getUptimeText());
     }
 }
 BENCHMARK(BM_WholeTick);

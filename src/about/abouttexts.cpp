@@ -23,7 +23,7 @@ QString mails()
 
 } // namespace
 
-QString TermsText()
+QString termsText()
 {
     const QString nl = QStringLiteral("\n");
     QString t;
@@ -55,7 +55,7 @@ QString TermsText()
     return t;
 }
 
-QString DonationText()
+QString donationText()
 {
     const QString gap = QStringLiteral("\n\n");
     return QStringLiteral(
@@ -110,7 +110,7 @@ CreditTexts creditTexts(CreditLanguage language)
 
 QString memoryLine(CreditLanguage language, const QDate &today, const QLocale &locale)
 {
-    const QString date = DayMonthYearText(today, locale);
+    const QString date = dayMonthYearText(today, locale);
     const QString years = QString::number(today.year() - 2003);
     if (language == CreditLanguage::Malay) {
         return QStringLiteral("Masa lepas dan kini. Kenangan 2003-2010 , Hari ini : ") + date +
@@ -149,7 +149,7 @@ QString buildDateText(const QLocale &locale)
     return locale.toString(kBuildDate, QLocale::LongFormat) + QStringLiteral(" (24/06/2026)");
 }
 
-QString ParentFolderOf(const QString &path)
+QString parentFolderOf(const QString &path)
 {
     const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
     return slash < 0 ? QString() : path.left(slash + 1);

@@ -10,11 +10,11 @@ namespace tidemark {
 
 // The terms of use: "License", "Disclaimer" and "Feedback", each under a
 // 61-character rule, paragraphs apart by an empty line, no final line break.
-QString TermsText();
+QString termsText();
 
 // The donation appeal: five paragraphs, each followed by an empty line, and
 // the closing line without a line break.
-QString DonationText();
+QString donationText();
 
 enum class CreditLanguage { English, Malay };
 
@@ -55,7 +55,7 @@ QString shownAmpersands(const QString &stored);
 QString buildDateText(const QLocale &locale = QLocale());
 
 // The text up to and including its last "/"; empty when there is none.
-QString ParentFolderOf(const QString &path);
+QString parentFolderOf(const QString &path);
 
 // "This user is an administrator" or "This user is not an administrator".
 QString administratorText(bool isAdmin);

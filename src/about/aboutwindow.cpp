@@ -60,14 +60,14 @@ AboutWindow::AboutWindow(const AboutInfo &info, QWidget *parent)
     setPalette(pal);
     placeFixedWindow(this, kWidth, kHeight);
 
-    SetWindowIcons(this, QStringLiteral("ZMYCRVN"), true);
+    setWindowIcons(this, QStringLiteral("ZMYCRVN"), true);
     setWindowTitle(productCaption(info.productName));
 
     buildTitleStrip(info);
     buildInformationPanel(info);
     buildTermsPanel();
     buildButtonBar();
-    FillTermsText();
+    fillTermsText();
     showPanel(false);
     arrangeTitleStrip();
 }
@@ -245,7 +245,7 @@ void AboutWindow::buildButtonBar()
         item->setObjectName(QStringLiteral("CMD_CRVNSERVER"));
         connect(item, &QAction::triggered, this, [i] { chooseUpdaterServer(i); });
     }
-    connect(m_updater, &QPushButton::clicked, this, [] { LatestUpdater(); });
+    connect(m_updater, &QPushButton::clicked, this, [] { latestUpdater(); });
     m_updater->installEventFilter(this);
 
     // The left press closes at once and a right click opens the credits;
@@ -254,11 +254,11 @@ void AboutWindow::buildButtonBar()
     m_close->installEventFilter(this);
 }
 
-void AboutWindow::FillTermsText()
+void AboutWindow::fillTermsText()
 {
     QTextCursor end(m_termsText->document());
     end.movePosition(QTextCursor::End);
-    end.insertText(TermsText());
+    end.insertText(termsText());
 }
 
 void AboutWindow::showPanel(bool terms)
@@ -285,9 +285,9 @@ bool AboutWindow::eventFilter(QObject *watched, QEvent *event)
         }
     } else if (watched == m_account) {
         if (type == QEvent::MouseMove)
-            m_account->setToolTip(administratorText(IsUserAnAdmin()));
+            m_account->setToolTip(administratorText(isUserAnAdmin()));
         else if (isLeftClick(watched, event))
-            MessageBoxes::information(administratorText(IsUserAnAdmin()), this);
+            MessageBoxes::information(administratorText(isUserAnAdmin()), this);
     } else if (watched == m_close) {
         if (press && button == Qt::LeftButton) {
             close();
@@ -304,7 +304,7 @@ bool AboutWindow::eventFilter(QObject *watched, QEvent *event)
         if (watched == m_path) {
             // The folder travels to the file manager as one address, so a
             // folder with blanks opens and nothing reaches a command line.
-            const QString folder = ParentFolderOf(m_path->text());
+            const QString folder = parentFolderOf(m_path->text());
             if (!folder.isEmpty())
                 Desktop::openPath(folder);
         } else if (watched == m_website) {

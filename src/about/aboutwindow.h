@@ -20,7 +20,7 @@ public:
     explicit AboutWindow(const AboutInfo &info = aboutInfoOfThisProgram(), QWidget *parent = nullptr);
 
     // Appends the terms of use to the (empty) terms box.
-    void FillTermsText();
+    void fillTermsText();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -95,8 +95,8 @@ CreditsWindow::CreditsWindow(QWidget *parent)
     // The flags are pictures only: their names say which language they show.
     malay->setAccessibleName(QStringLiteral("Malay"));
     english->setAccessibleName(QStringLiteral("English"));
-    connect(malay, &QToolButton::clicked, this, &CreditsWindow::ShowMalayCredit);
-    connect(english, &QToolButton::clicked, this, &CreditsWindow::ShowEnglishCredit);
+    connect(malay, &QToolButton::clicked, this, &CreditsWindow::showMalayCredit);
+    connect(english, &QToolButton::clicked, this, &CreditsWindow::showEnglishCredit);
 
     m_exit = new QPushButton(this);
     m_exit->setObjectName(QStringLiteral("CMD_EXIT"));
@@ -127,16 +127,16 @@ CreditsWindow::CreditsWindow(QWidget *parent)
         connect(action, &QAction::triggered, this, [link] { openLink(link); });
     }
 
-    SetWindowIcons(this, QStringLiteral("ZAUTHOR"), true);
+    setWindowIcons(this, QStringLiteral("ZAUTHOR"), true);
     setWindowTitle(QStringLiteral("Hi, I'm developer who made this software."));
-    ShowEnglishCredit();
+    showEnglishCredit();
 }
 
-void CreditsWindow::ShowEnglishCredit()
+void CreditsWindow::showEnglishCredit()
 {
     showCredit(CreditLanguage::English);
 }
-void CreditsWindow::ShowMalayCredit()
+void CreditsWindow::showMalayCredit()
 {
     showCredit(CreditLanguage::Malay);
 }

@@ -18,8 +18,8 @@ class CreditsWindow : public QWidget
 public:
     explicit CreditsWindow(QWidget *parent = nullptr);
 
-    void ShowEnglishCredit();
-    void ShowMalayCredit();
+    void showEnglishCredit();
+    void showMalayCredit();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -30,7 +30,7 @@ DonationWindow::DonationWindow(QWidget *parent)
     pal.setColor(QPalette::Window, Qt::white);
     setPalette(pal);
     placeFixedWindow(this, 5715, 5130);
-    SetWindowIcons(this, QStringLiteral("ZDONATE"), true);
+    setWindowIcons(this, QStringLiteral("ZDONATE"), true);
 
     auto *strip = new QWidget(this);
     strip->setObjectName(QStringLiteral("PIC_TITLE"));
@@ -66,7 +66,7 @@ DonationWindow::DonationWindow(QWidget *parent)
     text->setGeometry(twRect(120, 360, 5415, 2655));
     QTextCursor end(text->document());
     end.movePosition(QTextCursor::End);
-    end.insertText(DonationText());
+    end.insertText(donationText());
     text->moveCursor(QTextCursor::Start);
 
     auto *paypal = new QPushButton(QStringLiteral("Paypal Donation Webpage"), body);

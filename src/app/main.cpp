@@ -40,16 +40,16 @@ int runShortcutMode(StartMode mode, int &qtArgc, char **qtArgv)
     initResources();
     setLauncherIconSource(programIconFile());
     if (mode == StartMode::ProductShortcut)
-        CreateProductShortcut();
+        createProductShortcut();
     else
-        CreateShellShortcut(GetSpecialFolderPath(CSIDL_DESKTOPDIRECTORY));
+        createShellShortcut(getSpecialFolderPath(CSIDL_DESKTOPDIRECTORY));
     return 0;
 }
 
 int StartNormal()
 {
-    LoadCommonControls();
-    LoadAppSettings();
+    loadCommonControls();
+    loadAppSettings();
     MainWindow *window = MainWindow::createProgramWindow();
     probeFirstFrame(window);
     window->show();

@@ -24,14 +24,14 @@ qint64 minuteOf(const QDateTime &instant)
 
 } // namespace
 
-QString NoUpcomingEventText()
+QString noUpcomingEventText()
 {
     return QStringLiteral("Sorry All Event has passed by time");
 }
 
-QString FindUpcomingEvent(const EventTable &table, const QDateTime &nowUtc)
+QString findUpcomingEvent(const EventTable &table, const QDateTime &nowUtc)
 {
-    QString text = NoUpcomingEventText();
+    QString text = noUpcomingEventText();
     if (!nowUtc.isValid())
         return text;
     const qint64 nowMinute = minuteOf(nowUtc);
@@ -60,22 +60,22 @@ AlertController::AlertController(TableProvider table, QObject *parent)
 {
     m_timer->setObjectName(QStringLiteral("TMR_ALARM"));
     m_timer->setInterval(kAlarmIntervalMs);
-    connect(m_timer, &QTimer::timeout, this, &AlertController::CheckEventAlert);
+    connect(m_timer, &QTimer::timeout, this, &AlertController::checkEventAlert);
     m_timer->start();
 }
 
 void AlertController::setAlertOn(bool on)
 {
     m_on = on;
-    CheckEventAlert();
+    checkEventAlert();
 }
 
-void AlertController::CheckEventAlert()
+void AlertController::checkEventAlert()
 {
     if (!m_on)
         return;
     static const EventTable empty;
-    m_alertText = FindUpcomingEvent(m_table ? m_table() : empty, Clock::now());
+    m_alertText = findUpcomingEvent(m_table ? m_table() : empty, Clock::now());
     if (m_boxOpen)
         return;
     m_boxOpen = true;

@@ -14,13 +14,13 @@ class QWidget;
 namespace tidemark {
 
 // The text shown when no event of the week lies in the alert window.
-QString NoUpcomingEventText();
+QString noUpcomingEventText();
 
 // The alert text for the present instant nowUtc: the last event in table
 // order that starts 0 to 100 whole minutes from now (both instants cut down
 // to the minute), has a title and a known clock time; otherwise
-// NoUpcomingEventText(). Lines are joined with CR LF.
-QString FindUpcomingEvent(const EventTable &table, const QDateTime &nowUtc);
+// noUpcomingEventText(). Lines are joined with CR LF.
+QString findUpcomingEvent(const EventTable &table, const QDateTime &nowUtc);
 
 // The "Show Alert" switch, its 65-second timer TMR_ALARM and the message box.
 class AlertController : public QObject
@@ -40,14 +40,14 @@ public:
     // (ticking shows the alert at once; unticking shows nothing).
     void setAlertOn(bool on);
 
-    // With alerts on: recomputes AlertText from the table and Clock::now(),
+    // With alerts on: recomputes alertText from the table and Clock::now(),
     // then shows it in a box (OK only, no icon). While a box is open, a
     // further check (a tick, or a download finishing inside the box's modal
     // loop) updates the text but opens no second box.
-    void CheckEventAlert();
+    void checkEventAlert();
 
     // The text of the last check; empty before the first.
-    QString AlertText() const { return m_alertText; }
+    QString alertText() const { return m_alertText; }
 
     // The window the alert box is modal to (may be null). The controller is
     // meant to be a child of that window, so the pointer never dangles.

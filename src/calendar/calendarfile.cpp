@@ -157,7 +157,7 @@ struct ComponentGuard
 
 } // namespace
 
-QStringList CalendarEventUids(const EventTable &table)
+QStringList calendarEventUids(const EventTable &table)
 {
     QStringList uids;
     uids.reserve(table.count());
@@ -176,7 +176,7 @@ QStringList CalendarEventUids(const EventTable &table)
     return uids;
 }
 
-CalendarFile FormatCalendarFile(const EventTable &table, const QList<int> &events, const QDateTime &stampUtc)
+CalendarFile formatCalendarFile(const EventTable &table, const QList<int> &events, const QDateTime &stampUtc)
 {
     CalendarFile out;
     const Ical *loaded = ical();
@@ -185,7 +185,7 @@ CalendarFile FormatCalendarFile(const EventTable &table, const QList<int> &event
         return out;
     }
     const Ical &lib = *loaded;
-    const QStringList uids = CalendarEventUids(table);
+    const QStringList uids = calendarEventUids(table);
     icalcomponent *calendar = lib.icalcomponent_new(ICAL_VCALENDAR_COMPONENT);
     const ComponentGuard guard{lib, calendar};
     lib.icalcomponent_add_property(calendar, lib.icalproperty_new_version("2.0"));
@@ -243,11 +243,11 @@ CalendarFile FormatCalendarFile(const EventTable &table, const QList<int> &event
     return out;
 }
 
-CalendarFileOutcome WriteCalendarFile(const QString &path, const EventTable &table, const QList<int> &events)
+CalendarFileOutcome writeCalendarFile(const QString &path, const EventTable &table, const QList<int> &events)
 {
     CalendarFileOutcome out;
     out.path = path;
-    const CalendarFile file = FormatCalendarFile(table, events, Clock::now());
+    const CalendarFile file = formatCalendarFile(table, events, Clock::now());
     out.events = file.events;
     out.leftOut = file.leftOut + file.outOfRange;
     if (file.text.isEmpty()) {
@@ -263,7 +263,7 @@ CalendarFileOutcome WriteCalendarFile(const QString &path, const EventTable &tab
     return out;
 }
 
-QString CalendarFileStatus(const CalendarFileOutcome &outcome)
+QString calendarFileStatus(const CalendarFileOutcome &outcome)
 {
     const QString path = QDir::toNativeSeparators(outcome.path);
     if (!outcome.ok)
@@ -278,7 +278,7 @@ QString CalendarFileStatus(const CalendarFileOutcome &outcome)
     return text;
 }
 
-CalendarFileOutcome ExportCalendarEvents(const EventTable &table, const QList<int> &events,
+CalendarFileOutcome exportCalendarEvents(const EventTable &table, const QList<int> &events,
                                          const QString &suggestedName, QWidget *dialogParent)
 {
     SaveRequest request;
@@ -290,7 +290,7 @@ CalendarFileOutcome ExportCalendarEvents(const EventTable &table, const QList<in
     const QString path = SaveDialogs::ask(request);
     if (path.isEmpty())
         return {};
-    const CalendarFileOutcome out = WriteCalendarFile(path, table, events);
+    const CalendarFileOutcome out = writeCalendarFile(path, table, events);
     if (!out.ok)
         MessageBoxes::show({identity::applicationTitle(),
                             QStringLiteral("The calendar file could not be saved to\n%1\n\nReason: %2")

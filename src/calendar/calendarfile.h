@@ -29,13 +29,13 @@ struct CalendarFile
 // the feed's date and time, with the ordinal among equal events, so the same
 // event of a later download (or of another export) keeps its UID and a
 // calendar program updates it rather than adding it twice.
-QStringList CalendarEventUids(const EventTable &table);
+QStringList calendarEventUids(const EventTable &table);
 
 // The given events (table indices, in that order) as one calendar. Events at
 // a clock time start at their UTC instant; "All Day" events are dates;
 // events whose time is anything else, or whose date the file cannot write,
 // are left out and counted. stampUtc is every event's DTSTAMP.
-CalendarFile FormatCalendarFile(const EventTable &table, const QList<int> &events, const QDateTime &stampUtc);
+CalendarFile formatCalendarFile(const EventTable &table, const QList<int> &events, const QDateTime &stampUtc);
 
 struct CalendarFileOutcome
 {
@@ -48,17 +48,17 @@ struct CalendarFileOutcome
 
 // Formats the events (stamped with Clock's now) and writes them to path
 // whole or not at all: an older file there stays as it was on failure.
-CalendarFileOutcome WriteCalendarFile(const QString &path, const EventTable &table, const QList<int> &events);
+CalendarFileOutcome writeCalendarFile(const QString &path, const EventTable &table, const QList<int> &events);
 
 // What the status bar says after a write: how many went into the file and
 // how many were left out, or the path and the reason of a failure.
-QString CalendarFileStatus(const CalendarFileOutcome &outcome);
+QString calendarFileStatus(const CalendarFileOutcome &outcome);
 
 // Asks where to save (offering suggestedName in the export folder), writes
 // the file and, when that failed, shows one warning naming the path and the
 // reason. Returns the outcome; a cancelled question gives !ok with an empty
 // path.
-CalendarFileOutcome ExportCalendarEvents(const EventTable &table, const QList<int> &events,
+CalendarFileOutcome exportCalendarEvents(const EventTable &table, const QList<int> &events,
                                          const QString &suggestedName, QWidget *dialogParent = nullptr);
 
 } // namespace tidemark

@@ -116,10 +116,10 @@ CalendarModel::CalendarModel(QObject *parent)
       }),
       m_refreshAlarm(new ClockAlarm(this)), m_strikeAlarm(new ClockAlarm(this))
 {
-    connect(m_downloader, &FeedDownloader::finished, this, &CalendarModel::OnFeedDownloaded);
+    connect(m_downloader, &FeedDownloader::finished, this, &CalendarModel::onFeedDownloaded);
     connect(m_downloader, &FeedDownloader::deferred, this, &CalendarModel::onDeferred);
-    connect(m_refreshAlarm, &ClockAlarm::fired, this, &CalendarModel::RefreshNow);
-    connect(m_strikeAlarm, &ClockAlarm::fired, this, &CalendarModel::CheckStrikes);
+    connect(m_refreshAlarm, &ClockAlarm::fired, this, &CalendarModel::refreshNow);
+    connect(m_strikeAlarm, &ClockAlarm::fired, this, &CalendarModel::checkStrikes);
     connect(&ClockEvents::instance(), &ClockEvents::jumped, this, &CalendarModel::onClockJumped);
     armStrikes();
 }
@@ -273,14 +273,14 @@ void CalendarModel::setWaiting(bool waiting)
 
 // ---- start, news type and download ----
 
-void CalendarModel::CalendarStart()
+void CalendarModel::calendarStart()
 {
     Batch batch(*this);
     m_selectedCaption = selectedPrefix() + allEvent();
     mark(Captions);
     loadHiddenImpacts();
-    SelectNewsType(0);
-    CountImpacts();
+    selectNewsType(0);
+    countImpacts();
     setStatus(QStringLiteral("Proccess Data on TimeZone : ") +
               zoneListEntry(m_zoneListIndex).listCaption(Clock::now()));
     // A copy on screen says how old it is, whatever the first status was.
@@ -292,7 +292,7 @@ void CalendarModel::CalendarStart()
         setStatus(freshCopyText());
 }
 
-void CalendarModel::SelectNewsType(int row)
+void CalendarModel::selectNewsType(int row)
 {
     Batch batch(*this);
     m_newsType = row;
@@ -303,7 +303,7 @@ void CalendarModel::SelectNewsType(int row)
     }
     setWaiting(true);
 
-    ClearEventTable(m_table);
+    clearEventTable(m_table);
     m_feedText.clear();
     m_rowMap.clear();
     m_weekEvents.clear();
@@ -376,8 +376,8 @@ bool CalendarModel::showSavedCopy(const QString &address)
     QString text;
     EventTable table;
     if (loaded == FeedCopies::Load::Loaded) {
-        text = BytesToText(copy.bytes);
-        ParseFeed(text, table);
+        text = bytesToText(copy.bytes);
+        parseFeed(text, table);
         if (!holdsEvents(copy.bytes, table)) {
             problem = QStringLiteral("it holds no events");
             table = EventTable();
@@ -418,7 +418,7 @@ void CalendarModel::showTable(EventTable &&table, bool keepPlace)
     rebuildRows();
     mark(Pickers);
 
-    AIOCalandar();
+    showWholeWeek();
     if (keepPlace) {
         restorePlace(before);
         mark(RowsReplaced);
@@ -447,7 +447,7 @@ void CalendarModel::restorePlace(const Place &p)
     if (p.filterMode == CurrencyView) {
         for (const CurrencyEntry &entry : CurrencyTable) {
             if (p.country == QLatin1String(entry.country))
-                FlagClicked(QLatin1String(entry.code));
+                flagClicked(QLatin1String(entry.code));
         }
     }
     int found = -1;
@@ -458,17 +458,17 @@ void CalendarModel::restorePlace(const Place &p)
     }
     if (found >= 0) {
         if (m_filterMode == CurrencyView) {
-            SelectEventByRow(int(m_filteredEvents.indexOf(found)));
+            selectEventByRow(int(m_filteredEvents.indexOf(found)));
         } else {
             selectEvent(found);
             m_counterCaption = counterText(weekPosition() + 1, int(m_weekEvents.size()));
         }
     }
-    NewsTypeShown(p.panel);
-    ShowPickersForView(p.pickerView);
+    newsTypeShown(p.panel);
+    showPickersForView(p.pickerView);
 }
 
-void CalendarModel::OnFeedDownloaded(const FeedDownloadResult &result)
+void CalendarModel::onFeedDownloaded(const FeedDownloadResult &result)
 {
     Batch batch(*this);
     m_downloadPending = false;
@@ -503,16 +503,16 @@ void CalendarModel::OnFeedDownloaded(const FeedDownloadResult &result)
         // news, not a fault.
         m_week = ThisWeek;
         mark(WeekChange);
-        SelectNewsType(m_newsType);
+        selectNewsType(m_newsType);
         setStatus(QStringLiteral("Next week is not published yet; showing this week"));
         return;
     }
 
-    QString text = result.ok ? BytesToText(result.bytes) : QString();
-    Q_EMIT GetEventSyncFF(text);
+    QString text = result.ok ? bytesToText(result.bytes) : QString();
+    Q_EMIT feedTextArrived(text);
     EventTable table;
     QStringList statuses;
-    const bool calendar = ParseFeed(text, table, [&statuses](const QString &status) { statuses << status; });
+    const bool calendar = parseFeed(text, table, [&statuses](const QString &status) { statuses << status; });
 
     const bool good = result.ok && holdsEvents(result.bytes, table);
     if (m_copyShown && !good) {
@@ -608,7 +608,7 @@ QString CalendarModel::weekCaption() const
     return m_week == NextWeek ? QStringLiteral("Next week") : QStringLiteral("This week");
 }
 
-void CalendarModel::SelectWeek(int week)
+void CalendarModel::selectWeek(int week)
 {
     if ((week != ThisWeek && week != NextWeek) || week == m_week)
         return;
@@ -620,10 +620,10 @@ void CalendarModel::SelectWeek(int week)
     m_week = week;
     mark(WeekChange);
     if (m_newsType >= 0)
-        SelectNewsType(m_newsType);
+        selectNewsType(m_newsType);
 }
 
-void CalendarModel::RefreshNow()
+void CalendarModel::refreshNow()
 {
     if (m_newsType < 0 || downloadPending())
         return;
@@ -666,19 +666,19 @@ void CalendarModel::onClockJumped()
     if (m_downloader->deferredUntil().isValid())
         requestFeed();
     // A wake from sleep or a moved clock may have passed many events at once.
-    CheckStrikes();
+    checkStrikes();
 }
 
-void CalendarModel::AddressesChanged()
+void CalendarModel::addressesChanged()
 {
     if (m_newsType < 0)
         return;
     if (m_week == NextWeek && !offersNextWeek(m_newsType)) {
-        SelectNewsType(m_newsType);
+        selectNewsType(m_newsType);
         return;
     }
     if (addressFor(m_newsType, m_week) != m_requestedAddress)
-        SelectNewsType(m_newsType);
+        selectNewsType(m_newsType);
 }
 
 QDateTime CalendarModel::shownFetched() const
@@ -686,7 +686,7 @@ QDateTime CalendarModel::shownFetched() const
     return m_copyShown ? m_copyFetched : QDateTime();
 }
 
-void CalendarModel::CheckStrikes()
+void CalendarModel::checkStrikes()
 {
     {
         Batch batch(*this);
@@ -716,7 +716,7 @@ void CalendarModel::armStrikes()
 
 // ---- time zone ----
 
-void CalendarModel::ChangeTZ(int SetTZ)
+void CalendarModel::changeTZ(int SetTZ)
 {
     if (SetTZ < -1 || SetTZ >= kTimeZoneRows)
         return;
@@ -724,11 +724,11 @@ void CalendarModel::ChangeTZ(int SetTZ)
     m_zoneListIndex = SetTZ;
     m_zoneNotice.clear();
     mark(ZoneChange);
-    ApplyZone();
+    applyZone();
     saveZone();
 }
 
-bool CalendarModel::ChangeZone(const QString &name)
+bool CalendarModel::changeZone(const QString &name)
 {
     const ZoneChoice choice = ZoneChoice::named(name);
     if (!choice.isValid()) {
@@ -737,20 +737,20 @@ bool CalendarModel::ChangeZone(const QString &name)
     }
     Batch batch(*this);
     selectNamedZone(choice);
-    ApplyZone();
+    applyZone();
     saveZone();
     return true;
 }
 
-void CalendarModel::SelectZoneListEntry(int i)
+void CalendarModel::selectZoneListEntry(int i)
 {
     if (i < kTimeZoneRows) {
-        ChangeTZ(i);
+        changeTZ(i);
         return;
     }
     const ZoneChoice entry = zoneListEntry(i);
     if (entry.isValid()) {
-        ChangeZone(entry.name());
+        changeZone(entry.name());
         return;
     }
     // A centre the zone database lacks: the list goes back to the zone applied.
@@ -760,27 +760,27 @@ void CalendarModel::SelectZoneListEntry(int i)
     mark(ZoneChange);
 }
 
-void CalendarModel::RestoreZone(const QString &savedName, int gmtRow)
+void CalendarModel::restoreZone(const QString &savedName, int gmtRow)
 {
     Batch batch(*this);
     const QString name = savedName.trimmed();
     if (name.isEmpty()) {
-        ChangeTZ(gmtRow);
+        changeTZ(gmtRow);
         return;
     }
     const ZoneChoice choice = ZoneChoice::named(name);
     if (choice.isValid()) {
         selectNamedZone(choice);
-        ApplyZone();
+        applyZone();
         return;
     }
     if (gmtRow < -1 || gmtRow >= kTimeZoneRows)
         return;
-    // The row is applied and saved as ChangeTZ would, but the named zone
+    // The row is applied and saved as changeTZ would, but the named zone
     // stays in the file for a computer that knows it.
     m_zoneListIndex = gmtRow;
     mark(ZoneChange);
-    ApplyZone();
+    applyZone();
     saveZone(KeepSavedName);
     m_zoneNotice = unknownZoneText(name) + QStringLiteral("; times are shown in ") +
                    zoneListEntry(gmtRow).listCaption(Clock::now());
@@ -814,7 +814,7 @@ void CalendarModel::saveZone(SavedName savedName)
         // "GMT" keeps the last row chosen, for a build that knows only rows.
         saved = ours.set(keys::Zone, m_zone.name(), &error);
     } else {
-        saved = WriteIniValue(settingsSection(), QStringLiteral("GMT"), QString::number(m_zoneListIndex),
+        saved = writeIniValue(settingsSection(), QStringLiteral("GMT"), QString::number(m_zoneListIndex),
                               settingsFilePath(), &error) &&
                 (savedName == KeepSavedName || ours.remove(keys::Zone, &error));
     }
@@ -836,7 +836,7 @@ QString CalendarModel::exportCaption() const
 
 void CalendarModel::convertTimes()
 {
-    ConvertEventTimes(m_table, m_zone.offsets());
+    convertEventTimes(m_table, m_zone.offsets());
     if (m_zone.isValid())
         m_zoneCaption = m_zone.headerCaption(Clock::now());
 }
@@ -852,7 +852,7 @@ QString CalendarModel::detailsTime(int e) const
            m_zone.place();
 }
 
-void CalendarModel::ApplyZone()
+void CalendarModel::applyZone()
 {
     Batch batch(*this);
     const ZoneChoice chosen = zoneListEntry(m_zoneListIndex);
@@ -872,49 +872,49 @@ void CalendarModel::ApplyZone()
 
 // ---- currency filter and counts ----
 
-void CalendarModel::AIOCalandar()
+void CalendarModel::showWholeWeek()
 {
     Batch batch(*this);
     for (int c = 0; c < kCurrencyCount; ++c)
-        FilterByCurrency(c);
-    ShowAllEvents();
+        filterByCurrency(c);
+    showAllEvents();
 }
 
-void CalendarModel::FlagClicked(const QString &code)
+void CalendarModel::flagClicked(const QString &code)
 {
     Batch batch(*this);
     if (code == QLatin1String(kAllEventsFlag.code)) {
-        ShowAllEvents();
+        showAllEvents();
         return;
     }
     const int c = currencyIndex(code);
     if (c < 0)
         return;
     m_filterMode = CurrencyView;
-    FilterByCurrency(c);
+    filterByCurrency(c);
     const QString country = QString::fromLatin1(CurrencyTable[c].country);
     m_impactCountryCaption = impactPrefix() + country;
     m_selectedCountry = country;
     mark(Captions);
 }
 
-void CalendarModel::FilterByCurrency(int currency)
+void CalendarModel::filterByCurrency(int currency)
 {
     if (currency < 0 || currency >= kCurrencyCount)
         return;
     Batch batch(*this);
     const CurrencyEntry &entry = CurrencyTable[currency];
-    CollectCurrencyEvents(QString::fromLatin1(entry.code));
+    collectCurrencyEvents(QString::fromLatin1(entry.code));
     rebuildRows();
     // The pie counts the whole currency, whatever the list hides.
     m_currencyCount[currency] = int(m_filteredImpacts.size());
-    CountImpacts();
+    countImpacts();
     m_selectedCaption = selectedPrefix() + QString::fromLatin1(entry.country);
     mark(Captions);
-    ShowPickersForView(m_filterMode);
+    showPickersForView(m_filterMode);
 }
 
-void CalendarModel::CollectCurrencyEvents(const QString &code)
+void CalendarModel::collectCurrencyEvents(const QString &code)
 {
     Batch batch(*this);
     m_rowMap.clear();
@@ -938,10 +938,10 @@ void CalendarModel::CollectCurrencyEvents(const QString &code)
     m_rowMap = m_filteredEvents;
     mark(FilteredPickers);
     if (!m_filteredEvents.isEmpty())
-        SelectEventByRow(0);
+        selectEventByRow(0);
 }
 
-void CalendarModel::ShowAllEvents()
+void CalendarModel::showAllEvents()
 {
     Batch batch(*this);
     m_filterMode = AllEventsView;
@@ -950,16 +950,16 @@ void CalendarModel::ShowAllEvents()
     m_counterCaption = counterText(weekPosition() + 1, int(m_weekEvents.size()));
     rebuildRows();
     m_filteredImpacts = m_table.impacts;
-    CountImpacts();
+    countImpacts();
     m_selectedCaption = selectedPrefix() + allEvent();
     m_selectedCountry = allEvent();
     m_impactCountryCaption = impactPrefix() + allEvent();
     mark(Captions | Current);
-    ShowPickersForView(AllEventsView);
+    showPickersForView(AllEventsView);
     mark(AllEventsShown);
 }
 
-void CalendarModel::CountImpacts()
+void CalendarModel::countImpacts()
 {
     Batch batch(*this);
     ImpactCounts counts;
@@ -1088,10 +1088,10 @@ void CalendarModel::formatDetails()
         m_details.clear();
         return;
     }
-    m_details = FormatEventDetails(m_table.records.at(m_current), detailsTime(m_current));
+    m_details = formatEventDetails(m_table.records.at(m_current), detailsTime(m_current));
 }
 
-void CalendarModel::SelectEventByTitle(int p)
+void CalendarModel::selectEventByTitle(int p)
 {
     if (p < -1 || p >= m_weekEvents.size())
         return;
@@ -1105,12 +1105,12 @@ void CalendarModel::selectTableEvent(int e)
     selectEvent(e);
 }
 
-void CalendarModel::SelectEventByDate(int p)
+void CalendarModel::selectEventByDate(int p)
 {
-    SelectEventByTitle(p);
+    selectEventByTitle(p);
 }
 
-void CalendarModel::SelectEventByRow(int k)
+void CalendarModel::selectEventByRow(int k)
 {
     if (k < 0 || k >= m_filteredEvents.size())
         return;
@@ -1121,28 +1121,28 @@ void CalendarModel::SelectEventByRow(int k)
     mark(Current);
 }
 
-void CalendarModel::SelectFilteredDate(int k)
+void CalendarModel::selectFilteredDate(int k)
 {
-    SelectEventByRow(k);
+    selectEventByRow(k);
 }
 
-void CalendarModel::SelectShownRow(int i)
+void CalendarModel::selectShownRow(int i)
 {
     if (eventAtRow(i) < 0)
         return;
     Batch batch(*this);
     if (m_filterMode == AllEventsView) {
-        SelectEventByTitle(i);
-        NewsTypeShown(DetailsPanel);
-        ShowPickersForView(AllEventsView);
+        selectEventByTitle(i);
+        newsTypeShown(DetailsPanel);
+        showPickersForView(AllEventsView);
     } else {
-        SelectEventByRow(i);
-        NewsTypeShown(ListPanel);
-        ShowPickersForView(CurrencyView);
+        selectEventByRow(i);
+        newsTypeShown(ListPanel);
+        showPickersForView(CurrencyView);
     }
 }
 
-void CalendarModel::ShowPickersForView(int view)
+void CalendarModel::showPickersForView(int view)
 {
     if (view != AllEventsView && view != CurrencyView)
         return;
@@ -1151,7 +1151,7 @@ void CalendarModel::ShowPickersForView(int view)
     mark(PickerViewChange);
 }
 
-void CalendarModel::NewsTypeShown(int IsModern)
+void CalendarModel::newsTypeShown(int IsModern)
 {
     if (IsModern != DetailsPanel && IsModern != ListPanel)
         return;
@@ -1222,8 +1222,8 @@ N_EVENTS CalendarModel::row(int i) const
     r.StrEventsTitle = displayText(m_table.titles.at(e));
     r.StrCountryName = displayText(m_table.countries.value(e));
     r.StrEventsTimeDate = m_table.converted.value(e);
-    r.SetStrike = e < m_table.instants.size() && m_table.instants.at(e).isPastAt(m_refreshedAt);
-    r.BackColor = ImpactColour(m_table.impacts.value(e));
+    r.struck = e < m_table.instants.size() && m_table.instants.at(e).isPastAt(m_refreshedAt);
+    r.BackColor = impactColour(m_table.impacts.value(e));
     return r;
 }
 

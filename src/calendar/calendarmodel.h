@@ -87,12 +87,12 @@ public:
     // ---- start, news type and download ----
     // Selects "Forex News" (which requests its feed), sets the first captions
     // and reports the zone on the status bar.
-    void CalendarStart();
+    void calendarStart();
     // The news-type picker chose row: shows the wait panel, empties the
     // table and requests that type's feed; a pending download is abandoned.
     // A saved copy younger than the refresh interval (five minutes when
     // refresh is off) shows without a download.
-    void SelectNewsType(int row);
+    void selectNewsType(int row);
     int newsType() const { return m_newsType; }
     QString newsTypeCaption() const;
     // The waiting overlay PIC_POP is up: from a news-type choice until its
@@ -100,18 +100,18 @@ public:
     // the feed's limit (the calendar must stay usable for that long).
     bool isWaiting() const { return m_waiting; }
     // Runs once per completed (not abandoned) download.
-    void OnFeedDownloaded(const FeedDownloadResult &result);
+    void onFeedDownloaded(const FeedDownloadResult &result);
 
     // ---- week, refresh and the last good copy ----
     // ThisWeek or NextWeek; next week only where the news type has an address for it.
-    void SelectWeek(int week);
+    void selectWeek(int week);
     int week() const { return m_week; }
     bool offersNextWeek(int newsType) const;
     // "This week" or "Next week".
     QString weekCaption() const;
     // Downloads the shown news type and week again, keeping the current
     // event, the currency view and the panel; nothing while one is pending.
-    void RefreshNow();
+    void refreshNow();
     // Minutes between automatic refreshes: 0 is off, anything from 1 to 4 is 5.
     void setRefreshMinutes(int minutes);
     int refreshMinutes() const { return m_refreshMinutes; }
@@ -120,9 +120,9 @@ public:
     // When the rows are next looked at for strikes.
     QDateTime nextStrikeCheck() const;
     // The addresses may have changed: when the shown one did, fetch it at once.
-    void AddressesChanged();
+    void addressesChanged();
     // Strikes the rows whose instant has passed, in place.
-    void CheckStrikes();
+    void checkStrikes();
     // The rows show a good download (saved or of this run), not the waiting line.
     bool isShowingGoodCopy() const { return m_copyShown; }
     // When the shown week was fetched (or last found unchanged).
@@ -133,18 +133,18 @@ public:
     // ---- time zone ----
     // Selects, applies and saves the zone row (-1 to 31); other rows change
     // nothing. A saved named zone gives way to the row.
-    void ChangeTZ(int SetTZ);
+    void changeTZ(int SetTZ);
     // Selects, applies and saves a named zone: "local" or an IANA name. A
     // name the computer does not know changes nothing, says so on the status
     // bar and gives false.
-    bool ChangeZone(const QString &name);
+    bool changeZone(const QString &name);
     // The zone list's pick: entry i, a row or a named zone.
-    void SelectZoneListEntry(int i);
+    void selectZoneListEntry(int i);
     // The main window's load: the saved named zone where there is one and the
     // computer knows it, else the "GMT" row. A named zone that falls back
     // stays saved (another computer may know it), and the status bar says so.
-    void RestoreZone(const QString &savedName, int gmtRow);
-    void ApplyZone();
+    void restoreZone(const QString &savedName, int gmtRow);
+    void applyZone();
     // The selected row, 0 to 31; -1 when none or a named zone is selected.
     int zoneRow() const { return m_zoneListIndex < kTimeZoneRows ? m_zoneListIndex : -1; }
     // The selected entry of the zone list (zoneListCaptions); -1 for none.
@@ -160,20 +160,20 @@ public:
 
     // ---- currency filter and counts ----
     // Counts every currency, then shows all events. Runs after every download.
-    void AIOCalandar();
+    void showWholeWeek();
     // A flag of the strip: one of the nine codes, or "ALL".
-    void FlagClicked(const QString &code);
+    void flagClicked(const QString &code);
     // Shows and counts one currency (a position in CurrencyTable); the flag
-    // click, not this, names the selection and sets FilterMode.
-    void FilterByCurrency(int currency);
+    // click, not this, names the selection and sets filterMode.
+    void filterByCurrency(int currency);
     // Fills the currency lists with the events whose country begins with
     // code (exact case) and makes the first of them current.
-    void CollectCurrencyEvents(const QString &code);
+    void collectCurrencyEvents(const QString &code);
     // The whole week in table order; the current event stays.
-    void ShowAllEvents();
+    void showAllEvents();
     // Counts the impacts of the week (or of the currency shown), whatever
     // the impact filter hides.
-    void CountImpacts();
+    void countImpacts();
 
     // ---- impact filter ----
     // Impacts (ImpactClass bits) whose events the list and the pickers leave
@@ -190,29 +190,29 @@ public:
     // Whether event e passes the impact filter.
     bool isEventShown(int e) const;
 
-    int FilterMode() const { return m_filterMode; }
-    QString SelectedCountry() const { return m_selectedCountry; }
-    // CurrencyCount in CurrencyTable order.
-    const std::array<int, kCurrencyCount> &CurrencyCount() const { return m_currencyCount; }
+    int filterMode() const { return m_filterMode; }
+    QString selectedCountry() const { return m_selectedCountry; }
+    // currencyCount in CurrencyTable order.
+    const std::array<int, kCurrencyCount> &currencyCount() const { return m_currencyCount; }
     ImpactCounts impactCounts() const { return m_impactCounts; }
 
     // ---- current event, pickers and panels ----
     // The title picker (CMB_NEWSINDEX) chose entry p: event weekEvents()[p].
-    void SelectEventByTitle(int p);
+    void selectEventByTitle(int p);
     // The date picker (CMB_DATE) chose entry p.
-    void SelectEventByDate(int p);
+    void selectEventByDate(int p);
     // The currency title picker (CMB_FILTERCOUNTRY) chose position k.
-    void SelectEventByRow(int k);
+    void selectEventByRow(int k);
     // The currency date picker (CMB_FILDATE) chose position k.
-    void SelectFilteredDate(int k);
+    void selectFilteredDate(int k);
     // Row i of the event list was chosen by the user.
-    void SelectShownRow(int i);
+    void selectShownRow(int i);
     // Event e of the table becomes the current one, whether the impact filter
     // lists it or not (a notification's event is shown all the same).
     void selectTableEvent(int e);
-    void ShowPickersForView(int view);
+    void showPickersForView(int view);
     // 1: the event list in front; 0: the details panel; anything else: no change.
-    void NewsTypeShown(int IsModern);
+    void newsTypeShown(int IsModern);
 
     // The current event: the entry selected in every column; -1 for none.
     int currentEvent() const { return m_current; }
@@ -267,7 +267,7 @@ public:
 Q_SIGNALS:
     // Raised once per completed download with the decoded text; a handler may
     // change it, and the parse reads what it holds afterwards.
-    void GetEventSyncFF(QString &StatusStr);
+    void feedTextArrived(QString &text);
 
     void statusChanged(const QString &text);
     void waitingChanged(bool waiting);

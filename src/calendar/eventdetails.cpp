@@ -2,7 +2,7 @@
 
 namespace tidemark {
 
-QString FormatEventDetails(const QString &record, const QString &convertedDateTime)
+QString formatEventDetails(const QString &record, const QString &convertedDateTime)
 {
     QString text = record;
     text.remove(QLatin1Char('\r'));

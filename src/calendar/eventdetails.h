@@ -9,6 +9,6 @@ namespace tidemark {
 // into one labelled line per field. A label appears only where the record
 // carries its tag; convertedDateTime follows "Convert Date/Time : ". Lines
 // end with CR LF; the table's doubled ampersands are kept.
-QString FormatEventDetails(const QString &record, const QString &convertedDateTime);
+QString formatEventDetails(const QString &record, const QString &convertedDateTime);
 
 } // namespace tidemark

@@ -2,7 +2,7 @@
 
 namespace tidemark {
 
-quint32 ImpactColour(const QString &impact)
+quint32 impactColour(const QString &impact)
 {
     // Exact spellings only: "High " or "hIgh" stay white, as the feed never
     // writes them and a guess would hide a broken feed.
@@ -26,7 +26,7 @@ quint32 ImpactColour(const QString &impact)
 
 ImpactClass impactClassOf(const QString &impact)
 {
-    switch (ImpactColour(impact)) {
+    switch (impactColour(impact)) {
     case 0xF52126:
         return ImpactClass::High;
     case 0xFF8000:
@@ -78,7 +78,7 @@ ImpactSet impactSetFromNames(const QStringList &names)
     return set;
 }
 
-QString CopyEventRowText(const N_EVENTS &row)
+QString copyEventRowText(const N_EVENTS &row)
 {
     const QString gap = QStringLiteral("    ");
     return row.StrCountryName + gap + row.StrEventsTimeDate + gap + row.StrEventsTitle;

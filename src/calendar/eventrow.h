@@ -18,7 +18,7 @@ struct N_EVENTS
     QString StrCountryName = QStringLiteral("XXX");
     QString StrEventsTitle = QStringLiteral("XXXXXXXXXXXXXXXXXXXXXXXXXXX");
     QString StrEventsTimeDate = QStringLiteral("XXX,XXXX,XXXX");
-    bool SetStrike = false;
+    bool struck = false;
     quint32 BackColor = kButtonFaceColour;
 
     bool operator==(const N_EVENTS &) const = default;
@@ -26,10 +26,10 @@ struct N_EVENTS
 
 // The strip colour for an impact text; only the listed spellings are known,
 // everything else is white.
-quint32 ImpactColour(const QString &impact);
+quint32 impactColour(const QString &impact);
 
 // The five boxes of the impact legend. An impact text belongs to the box
-// whose colour ImpactColour gives it; every other text (white rows included)
+// whose colour impactColour gives it; every other text (white rows included)
 // belongs to Unknown.
 enum class ImpactClass { High, Medium, Low, Holiday, Unknown };
 inline constexpr int kImpactClasses = 5;
@@ -51,6 +51,6 @@ QStringList impactSetNames(ImpactSet set);
 ImpactSet impactSetFromNames(const QStringList &names);
 
 // "country    time    title", each text exactly as the row shows it.
-QString CopyEventRowText(const N_EVENTS &row);
+QString copyEventRowText(const N_EVENTS &row);
 
 } // namespace tidemark

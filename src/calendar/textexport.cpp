@@ -47,7 +47,7 @@ QString folderFailure(const QString &folder)
 
 } // namespace
 
-QString ExportFileName(const QDate &today, const QString &selectedCountry)
+QString exportFileName(const QDate &today, const QString &selectedCountry)
 {
     QString selection = selectedCountry;
     for (QChar &c : selection) {
@@ -58,7 +58,7 @@ QString ExportFileName(const QDate &today, const QString &selectedCountry)
            QStringLiteral(".txt");
 }
 
-QString FormatTextEvents(const QList<ExportRow> &rows, const QString &newsTypeCaption)
+QString formatTextEvents(const QList<ExportRow> &rows, const QString &newsTypeCaption)
 {
     const QString rule(112, QLatin1Char('='));
     const QLatin1String tab2("\t\t");
@@ -74,30 +74,30 @@ QString FormatTextEvents(const QList<ExportRow> &rows, const QString &newsTypeCa
     return text;
 }
 
-ExportOutcome WriteTextEvents(const QList<ExportRow> &rows, const QString &selectedCountry,
+ExportOutcome writeTextEvents(const QList<ExportRow> &rows, const QString &selectedCountry,
                               const QString &newsTypeCaption)
 {
     ExportOutcome out;
     const QString folder = ProgramPaths::writableFolder() + QStringLiteral("/Calendar");
-    out.path = folder + QLatin1Char('/') + ExportFileName(Clock::localNow().date(), selectedCountry);
+    out.path = folder + QLatin1Char('/') + exportFileName(Clock::localNow().date(), selectedCountry);
 
-    if (!PathExists(folder, true) && !QDir().mkpath(folder)) {
+    if (!pathExists(folder, true) && !QDir().mkpath(folder)) {
         out.reason = folderFailure(folder);
         return out;
     }
     // Written aside and renamed over the old file, so a failure midway leaves
     // the earlier export whole.
     const FileWriteResult written =
-        writeFileAtomically(out.path, codepage::fromText(FormatTextEvents(rows, newsTypeCaption)));
+        writeFileAtomically(out.path, codepage::fromText(formatTextEvents(rows, newsTypeCaption)));
     out.ok = written.ok;
     out.reason = written.reason;
     return out;
 }
 
-bool ExportTextEvents(const QList<ExportRow> &rows, const QString &selectedCountry,
+bool exportTextEvents(const QList<ExportRow> &rows, const QString &selectedCountry,
                       const QString &newsTypeCaption, QWidget *dialogParent)
 {
-    const ExportOutcome out = WriteTextEvents(rows, selectedCountry, newsTypeCaption);
+    const ExportOutcome out = writeTextEvents(rows, selectedCountry, newsTypeCaption);
     if (!out.ok) {
         MessageBoxes::show({identity::applicationTitle(),
                             QStringLiteral("The event list could not be saved to\n%1\n\nReason: %2")
@@ -106,7 +106,7 @@ bool ExportTextEvents(const QList<ExportRow> &rows, const QString &selectedCount
         return false;
     }
     // Always a document: the path never goes through the address guess of
-    // OpenWithShell, whatever the selection made of the name. A desktop with
+    // openWithShell, whatever the selection made of the name. A desktop with
     // no program for text files would otherwise leave the user guessing where
     // the list went.
     if (!Desktop::openPath(out.path))
@@ -118,7 +118,7 @@ bool ExportTextEvents(const QList<ExportRow> &rows, const QString &selectedCount
     return true;
 }
 
-bool PathExists(const QString &path, bool folderTest)
+bool pathExists(const QString &path, bool folderTest)
 {
     if (path.isEmpty())
         return false;
@@ -136,7 +136,7 @@ bool PathExists(const QString &path, bool folderTest)
     return false;
 }
 
-bool OpenWithShell(const QString &target)
+bool openWithShell(const QString &target)
 {
     // A scheme of one letter is a drive ("C:"), not an address.
     const QUrl url(target);

@@ -28,30 +28,30 @@ struct ExportOutcome
 
 // "DD-MM-YYYY-<selectedCountry>.txt"; separators in the selection become "_"
 // so the name always stays inside the export folder.
-QString ExportFileName(const QDate &today, const QString &selectedCountry);
+QString exportFileName(const QDate &today, const QString &selectedCountry);
 
 // The file's text: four header lines, then one line per row, each ending in
 // CR LF.
-QString FormatTextEvents(const QList<ExportRow> &rows, const QString &newsTypeCaption);
+QString formatTextEvents(const QList<ExportRow> &rows, const QString &newsTypeCaption);
 
-// Writes the rows to <writable folder>/Calendar/<ExportFileName(today)>,
+// Writes the rows to <writable folder>/Calendar/<exportFileName(today)>,
 // today being the local date of Clock. The file is replaced whole or left as
 // it was (written aside, then renamed), in the system code page.
-ExportOutcome WriteTextEvents(const QList<ExportRow> &rows, const QString &selectedCountry,
+ExportOutcome writeTextEvents(const QList<ExportRow> &rows, const QString &selectedCountry,
                               const QString &newsTypeCaption);
 
-// WriteTextEvents, then opens the file with the desktop; when it could not be
+// writeTextEvents, then opens the file with the desktop; when it could not be
 // written, one warning box names the path and the reason and nothing is opened.
-bool ExportTextEvents(const QList<ExportRow> &rows, const QString &selectedCountry,
+bool exportTextEvents(const QList<ExportRow> &rows, const QString &selectedCountry,
                       const QString &newsTypeCaption, QWidget *dialogParent = nullptr);
 
 // True when something of that name exists: with folderTest folders and
 // ordinary files alike, without it ordinary files only (not folders, not
 // hidden files). A name with wildcards (* ? [) is true when anything matches.
-bool PathExists(const QString &path, bool folderTest);
+bool pathExists(const QString &path, bool folderTest);
 
 // Asks the desktop to open a document, folder or web address; the target is
 // handed over whole, never pasted into a command line.
-bool OpenWithShell(const QString &target);
+bool openWithShell(const QString &target);
 
 } // namespace tidemark

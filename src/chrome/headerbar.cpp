@@ -72,7 +72,7 @@ QString HeaderBar::shownText(const QString &stored)
     return shown.replace(QStringLiteral("&&"), QStringLiteral("&"));
 }
 
-void HeaderBar::ArrangeHeaderBar()
+void HeaderBar::arrangeHeaderBar()
 {
     // Twips throughout, as the layout is measured; converted once per value.
     const double width = this->width() * kTwipsPerPixel;
@@ -103,13 +103,13 @@ void HeaderBar::ArrangeHeaderBar()
 void HeaderBar::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    ArrangeHeaderBar();
+    arrangeHeaderBar();
 }
 
 void HeaderBar::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    ArrangeHeaderBar();
+    arrangeHeaderBar();
 }
 
 bool HeaderBar::eventFilter(QObject *watched, QEvent *event)

@@ -16,7 +16,7 @@ public:
 
     // Lays out the four elements for the banner's current size and sets the
     // two texts. Idempotent; runs on every show and resize.
-    void ArrangeHeaderBar();
+    void arrangeHeaderBar();
 
     // The stored description doubles each "&" (the labels of the original
     // resource took a single one as an access key); what the user sees has

@@ -121,7 +121,7 @@ MainWindow::MainWindow(const QDBusConnection &notificationBus, QWidget *parent)
     m_calendar = new CalendarWidget(content);
     m_calendar->move(tw(1920), 0);
     connect(m_appMenuBar, &AppMenuBar::calendarExportRequested, m_calendar,
-            &CalendarWidget::ExportCalendarFile);
+            &CalendarWidget::exportCalendarFile);
     m_limiter = std::make_unique<RequestLimiter>(RequestLimiter::defaultStateFile());
     m_copies = std::make_unique<FeedCopies>(FeedCopies::defaultFolder());
     CalendarModel *model = m_calendar->model();
@@ -142,18 +142,18 @@ MainWindow::MainWindow(const QDBusConnection &notificationBus, QWidget *parent)
     connect(m_channel, &WindowChannel::closeRequested, this, &MainWindow::closeOnRequest);
 
     // The load sequence; each step stands on its own.
-    CenterFormOnScreen();
-    SetWindowIcons(this, QStringLiteral("SETICO"), true);
-    m_calendar->ResizeObjControl();
-    m_calendar->CalendarStart();
+    centerFormOnScreen();
+    setWindowIcons(this, QStringLiteral("SETICO"), true);
+    m_calendar->resizeObjControl();
+    m_calendar->calendarStart();
     // A named zone of our own section comes first; the "GMT" row is what an
     // older build reads, and where an unknown named zone falls back.
-    m_calendar->RestoreZone(OurSettings(settingsFilePath()).text(keys::Zone),
+    m_calendar->restoreZone(OurSettings(settingsFilePath()).text(keys::Zone),
                             zoneRowFromSetting(appSettings().GMT));
-    m_calendar->CalandarLoadAIOPie();
+    m_calendar->loadWholeWeekPie();
     // Settings found in the program folder but not used would look lost.
     model->setStartNotice(ProgramPaths::settingsNotice());
-    CloseOtherInstance();
+    closeOtherInstance();
     // Files of the program's own that could not be read are told once the
     // start's own texts are shown, so those do not hide them.
     QTimer::singleShot(0, this, [this] {
@@ -190,14 +190,14 @@ void MainWindow::buildCalendarActions()
     m_refreshAction = new QAction(QStringLiteral("Refresh now"), this);
     m_refreshAction->setObjectName(QStringLiteral("CMD_REFRESH"));
     m_refreshAction->setShortcut(QKeySequence(Qt::Key_F5));
-    connect(m_refreshAction, &QAction::triggered, model, &CalendarModel::RefreshNow);
+    connect(m_refreshAction, &QAction::triggered, model, &CalendarModel::refreshNow);
 
     m_nextWeekAction = new QAction(QStringLiteral("Next week"), this);
     m_nextWeekAction->setObjectName(QStringLiteral("CHK_NEXTWEEK"));
     m_nextWeekAction->setCheckable(true);
     m_nextWeekAction->setShortcut(QKeySequence(Qt::Key_F6));
     connect(m_nextWeekAction, &QAction::triggered, this, [this, model](bool on) {
-        model->SelectWeek(on ? CalendarModel::NextWeek : CalendarModel::ThisWeek);
+        model->selectWeek(on ? CalendarModel::NextWeek : CalendarModel::ThisWeek);
         showWeekChoice(); // the model may have refused
     });
     connect(model, &CalendarModel::weekChanged, this, &MainWindow::showWeekChoice);
@@ -242,7 +242,7 @@ void MainWindow::applyPreferences()
 {
     CalendarModel *model = m_calendar->model();
     model->setRefreshMinutes(savedRefreshMinutes());
-    model->AddressesChanged();
+    model->addressesChanged();
     showWeekChoice();
 }
 
@@ -294,22 +294,22 @@ void MainWindow::buildButtonColumn(QWidget *content)
         return button;
     };
     connect(addButton("CMD_EVENTS", "Show Event's List", 120), &QPushButton::clicked, this, [this] {
-        m_calendar->ResizeObjControl();
-        m_calendar->ShowPieOrNot(false);
-        m_calendar->NewsTypeShown(1);
+        m_calendar->resizeObjControl();
+        m_calendar->showPieOrNot(false);
+        m_calendar->newsTypeShown(1);
     });
     connect(addButton("CMD_EDETAILS", " Details Event's", 720), &QPushButton::clicked, this, [this] {
-        m_calendar->ResizeObjControl();
-        m_calendar->ShowPieOrNot(false);
-        m_calendar->NewsTypeShown(0);
+        m_calendar->resizeObjControl();
+        m_calendar->showPieOrNot(false);
+        m_calendar->newsTypeShown(0);
     });
     connect(addButton("CMD_CLUSTER", "Event's by Country", 1320), &QPushButton::clicked, this, [this] {
-        m_calendar->ResizeObjControl();
-        m_calendar->ShowPieOrNot(true);
-        m_calendar->Calc4Pie();
+        m_calendar->resizeObjControl();
+        m_calendar->showPieOrNot(true);
+        m_calendar->calc4Pie();
     });
     connect(addButton("CMD_OUTPUT", "Output To Text File", 1920), &QPushButton::clicked, this,
-            [this] { m_calendar->ExportTextEvents(); });
+            [this] { m_calendar->exportTextEvents(); });
     connect(addButton("CMD_SERVER", "Set Server XML", 2520), &QPushButton::clicked, this,
             &MainWindow::showServerPanel);
 }
@@ -379,7 +379,7 @@ void MainWindow::buildServerPanelContents()
     auto *save = new QPushButton(QStringLiteral("Change Server"), inside);
     save->setObjectName(QStringLiteral("CMD_ADDLSYMBOL"));
     save->setGeometry(twRect(360, 2520, 4695, 495));
-    connect(save, &QPushButton::clicked, this, &MainWindow::ChangeServer);
+    connect(save, &QPushButton::clicked, this, &MainWindow::changeServer);
 
     auto *close = new QPushButton(QStringLiteral("Close"), inside);
     close->setObjectName(QStringLiteral("CMD_OKADD"));
@@ -387,7 +387,7 @@ void MainWindow::buildServerPanelContents()
     connect(close, &QPushButton::clicked, m_serverPanel, &QWidget::hide);
 }
 
-void MainWindow::ChangeServer()
+void MainWindow::changeServer()
 {
     AppSettings &settings = appSettings();
     settings.IniPath = settingsFilePath();
@@ -397,7 +397,7 @@ void MainWindow::ChangeServer()
     for (int i = 0; i < 4; ++i)
         values.append({keys.value(i), m_addresses[i]->text()});
     QString error;
-    if (!WriteIniValues(settingsSection(), values, settings.IniPath, &error)) {
+    if (!writeIniValues(settingsSection(), values, settings.IniPath, &error)) {
         // The panel stays open with the user's text, ready for another try.
         MessageRequest request;
         request.title = identity::applicationTitle();
@@ -412,15 +412,15 @@ void MainWindow::ChangeServer()
     // From now on every download uses what the file holds.
     for (int i = 0; i < 4; ++i) {
         const QString key = keys.value(i);
-        QString saved = ReadIniValue(settingsSection(), key, settings.IniPath);
+        QString saved = readIniValue(settingsSection(), key, settings.IniPath);
         setFeedAddressFor(settings, i, saved.isEmpty() ? defaultSettingValue(key) : saved);
     }
     MessageBoxes::information(QStringLiteral("XML URL success saved"), this);
     m_serverPanel->hide();
-    m_calendar->model()->AddressesChanged();
+    m_calendar->model()->addressesChanged();
 }
 
-void MainWindow::MoveComponentSection(QWidget *control, double xOffset, double yOffset)
+void MainWindow::moveComponentSection(QWidget *control, double xOffset, double yOffset)
 {
     if (!control)
         return;
@@ -428,7 +428,7 @@ void MainWindow::MoveComponentSection(QWidget *control, double xOffset, double y
     control->move(control->x() + tw(xOffset), control->y());
 }
 
-void MainWindow::CenterFormOnScreen()
+void MainWindow::centerFormOnScreen()
 {
     // Centred on the whole screen; moved into the available area where the
     // window would lose its title bar (a tall window on a small or scaled
@@ -436,7 +436,7 @@ void MainWindow::CenterFormOnScreen()
     placeOnScreen(this, false);
 }
 
-void MainWindow::CloseOtherInstance()
+void MainWindow::closeOtherInstance()
 {
     const QString caption = mainCaption();
     // Out of the way of its own search first.
@@ -500,7 +500,7 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
                 // The handle's top-left corner follows the pointer; nothing
                 // bounds the panel.
                 const QPointF at = static_cast<QMouseEvent *>(event)->position();
-                MoveComponentSection(m_serverPanel, at.x() * kTwipsPerPixel, at.y() * kTwipsPerPixel);
+                moveComponentSection(m_serverPanel, at.x() * kTwipsPerPixel, at.y() * kTwipsPerPixel);
             }
             break;
         default:

@@ -44,7 +44,7 @@ public:
     static QString mainCaption();
 
     // Moves a control by the two offsets (twips): first down, then across.
-    static void MoveComponentSection(QWidget *control, double xOffset, double yOffset);
+    static void moveComponentSection(QWidget *control, double xOffset, double yOffset);
 
     CalendarWidget *calendar() const { return m_calendar; }
     EventNotifications *notifications() const { return m_notifications; }
@@ -68,9 +68,9 @@ private:
     void buildServerPanel();
     void buildServerPanelContents();
     void showServerPanel();
-    void CenterFormOnScreen();
-    void CloseOtherInstance();
-    void ChangeServer();
+    void centerFormOnScreen();
+    void closeOtherInstance();
+    void changeServer();
     void buildCalendarActions();
     void applyPreferences();
     void showWeekChoice();

@@ -34,7 +34,7 @@ constexpr double kButtonTop = 240;
 
 QString uptimeReport()
 {
-    return QStringLiteral("This computer been online for : ") + GetUptimeText();
+    return QStringLiteral("This computer been online for : ") + getUptimeText();
 }
 
 QLabel *pictureButton(QWidget *parent, const char *name, const QString &picture, const QString &toolTip)
@@ -133,17 +133,17 @@ AppMenuBar::AppMenuBar(QWidget *parent) : QWidget(parent)
     };
     connect(m_startMenu, &QAction::triggered, this, [this, toggled] {
         toggled(m_startMenu,
-                [](QString *error) { return ToggleShortcut(GetSpecialFolderPath(CSIDL_STARTMENU), error); });
+                [](QString *error) { return toggleShortcut(getSpecialFolderPath(CSIDL_STARTMENU), error); });
     });
     connect(m_desktop, &QAction::triggered, this, [this, toggled] {
         toggled(m_desktop, [](QString *error) {
-            return ToggleShortcut(GetSpecialFolderPath(CSIDL_DESKTOPDIRECTORY), error);
+            return toggleShortcut(getSpecialFolderPath(CSIDL_DESKTOPDIRECTORY), error);
         });
     });
     connect(m_productMenu, &QAction::triggered, this,
-            [this, toggled] { toggled(m_productMenu, &ToggleProductShortcut); });
-    connect(m_update, &QAction::triggered, this, [] { StartUpdate(); });
-    connect(manual, &QAction::triggered, this, [] { StartUpdate(); });
+            [this, toggled] { toggled(m_productMenu, &toggleProductShortcut); });
+    connect(m_update, &QAction::triggered, this, [] { startUpdate(); });
+    connect(manual, &QAction::triggered, this, [] { startUpdate(); });
     connect(about, &QAction::triggered, this, [] { showAboutWindow(); });
     connect(m_menu, &QMenu::aboutToShow, this, &AppMenuBar::refreshMenu);
 
@@ -154,7 +154,7 @@ AppMenuBar::AppMenuBar(QWidget *parent) : QWidget(parent)
     m_timer->start();
 
     m_strip->setText(QStringLiteral(" [Menu] - ") + product);
-    ArrangeMenuBar();
+    arrangeMenuBar();
     tick();
 }
 
@@ -163,7 +163,7 @@ QSize AppMenuBar::sizeHint() const
     return QSize(tw(kWidth), tw(kHeight));
 }
 
-void AppMenuBar::ArrangeMenuBar()
+void AppMenuBar::arrangeMenuBar()
 {
     const double width = this->width() * kTwipsPerPixel;
     m_canvas->setGeometry(0, 0, this->width(), tw(kCanvasHeight));
@@ -192,20 +192,20 @@ void AppMenuBar::ArrangeMenuBar()
 void AppMenuBar::flip()
 {
     m_flipped = !m_flipped;
-    ArrangeMenuBar();
+    arrangeMenuBar();
 }
 
 void AppMenuBar::refreshMenu()
 {
     m_update->setVisible(updaterIsPresent());
-    m_desktop->setChecked(ShortcutExists(GetSpecialFolderPath(CSIDL_DESKTOPDIRECTORY)));
-    m_startMenu->setChecked(ShortcutExists(GetSpecialFolderPath(CSIDL_STARTMENU)));
-    m_productMenu->setChecked(ShortcutExists(productMenuFolder()));
+    m_desktop->setChecked(shortcutExists(getSpecialFolderPath(CSIDL_DESKTOPDIRECTORY)));
+    m_startMenu->setChecked(shortcutExists(getSpecialFolderPath(CSIDL_STARTMENU)));
+    m_productMenu->setChecked(shortcutExists(productMenuFolder()));
 }
 
 void AppMenuBar::tick()
 {
-    m_clock->setText(QStringLiteral("Today is : ") + ClockText(Clock::localNow()));
+    m_clock->setText(QStringLiteral("Today is : ") + clockText(Clock::localNow()));
     m_clock->adjustSize();
     m_clock->setToolTip(uptimeReport());
 }
@@ -216,7 +216,7 @@ void AppMenuBar::showEvent(QShowEvent *event)
     if (!m_shownOnce) {
         m_shownOnce = true;
         m_flipped = false;
-        ArrangeMenuBar();
+        arrangeMenuBar();
         refreshMenu();
         tick();
     }
@@ -225,7 +225,7 @@ void AppMenuBar::showEvent(QShowEvent *event)
 void AppMenuBar::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    ArrangeMenuBar();
+    arrangeMenuBar();
 }
 
 bool AppMenuBar::eventFilter(QObject *watched, QEvent *event)

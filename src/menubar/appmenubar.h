@@ -21,7 +21,7 @@ public:
 
     // Places canvas, title strip, the two buttons and the clock for the
     // present width and flip state.
-    void ArrangeMenuBar();
+    void arrangeMenuBar();
     // Swaps the two buttons between the ends of the strip.
     void flip();
     bool isFlipped() const { return m_flipped; }

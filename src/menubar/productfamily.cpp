@@ -7,7 +7,7 @@
 
 namespace tidemark {
 
-QString ProductFolderNameFor(const QString &code)
+QString productFolderNameFor(const QString &code)
 {
     // We make one product; a second one would add its row here.
     static const QList<QPair<QString, QString>> families = {
@@ -20,9 +20,9 @@ QString ProductFolderNameFor(const QString &code)
     return QString();
 }
 
-QString ProductFolderName()
+QString productFolderName()
 {
-    return ProductFolderNameFor(identity::trademarkCode());
+    return productFolderNameFor(identity::trademarkCode());
 }
 
 } // namespace tidemark

@@ -7,8 +7,8 @@ namespace tidemark {
 
 // The folder name for a trademark code; the empty text for a code we do not
 // know. Compared exactly, letter case included.
-QString ProductFolderNameFor(const QString &trademarkCode);
+QString productFolderNameFor(const QString &trademarkCode);
 // The folder name of this program ("LedgerLantern").
-QString ProductFolderName();
+QString productFolderName();
 
 } // namespace tidemark

@@ -27,7 +27,7 @@ QString inFolder(const QString &folder, const QString &name)
 void removeStaleShortcuts(const QString &folder)
 {
     for (const QString &name : staleShortcutFileNames())
-        DeleteShortcutFile(inFolder(folder, name));
+        deleteShortcutFile(inFolder(folder, name));
 }
 
 QString g_launcherIconSource;
@@ -63,7 +63,7 @@ bool placeIconFile(const QString &target)
 void removeShortcuts(const QString &folder)
 {
     for (const QString &name : shortcutFileNames())
-        DeleteShortcutFile(inFolder(folder, name));
+        deleteShortcutFile(inFolder(folder, name));
 }
 
 } // namespace
@@ -110,75 +110,75 @@ ShellShortcut programShortcut()
     return s;
 }
 
-void CreateShellShortcut(const QString &folder, QString *error)
+void createShellShortcut(const QString &folder, QString *error)
 {
     const QString path = inFolder(folder, ownShortcutFileName());
     if (!path.isEmpty())
-        WriteShellShortcut(path, programShortcut(), error);
+        writeShellShortcut(path, programShortcut(), error);
 }
 
-bool ShortcutExists(const QString &folder)
+bool shortcutExists(const QString &folder)
 {
     for (const QString &name : shortcutFileNames()) {
-        if (FileIsPresent(inFolder(folder, name)))
+        if (fileIsPresent(inFolder(folder, name)))
             return true;
     }
     return false;
 }
 
-bool ToggleShortcut(const QString &folder, QString *error)
+bool toggleShortcut(const QString &folder, QString *error)
 {
     removeStaleShortcuts(folder);
-    if (ShortcutExists(folder))
+    if (shortcutExists(folder))
         removeShortcuts(folder);
     else
-        CreateShellShortcut(folder, error);
-    return ShortcutExists(folder);
+        createShellShortcut(folder, error);
+    return shortcutExists(folder);
 }
 
 QString productMenuFolder()
 {
-    const QString programs = GetSpecialFolderPath(CSIDL_PROGRAMS);
+    const QString programs = getSpecialFolderPath(CSIDL_PROGRAMS);
     if (programs.isEmpty())
         return QString();
-    return programs + QStringLiteral("/Corvane/") + ProductFolderName();
+    return programs + QStringLiteral("/Corvane/") + productFolderName();
 }
 
-bool ToggleProductShortcut(QString *error)
+bool toggleProductShortcut(QString *error)
 {
     const QString folder = productMenuFolder();
     if (folder.isEmpty())
         return false;
     removeStaleShortcuts(folder);
-    if (ShortcutExists(folder)) {
+    if (shortcutExists(folder)) {
         removeShortcuts(folder);
     } else {
-        MakeFolder(GetSpecialFolderPath(CSIDL_PROGRAMS) + QStringLiteral("/Corvane"));
-        MakeFolder(folder);
-        CreateShellShortcut(folder, error);
+        makeFolder(getSpecialFolderPath(CSIDL_PROGRAMS) + QStringLiteral("/Corvane"));
+        makeFolder(folder);
+        createShellShortcut(folder, error);
     }
-    return ShortcutExists(folder);
+    return shortcutExists(folder);
 }
 
-void CreateProductShortcut()
+void createProductShortcut()
 {
-    const QString programs = GetSpecialFolderPath(CSIDL_PROGRAMS);
+    const QString programs = getSpecialFolderPath(CSIDL_PROGRAMS);
     if (programs.isEmpty())
         return;
     const QString maker = programs + QStringLiteral("/MyCorvane");
-    const QString family = ProductFolderName();
-    MakeFolder(maker);
+    const QString family = productFolderName();
+    makeFolder(maker);
     if (family.isEmpty()) {
-        CreateShellShortcut(maker);
+        createShellShortcut(maker);
         return;
     }
-    MakeFolder(maker + QLatin1Char('/') + family);
-    CreateShellShortcut(maker + QLatin1Char('/') + family);
+    makeFolder(maker + QLatin1Char('/') + family);
+    createShellShortcut(maker + QLatin1Char('/') + family);
 }
 
-void CreateDesktopShortcut()
+void createDesktopShortcut()
 {
-    CreateShellShortcut(GetSpecialFolderPath(CSIDL_DESKTOPDIRECTORY));
+    createShellShortcut(getSpecialFolderPath(CSIDL_DESKTOPDIRECTORY));
 }
 
 } // namespace tidemark

@@ -32,25 +32,25 @@ ShellShortcut programShortcut();
 // Writes the program's launcher into the folder. An empty folder (a special
 // folder that could not be found) writes nothing. error says why a launcher
 // could not be written.
-void CreateShellShortcut(const QString &folder, QString *error = nullptr);
+void createShellShortcut(const QString &folder, QString *error = nullptr);
 // True when the folder holds a shortcut of the program under any of its names.
-bool ShortcutExists(const QString &folder);
+bool shortcutExists(const QString &folder);
 
 // The click on "On Desktop" or "On Start Menu": removes stale internet
 // shortcuts, then removes the program's shortcuts when there are any and
 // makes one otherwise. Returns whether one is there now (the check mark);
 // error says why one could not be written.
-bool ToggleShortcut(const QString &folder, QString *error = nullptr);
+bool toggleShortcut(const QString &folder, QString *error = nullptr);
 
 // The folder the menu's product item looks at: Programs/Corvane/<family>.
 QString productMenuFolder();
-// The click on "On Start Menu (By Product)": like ToggleShortcut on
+// The click on "On Start Menu (By Product)": like toggleShortcut on
 // productMenuFolder(), creating the maker and family folders it needs.
-bool ToggleProductShortcut(QString *error = nullptr);
+bool toggleProductShortcut(QString *error = nullptr);
 
 // The "/link" start mode: Programs/MyCorvane/<family>/, folders included.
-void CreateProductShortcut();
+void createProductShortcut();
 // The "/linkdesk" start mode: the desktop shortcut.
-void CreateDesktopShortcut();
+void createDesktopShortcut();
 
 } // namespace tidemark

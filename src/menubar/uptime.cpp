@@ -25,7 +25,7 @@ QString counted(qint64 n, const char *one, const char *many)
 
 } // namespace
 
-QString GetUptimeText(const QString &cim, const QDateTime &now)
+QString getUptimeText(const QString &cim, const QDateTime &now)
 {
     if (cim.size() <= 13)
         return QStringLiteral("Failed to retrieve boot time.");
@@ -82,9 +82,9 @@ QString GetUptimeText(const QString &cim, const QDateTime &now)
            counted(minutes, " Minute ", " Minutes ") + counted(seconds, " Second", " Seconds");
 }
 
-QString GetUptimeText()
+QString getUptimeText()
 {
-    return GetUptimeText(LastBootUpTime(), Clock::now());
+    return getUptimeText(lastBootUpTime(), Clock::now());
 }
 
 } // namespace tidemark

@@ -12,9 +12,9 @@ namespace tidemark {
 // or fewer gives "Failed to retrieve boot time."; a text that cannot be read
 // gives "Error: " and what is wrong with it. Without an offset the boot time
 // counts as local time.
-QString GetUptimeText(const QString &cimBootTime, const QDateTime &now);
+QString getUptimeText(const QString &cimBootTime, const QDateTime &now);
 
 // The report for this computer, now.
-QString GetUptimeText();
+QString getUptimeText();
 
 } // namespace tidemark

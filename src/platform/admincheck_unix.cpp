@@ -55,7 +55,7 @@ QStringList currentGroupNames()
 
 } // namespace
 
-bool IsUserAnAdmin()
+bool isUserAnAdmin()
 {
     return isAdministrator(static_cast<unsigned>(geteuid()), currentGroupNames());
 }

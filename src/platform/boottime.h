@@ -11,7 +11,7 @@ namespace tidemark {
 // minutes ("20260624081502.000000+120"). The empty text when the system does
 // not say. Reads one small system file and starts no process, so a clock may
 // ask every second.
-QString LastBootUpTime();
+QString lastBootUpTime();
 
 // The boot instant (seconds since the epoch) from the text of /proc/stat;
 // -1 when it holds no "btime" line with a number.

@@ -32,7 +32,7 @@ QString cimDateTimeText(qint64 secondsSinceEpoch)
            QStringLiteral("%1").arg(qAbs(offsetMinutes), 3, 10, QLatin1Char('0'));
 }
 
-QString LastBootUpTime()
+QString lastBootUpTime()
 {
     QFile stat(QStringLiteral("/proc/stat"));
     // /proc files report a size of 0, so read until the end rather than by size.

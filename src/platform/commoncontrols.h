@@ -4,5 +4,5 @@
 namespace tidemark {
 // Windows needs the common control classes registered; Qt registers its own
 // controls everywhere else, so there this has nothing to do.
-void LoadCommonControls();
+void loadCommonControls();
 } // namespace tidemark

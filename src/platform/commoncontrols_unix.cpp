@@ -1,5 +1,5 @@
 #include "platform/commoncontrols.h"
 
 namespace tidemark {
-void LoadCommonControls() {}
+void loadCommonControls() {}
 } // namespace tidemark

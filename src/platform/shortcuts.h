@@ -19,7 +19,7 @@ enum SpecialFolder : int {
 // ($XDG_DESKTOP_DIR, else user-dirs.dirs, else ~/Desktop), and the Start menu
 // and Programs are both the user's applications folder
 // ($XDG_DATA_HOME/applications).
-QString GetSpecialFolderPath(int csidl);
+QString getSpecialFolderPath(int csidl);
 
 // What a launcher starts and how it presents itself.
 struct ShellShortcut
@@ -37,19 +37,19 @@ QString shortcutSuffix();
 // Writes the launcher file at linkPath, replacing one that is there, creating
 // missing folders, and marks it as safe to start. False (error says why) when
 // it could not be written; a refused "trusted" mark does not count as a failure.
-bool WriteShellShortcut(const QString &linkPath, const ShellShortcut &shortcut, QString *error = nullptr);
+bool writeShellShortcut(const QString &linkPath, const ShellShortcut &shortcut, QString *error = nullptr);
 
 // A program path as the Exec key of a desktop entry wants it: quoted, with
 // the characters the quoting reserves escaped, then escaped as a string value.
 QString desktopEntryExec(const QString &program);
 
 // True when a file (not a folder) exists at the path.
-bool FileIsPresent(const QString &path);
+bool fileIsPresent(const QString &path);
 // Deletes the file at the path when there is one (read-only ones too); a
 // folder is left alone and failures are ignored.
-void DeleteShortcutFile(const QString &path);
+void deleteShortcutFile(const QString &path);
 // Creates the last level of the path when nothing is there yet; an existing
 // file or folder, a missing parent and other failures leave things as they are.
-void MakeFolder(const QString &path);
+void makeFolder(const QString &path);
 
 } // namespace tidemark

@@ -74,7 +74,7 @@ void markTrusted(const QString &path)
 
 } // namespace
 
-QString GetSpecialFolderPath(int csidl)
+QString getSpecialFolderPath(int csidl)
 {
     QString path;
     switch (csidl) {
@@ -113,7 +113,7 @@ QString desktopEntryExec(const QString &program)
     return escapeValue(quoted);
 }
 
-bool WriteShellShortcut(const QString &linkPath, const ShellShortcut &s, QString *error)
+bool writeShellShortcut(const QString &linkPath, const ShellShortcut &s, QString *error)
 {
     const auto failed = [error](const QString &why) {
         if (error)
@@ -146,22 +146,22 @@ bool WriteShellShortcut(const QString &linkPath, const ShellShortcut &s, QString
     return true;
 }
 
-bool FileIsPresent(const QString &path)
+bool fileIsPresent(const QString &path)
 {
     if (path.isEmpty())
         return false;
     return QFileInfo(path).isFile();
 }
 
-void DeleteShortcutFile(const QString &path)
+void deleteShortcutFile(const QString &path)
 {
-    if (!FileIsPresent(path))
+    if (!fileIsPresent(path))
         return;
     // Unlinking needs only the folder's permission; a read-only file goes too.
     QFile::remove(path);
 }
 
-void MakeFolder(const QString &path)
+void makeFolder(const QString &path)
 {
     if (path.isEmpty())
         return;

@@ -19,7 +19,7 @@ struct KeyInfo
     const char *query; // of the retired default feed address; nullptr for GMT
 };
 
-// In the order LoadAppSettings reads them and a new file lists them.
+// In the order loadAppSettings reads them and a new file lists them.
 const KeyInfo kKeys[] = {
     {"FFXML", &AppSettings::FFXML, "forex"},  {"EEXML", &AppSettings::EEXML, "energy"},
     {"MMXML", &AppSettings::MMXML, "metals"}, {"CCXML", &AppSettings::CCXML, "crypto"},
@@ -36,18 +36,18 @@ AppSettings &appSettings()
     return settings;
 }
 
-QString ReadIniValue(const QString &section, const QString &key, const QString &file)
+QString readIniValue(const QString &section, const QString &key, const QString &file)
 {
     return inifile::readValue(file, section, key);
 }
 
-bool WriteIniValue(const QString &section, const QString &key, const QString &value, const QString &file,
+bool writeIniValue(const QString &section, const QString &key, const QString &value, const QString &file,
                    QString *error)
 {
     return inifile::writeValues(file, section, {{key, value}}, error);
 }
 
-bool WriteIniValues(const QString &section, const QList<QPair<QString, QString>> &values, const QString &file,
+bool writeIniValues(const QString &section, const QList<QPair<QString, QString>> &values, const QString &file,
                     QString *error)
 {
     return inifile::writeValues(file, section, values, error);
@@ -119,7 +119,7 @@ QString feedAddressFor(const AppSettings &settings, int newsType)
     return settings.*(kKeys[newsType].field);
 }
 
-void LoadAppSettings()
+void loadAppSettings()
 {
     AppSettings &settings = appSettings();
     settings.IniPath = settingsFilePath();
@@ -127,7 +127,7 @@ void LoadAppSettings()
     // computer's own clock; "GMT" still gets its default for older builds.
     const OurSettings ours(settings.IniPath);
     const bool zoneChosen =
-        !ReadIniValue(settingsSection(), QStringLiteral("GMT"), settings.IniPath).isEmpty() ||
+        !readIniValue(settingsSection(), QStringLiteral("GMT"), settings.IniPath).isEmpty() ||
         ours.contains(keys::Zone);
     // A file that is there but could not be read is left alone for the whole
     // run, which goes on with the defaults.
@@ -135,14 +135,14 @@ void LoadAppSettings()
     for (int i = 0; i < int(std::size(kKeys)); ++i) {
         const KeyInfo &k = kKeys[i];
         const QString key = QLatin1String(k.name);
-        QString value = ReadIniValue(settingsSection(), key, settings.IniPath);
+        QString value = readIniValue(settingsSection(), key, settings.IniPath);
         if (unreadable) {
             value = defaultSettingValue(key);
         } else if (value.isEmpty() || isRetiredDefaultAddress(i, value)) {
             // Keep what the file yields, never the default itself: a file that
             // cannot be written leaves the setting empty.
-            WriteIniValue(settingsSection(), key, defaultSettingValue(key), settings.IniPath);
-            value = ReadIniValue(settingsSection(), key, settings.IniPath);
+            writeIniValue(settingsSection(), key, defaultSettingValue(key), settings.IniPath);
+            value = readIniValue(settingsSection(), key, settings.IniPath);
         }
         settings.*(k.field) = value;
     }

@@ -17,7 +17,7 @@ struct AppSettings
     QString GMT;   // the zone row as stored, not yet a number
 };
 
-// The process-wide settings, empty until LoadAppSettings fills them.
+// The process-wide settings, empty until loadAppSettings fills them.
 AppSettings &appSettings();
 
 inline QString settingsSection()
@@ -28,14 +28,14 @@ inline QString settingsSection()
 // Reads every key of the settings file, writing the default of each one that
 // is missing or empty, and keeps what the file then holds: when the file
 // cannot be written, a missing setting stays empty for this run.
-void LoadAppSettings();
+void loadAppSettings();
 
 // One value of a profile file; empty when the file, section or key is missing.
-QString ReadIniValue(const QString &section, const QString &key, const QString &file);
-bool WriteIniValue(const QString &section, const QString &key, const QString &value, const QString &file,
+QString readIniValue(const QString &section, const QString &key, const QString &file);
+bool writeIniValue(const QString &section, const QString &key, const QString &value, const QString &file,
                    QString *error = nullptr);
 // Several keys in one replacement of the file ("Change Server").
-bool WriteIniValues(const QString &section, const QList<QPair<QString, QString>> &values, const QString &file,
+bool writeIniValues(const QString &section, const QList<QPair<QString, QString>> &values, const QString &file,
                     QString *error = nullptr);
 
 // The settings file's path: in the program folder when it can be written,

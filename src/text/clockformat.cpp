@@ -53,21 +53,21 @@ QString localeDateSeparator(const QLocale &locale)
     return separatorAfter(locale.dateFormat(QLocale::ShortFormat), QLatin1String("dMy"), QLatin1String("/"));
 }
 
-QString DayMonthYearText(const QDate &date, const QLocale &locale)
+QString dayMonthYearText(const QDate &date, const QLocale &locale)
 {
     const QString sep = localeDateSeparator(locale);
     return twoDigits(date.day()) + sep + twoDigits(date.month()) + sep +
            QStringLiteral("%1").arg(date.year(), 4, 10, QLatin1Char('0'));
 }
 
-QString ClockText(const QDateTime &t, const QLocale &locale)
+QString clockText(const QDateTime &t, const QLocale &locale)
 {
     const QTime time = t.time();
     const int hour12 = time.hour() % 12 == 0 ? 12 : time.hour() % 12;
     const QString sep = localeTimeSeparator(locale);
     return twoDigits(hour12) + sep + twoDigits(time.minute()) + sep + twoDigits(time.second()) +
            (time.hour() < 12 ? QStringLiteral(" AM ") : QStringLiteral(" PM ")) +
-           DayMonthYearText(t.date(), locale);
+           dayMonthYearText(t.date(), locale);
 }
 
 } // namespace tidemark

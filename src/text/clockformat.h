@@ -16,9 +16,9 @@ QString localeDateSeparator(const QLocale &locale = QLocale());
 
 // "hh:mm:ss AP dd/MM/yyyy": the 12-hour clock, "AM" or "PM", day first,
 // whatever the locale's own order, with the locale's separators.
-QString ClockText(const QDateTime &localTime, const QLocale &locale = QLocale());
+QString clockText(const QDateTime &localTime, const QLocale &locale = QLocale());
 
 // "dd/MM/yyyy" with the locale's date separator.
-QString DayMonthYearText(const QDate &date, const QLocale &locale = QLocale());
+QString dayMonthYearText(const QDate &date, const QLocale &locale = QLocale());
 
 } // namespace tidemark

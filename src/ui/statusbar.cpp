@@ -109,7 +109,7 @@ QColor StatusBar::backColor() const
     return palette().color(QPalette::Window);
 }
 
-void StatusBar::ArrangeStatusBar()
+void StatusBar::arrangeStatusBar()
 {
     m_label->move(tw(100), height() / 2 - m_label->height() / 2);
     m_label->resize(width() - tw(300), m_label->height());
@@ -119,13 +119,13 @@ void StatusBar::ArrangeStatusBar()
 void StatusBar::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    ArrangeStatusBar();
+    arrangeStatusBar();
 }
 
 void StatusBar::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    ArrangeStatusBar();
+    arrangeStatusBar();
 }
 
 void StatusBar::mouseDoubleClickEvent(QMouseEvent *event)
@@ -145,7 +145,7 @@ bool StatusBar::eventFilter(QObject *watched, QEvent *event)
 
 void StatusBar::copyShownText()
 {
-    CopyTextToClipboard(trimSpaces(m_label->text()));
+    copyTextToClipboard(trimSpaces(m_label->text()));
     m_label->setToolTip(QStringLiteral("Copied to clipboard"));
 }
 

@@ -33,7 +33,7 @@ public:
     QColor backColor() const;
 
     // Centres the text vertically and stretches the rule over the width.
-    void ArrangeStatusBar();
+    void arrangeStatusBar();
 
 Q_SIGNALS:
     void subCaptionChanged();

@@ -23,12 +23,12 @@ QPixmap exactImage(const QIcon &icon, bool small)
 
 } // namespace
 
-QPixmap LoadIconImage(const QString &groupName, bool small)
+QPixmap loadIconImage(const QString &groupName, bool small)
 {
     return exactImage(windowIconGroup(groupName), small);
 }
 
-QWidget *GetTopOwner(QWidget *window)
+QWidget *getTopOwner(QWidget *window)
 {
     if (!window)
         return nullptr;
@@ -38,11 +38,11 @@ QWidget *GetTopOwner(QWidget *window)
     return current;
 }
 
-void SetWindowIcons(QWidget *window, const QString &groupName, bool alsoOwner)
+void setWindowIcons(QWidget *window, const QString &groupName, bool alsoOwner)
 {
     if (!window)
         return;
-    QWidget *owner = alsoOwner ? GetTopOwner(window) : nullptr;
+    QWidget *owner = alsoOwner ? getTopOwner(window) : nullptr;
     const QIcon icon = windowIconGroup(groupName);
     if (exactImage(icon, false).isNull() || exactImage(icon, true).isNull())
         return;

@@ -80,7 +80,7 @@ DownloadControl::~DownloadControl()
     dropReply();
 }
 
-QString DownloadControl::SetBytes(qint32 Bytes)
+QString DownloadControl::setBytes(qint32 Bytes)
 {
     const double b = Bytes;
     if (Bytes >= 1073741824)
@@ -92,7 +92,7 @@ QString DownloadControl::SetBytes(qint32 Bytes)
     return QString::number(Bytes) + QStringLiteral(" Bytes");
 }
 
-void DownloadControl::BeginDownload(const QString &GetURL, const QString &SaveFile)
+void DownloadControl::beginDownload(const QString &GetURL, const QString &SaveFile)
 {
     dropReply();
     m_saveFile = SaveFile;
@@ -147,7 +147,7 @@ void DownloadControl::startRead(const QUrl &url, qint32 limit)
                     const QString what = reply->url().toString(QUrl::RemoveUserInfo);
                     dropReply();
                     fail(QStringLiteral("%1 is larger than %2; no updater is that big.")
-                             .arg(what, SetBytes(limit)));
+                             .arg(what, setBytes(limit)));
                 }
             });
 }
@@ -163,8 +163,8 @@ void DownloadControl::onProgress(qint64 received, qint64 total)
     m_lastReceived = received;
     m_total = clamp32(total);
     const qint64 percent = roundHalfEven(double(received) / double(total) * 100.0);
-    Q_EMIT DownloadProgress(QStringLiteral(" FileSize : ") + SetBytes(clamp32(received)) +
-                            QStringLiteral(" to ") + SetBytes(m_total) + QStringLiteral(" with progress , ") +
+    Q_EMIT downloadProgress(QStringLiteral(" FileSize : ") + setBytes(clamp32(received)) +
+                            QStringLiteral(" to ") + setBytes(m_total) + QStringLiteral(" with progress , ") +
                             QString::number(percent) + QStringLiteral("% complete."));
 }
 
@@ -225,7 +225,7 @@ void DownloadControl::onSignatureFinished()
     }
 
     QString writeError;
-    if (!WriteArrayToFile(m_saveFile, m_body, &writeError)) {
+    if (!writeArrayToFile(m_saveFile, m_body, &writeError)) {
         MessageBoxes::show({QStringLiteral("Error"),
                             QStringLiteral("Fail to Write new Update: ") + writeError, MessageIcon::Critical,
                             MessageButtons::Ok});
@@ -234,13 +234,13 @@ void DownloadControl::onSignatureFinished()
     }
     m_body.clear();
     const QString saved = m_saveFile;
-    Q_EMIT DownloadComplete(m_total, saved);
-    if (!RunUpdaterAndExit(saved))
+    Q_EMIT downloadComplete(m_total, saved);
+    if (!runUpdaterAndExit(saved))
         fail(QStringLiteral("The updater %1 was saved but could not be started.")
                  .arg(QDir::toNativeSeparators(saved)));
 }
 
-bool DownloadControl::WriteArrayToFile(const QString &Fname, const QByteArray &anArray, QString *error)
+bool DownloadControl::writeArrayToFile(const QString &Fname, const QByteArray &anArray, QString *error)
 {
     // Only a whole file may ever carry the name: a half-written updater
     // would be started by the next update run. A new one is ready to run.
@@ -250,7 +250,7 @@ bool DownloadControl::WriteArrayToFile(const QString &Fname, const QByteArray &a
     return written.ok;
 }
 
-bool DownloadControl::RunUpdaterAndExit(const QString &path)
+bool DownloadControl::runUpdaterAndExit(const QString &path)
 {
     // Only the file just verified and written is started, and only where
     // nobody else can have changed it since.
@@ -290,15 +290,15 @@ void DownloadControl::dropReply()
 void DownloadControl::fail(const QString &reason)
 {
     m_body.clear();
-    Q_EMIT DownloadError(m_saveFile, reason);
+    Q_EMIT downloadError(m_saveFile, reason);
 }
 
 void DownloadControl::failSoon(const QString &reason)
 {
-    // The outcome of a download always arrives after BeginDownload returns.
+    // The outcome of a download always arrives after beginDownload returns.
     const QString tag = m_saveFile;
     QMetaObject::invokeMethod(
-        this, [this, tag, reason] { Q_EMIT DownloadError(tag, reason); }, Qt::QueuedConnection);
+        this, [this, tag, reason] { Q_EMIT downloadError(tag, reason); }, Qt::QueuedConnection);
 }
 
 } // namespace tidemark

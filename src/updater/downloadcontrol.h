@@ -25,20 +25,20 @@ public:
 
     // Fetches GetURL and GetURL + ".sig" in the background; when the file is
     // whole and its signature verifies, writes it to SaveFile, raises
-    // DownloadComplete, starts it and ends the program. Every other outcome
-    // raises DownloadError with the reason, except an address that cannot be
+    // downloadComplete, starts it and ends the program. Every other outcome
+    // raises downloadError with the reason, except an address that cannot be
     // fetched at all, which is reported by a message box at once. A second
     // call drops the read still pending.
-    void BeginDownload(const QString &GetURL, const QString &SaveFile);
+    void beginDownload(const QString &GetURL, const QString &SaveFile);
 
     // A byte count in human units: "1023 Bytes", "1.00 KB", "512.00 MB" ...
-    static QString SetBytes(qint32 Bytes);
+    static QString setBytes(qint32 Bytes);
 
     // Writes the bytes under a temporary name beside Fname and renames it into
     // place only when all of it is written; the result is executable. False
     // (with the reason) when the file cannot be created or written whole;
     // Fname is then left as it was.
-    static bool WriteArrayToFile(const QString &Fname, const QByteArray &anArray, QString *error = nullptr);
+    static bool writeArrayToFile(const QString &Fname, const QByteArray &anArray, QString *error = nullptr);
 
     // The 32-byte Ed25519 key the file must be signed with; empty: nothing
     // downloaded is ever started.
@@ -51,9 +51,9 @@ public:
     bool isBusy() const { return !m_reply.isNull(); }
 
 Q_SIGNALS:
-    void DownloadProgress(const QString &ShowStat);
-    void DownloadError(const QString &SaveFile, const QString &reason);
-    void DownloadComplete(qint32 MaxBytes, const QString &SaveFile);
+    void downloadProgress(const QString &ShowStat);
+    void downloadError(const QString &SaveFile, const QString &reason);
+    void downloadComplete(qint32 MaxBytes, const QString &SaveFile);
 
 private:
     void startRead(const QUrl &url, qint32 limit);
@@ -66,7 +66,7 @@ private:
     void dropReply();
     void fail(const QString &reason);
     void failSoon(const QString &reason);
-    bool RunUpdaterAndExit(const QString &path);
+    bool runUpdaterAndExit(const QString &path);
 
     QNetworkAccessManager *m_network;
     QPointer<QNetworkReply> m_reply;

@@ -82,7 +82,7 @@ QString resolveNoCase(const QString &path)
     return found.isEmpty() ? path : found.first();
 }
 
-bool FileAttrExists(const QString &path)
+bool fileAttrExists(const QString &path)
 {
     // A dangling link has attributes too; QFileInfo::exists would follow it.
     for (const QString &p : matchesNoCase(path)) {
@@ -93,7 +93,7 @@ bool FileAttrExists(const QString &path)
     return false;
 }
 
-void DeleteFileIfExists(const QString &path)
+void deleteFileIfExists(const QString &path)
 {
     for (const QString &p : matchesNoCase(path)) {
         const QFileInfo info(p);
@@ -102,7 +102,7 @@ void DeleteFileIfExists(const QString &path)
     }
 }
 
-bool WriteUpdateConfig(const QString &linkPage, const QString &exeName, QString *error)
+bool writeUpdateConfig(const QString &linkPage, const QString &exeName, QString *error)
 {
     const QString folder = updaterFolder();
     if (!QDir().mkpath(folder)) {
@@ -115,8 +115,8 @@ bool WriteUpdateConfig(const QString &linkPage, const QString &exeName, QString 
     const QString text = linkPage + QLatin1Char('|') + exe + QStringLiteral("\r\n") + downloadBaseUrl() +
                          exe + QLatin1Char('|') + exe + QStringLiteral("\r\n");
 
-    DeleteFileIfExists(folder + QStringLiteral("/KESTREL.EXE"));
-    DeleteFileIfExists(folder + QStringLiteral("/UPDATER.EXE"));
+    deleteFileIfExists(folder + QStringLiteral("/KESTREL.EXE"));
+    deleteFileIfExists(folder + QStringLiteral("/UPDATER.EXE"));
 
     // Written aside and renamed into place, so the updater never reads half
     // a file; the old one stays whole until the new one is.
@@ -129,12 +129,12 @@ bool WriteUpdateConfig(const QString &linkPage, const QString &exeName, QString 
     // A copy under another letter case would be read instead of this one.
     for (const QString &p : matchesNoCase(cfg)) {
         if (p != cfg)
-            DeleteFileIfExists(p);
+            deleteFileIfExists(p);
     }
     return true;
 }
 
-void LatestUpdater()
+void latestUpdater()
 {
     // Every spelling goes: a copy left under another case would be found and
     // started by the next update instead of a fresh one.

@@ -35,18 +35,18 @@ QString resolveNoCase(const QString &path);
 
 // True when anything lies at path (any letter case): a file or a folder,
 // hidden or not.
-bool FileAttrExists(const QString &path);
+bool fileAttrExists(const QString &path);
 // Deletes the plain files at path (any letter case); folders and hidden
 // files are left alone, a failing deletion is ignored.
-void DeleteFileIfExists(const QString &path);
+void deleteFileIfExists(const QString &path);
 
 // Removes "KESTREL.EXE", "UPDATER.EXE" and the old "UPDATE.CFG" from the
 // updater folder, then writes "UPDATE.CFG" there: two lines, CR LF, system
 // code page. False (with the reason in error) when it cannot be written.
-bool WriteUpdateConfig(const QString &linkPage, const QString &exeName, QString *error = nullptr);
+bool writeUpdateConfig(const QString &linkPage, const QString &exeName, QString *error = nullptr);
 
 // "Latest Updater": deletes the updater so the next update fetches a fresh
 // one, and says whether it did.
-void LatestUpdater();
+void latestUpdater();
 
 } // namespace tidemark

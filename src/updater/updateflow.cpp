@@ -10,7 +10,7 @@
 
 namespace tidemark {
 
-void StartUpdate()
+void startUpdate()
 {
     const MessageAnswer answer = MessageBoxes::show({identity::applicationTitle() + QStringLiteral(" Update"),
                                                      QStringLiteral("Proceed with download update ?"),
@@ -18,17 +18,17 @@ void StartUpdate()
     if (answer != MessageAnswer::Yes)
         return;
     QString error;
-    if (!WriteUpdateConfig(linkPageUrl(), ProgramPaths::baseName(), &error)) {
+    if (!writeUpdateConfig(linkPageUrl(), ProgramPaths::baseName(), &error)) {
         // The updater reads what to fetch from this file; started without it,
         // it would end this program and update nothing.
         MessageBoxes::show({QString(), QStringLiteral("The update cannot start: ") + error,
                             MessageIcon::Critical, MessageButtons::Ok});
         return;
     }
-    ShowUpdaterWindow();
+    showUpdaterWindow();
 }
 
-UpdaterWindow *ShowUpdaterWindow()
+UpdaterWindow *showUpdaterWindow()
 {
     static QPointer<UpdaterWindow> window;
     return showSingleWindow(window, [] { return new UpdaterWindow; });

@@ -9,9 +9,9 @@ class UpdaterWindow;
 // Asks "Proceed with download update ?"; on Yes writes "UPDATE.CFG" and opens
 // the updater window. A hand-off file that cannot be written is reported and
 // nothing else happens.
-void StartUpdate();
+void startUpdate();
 
 // Opens the updater window, or brings the open one forward.
-UpdaterWindow *ShowUpdaterWindow();
+UpdaterWindow *showUpdaterWindow();
 
 } // namespace tidemark

@@ -34,12 +34,12 @@ QString fallbackUpdaterUrl()
     return updaterServers().at(1).url;
 }
 
-QString UpdaterServerUrl()
+QString updaterServerUrl()
 {
     return g_serverUrl;
 }
 
-void SetUpdaterServerUrl(const QString &url)
+void setUpdaterServerUrl(const QString &url)
 {
     g_serverUrl = url;
 }
@@ -49,7 +49,7 @@ bool chooseUpdaterServer(int index)
     const QList<UpdaterServer> &servers = updaterServers();
     if (index < 0 || index >= servers.size())
         return false;
-    SetUpdaterServerUrl(servers.at(index).url);
+    setUpdaterServerUrl(servers.at(index).url);
     MessageBoxes::plain(QStringLiteral("Success set to Server : ") + servers.at(index).caption);
     return true;
 }

@@ -22,8 +22,8 @@ const QList<UpdaterServer> &updaterServers();
 QString fallbackUpdaterUrl();
 
 // The server in use: process-wide, empty at start, never saved.
-QString UpdaterServerUrl();
-void SetUpdaterServerUrl(const QString &url);
+QString updaterServerUrl();
+void setUpdaterServerUrl(const QString &url);
 
 // Sets the server of row index and confirms it with a message box
 // ("Success set to Server : " and the caption). An index outside the table

@@ -51,12 +51,12 @@ UpdaterWindow::UpdaterWindow(QWidget *parent)
 
     m_download = new DownloadControl(this);
     m_download->setObjectName(QStringLiteral("CTL_DOWNUPDATE1"));
-    connect(m_download, &DownloadControl::DownloadProgress, this, &UpdaterWindow::showStatus);
-    connect(m_download, &DownloadControl::DownloadError, this,
+    connect(m_download, &DownloadControl::downloadProgress, this, &UpdaterWindow::showStatus);
+    connect(m_download, &DownloadControl::downloadError, this,
             [this](const QString &, const QString &reason) {
                 showStatus(QStringLiteral("Sorry server returned error..\n") + reason);
             });
-    connect(m_download, &DownloadControl::DownloadComplete, this,
+    connect(m_download, &DownloadControl::downloadComplete, this,
             [this](qint32, const QString &) { showStatus(QStringLiteral("Completed..")); });
 
     placeOnScreen(this);
@@ -65,7 +65,7 @@ UpdaterWindow::UpdaterWindow(QWidget *parent)
 
 void UpdaterWindow::Load()
 {
-    SetWindowIcons(this, QStringLiteral("SETICO"), true);
+    setWindowIcons(this, QStringLiteral("SETICO"), true);
     setWindowTitle(identity::applicationTitle() + QStringLiteral(" ~ Update"));
 
     const QString updater = updaterPath();
@@ -79,12 +79,12 @@ void UpdaterWindow::Load()
             QStringLiteral("The updater %1 could not be started.").arg(QDir::toNativeSeparators(updater)));
         return;
     }
-    if (UpdaterServerUrl().isEmpty())
-        SetUpdaterServerUrl(fallbackUpdaterUrl());
+    if (updaterServerUrl().isEmpty())
+        setUpdaterServerUrl(fallbackUpdaterUrl());
     QDir().mkpath(updaterFolder());
     // One that may not be started would otherwise keep the name.
     removeUntrustedUpdaters();
-    m_download->BeginDownload(UpdaterServerUrl(), updater);
+    m_download->beginDownload(updaterServerUrl(), updater);
 }
 
 void UpdaterWindow::showStatus(const QString &text)

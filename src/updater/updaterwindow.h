@@ -15,7 +15,7 @@ class UpdaterWindow : public QWidget
 public:
     // Creating the window runs its load: an updater already in the updater
     // folder is started and the program ends; otherwise the download begins
-    // from UpdaterServerUrl (the fallback server when none was chosen).
+    // from updaterServerUrl (the fallback server when none was chosen).
     explicit UpdaterWindow(QWidget *parent = nullptr);
 
     QLabel *statusLabel() const { return m_label; }

@@ -13,7 +13,7 @@ class TestAboutTexts : public QObject
 private Q_SLOTS:
     void termsStructure()
     {
-        const QString terms = TermsText();
+        const QString terms = termsText();
         QVERIFY(!terms.endsWith(QLatin1Char('\n')));
         const QStringList lines = terms.split(QLatin1Char('\n'));
         QCOMPARE(lines.size(), 13);
@@ -36,15 +36,15 @@ private Q_SLOTS:
         QVERIFY(lines.at(12).contains(linkText(Link::MailSecondary)));
     }
 
-    void donationText()
+    void donationTextParts()
     {
-        const QStringList parts = DonationText().split(QStringLiteral("\n\n"));
+        const QStringList parts = donationText().split(QStringLiteral("\n\n"));
         QCOMPARE(parts.size(), 6);
         QCOMPARE(parts.first(),
                  QStringLiteral("We are always committed to providing our support by developing some "
                                 "great software for users out there."));
         QVERIFY(parts.last().contains(QLatin1String("Tidemark Events developers")));
-        QVERIFY(!DonationText().endsWith(QLatin1Char('\n')));
+        QVERIFY(!donationText().endsWith(QLatin1Char('\n')));
     }
 
     void yearsLine_data()
@@ -82,9 +82,9 @@ private Q_SLOTS:
     {
         QCOMPARE(buildDateText(QLocale(QStringLiteral("en_US"))),
                  QStringLiteral("Wednesday, June 24, 2026 (24/06/2026)"));
-        QCOMPARE(ParentFolderOf(QStringLiteral("/opt/My Programs/tidemark-events")),
+        QCOMPARE(parentFolderOf(QStringLiteral("/opt/My Programs/tidemark-events")),
                  QStringLiteral("/opt/My Programs/"));
-        QCOMPARE(ParentFolderOf(QStringLiteral("tidemark-events")), QString());
+        QCOMPARE(parentFolderOf(QStringLiteral("tidemark-events")), QString());
         QCOMPARE(shownAmpersands(QStringLiteral("Profit && Loss")), QStringLiteral("Profit & Loss"));
     }
 

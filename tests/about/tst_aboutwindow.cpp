@@ -70,7 +70,7 @@ private Q_SLOTS:
         QCOMPARE(textOf(about, "LBL_WEBCORVANE"), linkText(Link::Website));
         QCOMPARE(textOf(about, "LBL_BLOGCORVANE"), linkText(Link::Blog));
         QCOMPARE(textOf(about, "LBL_DEVMALAYSIA"), QStringLiteral("Developed in Malaysia"));
-        QCOMPARE(about.findChild<QPlainTextEdit *>(QStringLiteral("TXT_TERM"))->toPlainText(), TermsText());
+        QCOMPARE(about.findChild<QPlainTextEdit *>(QStringLiteral("TXT_TERM"))->toPlainText(), termsText());
         // Every label shows its text as it stands, never as markup.
         for (const QLabel *label : about.findChildren<QLabel *>())
             QVERIFY2(label->text().isEmpty() || label->textFormat() == Qt::PlainText,
@@ -137,7 +137,7 @@ private Q_SLOTS:
         MessageRecorder messages;
         AboutWindow about(sampleInfo());
         about.show();
-        const QString expected = IsUserAnAdmin() ? QStringLiteral("This user is an administrator")
+        const QString expected = isUserAnAdmin() ? QStringLiteral("This user is an administrator")
                                                  : QStringLiteral("This user is not an administrator");
         auto *account = about.findChild<QLabel *>(QStringLiteral("IMG_ACCOUNT"));
         QTest::mouseMove(account);
@@ -168,7 +168,7 @@ private Q_SLOTS:
             QCOMPARE(items.at(i)->text(), updaterServers().at(i).caption);
         }
         items.at(2)->trigger();
-        QCOMPARE(UpdaterServerUrl(), updaterServers().at(2).url);
+        QCOMPARE(updaterServerUrl(), updaterServers().at(2).url);
         QCOMPARE(messages.lastText(),
                  QStringLiteral("Success set to Server : ") + updaterServers().at(2).caption);
 

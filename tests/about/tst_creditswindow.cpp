@@ -105,7 +105,7 @@ private Q_SLOTS:
         QCOMPARE(donation->objectName(), QStringLiteral("FRM_DONATION"));
         QCOMPARE(donation->windowTitle(), QStringLiteral("Donation"));
         QCOMPARE(donation->findChild<QPlainTextEdit *>(QStringLiteral("TXT_DONATION"))->toPlainText(),
-                 DonationText());
+                 donationText());
         QTest::mouseClick(donation->findChild<QPushButton *>(QStringLiteral("CMDPAYPAL")), Qt::LeftButton);
         QTest::mouseClick(donation->findChild<QPushButton *>(QStringLiteral("CMDCOFFE")), Qt::LeftButton);
         QCOMPARE(desktop.opened, (QList<QUrl>{linkUrl(Link::DonatePaypal), linkUrl(Link::DonateCoffee)}));

@@ -32,7 +32,7 @@ int main(int argc, char *argv[])
                                            QStringLiteral("tidemark-events"));
     initResources();
     installQtMessageBoxes();
-    LoadAppSettings();
+    loadAppSettings();
 
     MainWindow *window = MainWindow::createProgramWindow();
     window->show();

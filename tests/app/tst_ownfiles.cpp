@@ -56,9 +56,9 @@ QByteArray realWeekBytes()
 EventTable realWeek()
 {
     EventTable table;
-    QString text = BytesToText(realWeekBytes());
-    ParseFeed(text, table);
-    ConvertEventTimes(table, 0);
+    QString text = bytesToText(realWeekBytes());
+    parseFeed(text, table);
+    convertEventTimes(table, 0);
     return table;
 }
 
@@ -77,7 +77,7 @@ Writer writerNamed(const QString &name, const TempProgramFolder &program)
     if (name == u"settings") {
         return {program.settingsPath(), [path = program.settingsPath()](int round) {
                     QString error;
-                    WriteIniValue(QStringLiteral("QEV"), QStringLiteral("GMT"), QString::number(round), path,
+                    writeIniValue(QStringLiteral("QEV"), QStringLiteral("GMT"), QString::number(round), path,
                                   &error);
                     return error;
                 }};
@@ -105,7 +105,7 @@ Writer writerNamed(const QString &name, const TempProgramFolder &program)
     if (name == u"update config") {
         return {folder + QStringLiteral("/UPDATE.CFG"), [](int round) {
                     QString error;
-                    WriteUpdateConfig(QStringLiteral("https://updates.invalid/%1").arg(round),
+                    writeUpdateConfig(QStringLiteral("https://updates.invalid/%1").arg(round),
                                       QStringLiteral("Events"), &error);
                     return error;
                 }};
@@ -117,16 +117,16 @@ Writer writerNamed(const QString &name, const TempProgramFolder &program)
                     shortcut.name = QStringLiteral("Tidemark %1").arg(round);
                     shortcut.target = QStringLiteral("/opt/tidemark/tidemark-events");
                     QString error;
-                    WriteShellShortcut(path, shortcut, &error);
+                    writeShellShortcut(path, shortcut, &error);
                     return error;
                 }};
     }
     if (name == u"text export") {
         const QString path = folder + QStringLiteral("/Calendar/") +
-                             ExportFileName(Clock::localNow().date(), QStringLiteral("Japan"));
+                             exportFileName(Clock::localNow().date(), QStringLiteral("Japan"));
         return {path, [](int round) {
                     const ExportOutcome out =
-                        WriteTextEvents({{QStringLiteral("20-08-2024 09:00"), QStringLiteral("Japan"),
+                        writeTextEvents({{QStringLiteral("20-08-2024 09:00"), QStringLiteral("Japan"),
                                           QStringLiteral("High"), QStringLiteral("Event %1").arg(round)}},
                                         QStringLiteral("Japan"), QStringLiteral("Forex News"));
                     return out.ok ? QString() : out.reason;
@@ -136,7 +136,7 @@ Writer writerNamed(const QString &name, const TempProgramFolder &program)
         const QString path = folder + QStringLiteral("/week.ics");
         return {path, [path](int round) {
                     const EventTable table = realWeek();
-                    const CalendarFileOutcome out = WriteCalendarFile(path, table, {round % table.count()});
+                    const CalendarFileOutcome out = writeCalendarFile(path, table, {round % table.count()});
                     return out.ok ? QString() : out.reason;
                 }};
     }
@@ -155,7 +155,7 @@ Writer writerNamed(const QString &name, const TempProgramFolder &program)
         const QString path = folder + QStringLiteral("/FetchUpd.exe");
         return {path, [path](int round) {
                     QString error;
-                    DownloadControl::WriteArrayToFile(path, QByteArray(64, char('a' + round)), &error);
+                    DownloadControl::writeArrayToFile(path, QByteArray(64, char('a' + round)), &error);
                     return error;
                 }};
     }
@@ -294,7 +294,7 @@ private Q_SLOTS:
         // A read that blocks ends the test here rather than at its time limit.
         ::alarm(60);
         const auto disarm = qScopeGuard([] { ::alarm(0); });
-        LoadAppSettings();
+        loadAppSettings();
         {
             MainWindow window;
             const QStringList *statuses = recordStatuses(window);
@@ -303,10 +303,10 @@ private Q_SLOTS:
             QVERIFY(QTest::qWaitForWindowExposed(&window));
             if (file != u"tidemark-events.ini")
                 QVERIFY(shown.count() > 0 || shown.wait(15000));
-            window.calendar()->model()->ChangeTZ(7);
+            window.calendar()->model()->changeTZ(7);
             QString error;
             if (file == u"UPDATE.CFG")
-                QVERIFY(!WriteUpdateConfig(QStringLiteral("https://updates.invalid/"),
+                QVERIFY(!writeUpdateConfig(QStringLiteral("https://updates.invalid/"),
                                            QStringLiteral("Events"), &error));
             if (file == u"notified-events.json") {
                 NotificationLog log(path);
@@ -351,7 +351,7 @@ private Q_SLOTS:
         QVERIFY(settings.open(QIODevice::WriteOnly));
         QVERIFY(settings.write("[QEV]\r\nGMT=5\r\n[Tidemark]\r\nZONE=local\r\n") > 0);
         settings.close();
-        LoadAppSettings();
+        loadAppSettings();
         const QByteArray saved = contentOf(settingsFilePath());
         QVERIFY(saved.contains("GMT=5"));
 
@@ -367,7 +367,7 @@ private Q_SLOTS:
         const QStringList *statuses = recordStatuses(window);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        window.calendar()->model()->ChangeTZ(9);
+        window.calendar()->model()->changeTZ(9);
         QCOMPARE(window.calendar()->model()->zoneRow(), 9);
         QCOMPARE(contentOf(settingsFilePath()), saved);
         const QStringList told = statuses->filter(QStringLiteral("Time zone not saved"));

@@ -97,7 +97,7 @@ inline void deliverFeed(CalendarModel &model, const QByteArray &bytes,
     result.address = address;
     result.ok = true;
     result.bytes = bytes;
-    model.OnFeedDownloaded(result);
+    model.onFeedDownloaded(result);
 }
 
 } // namespace tidemark::test

@@ -93,28 +93,28 @@ private Q_SLOTS:
         const EventTable table = tableOf({{title, secondsFromNow, timeKnown, readable}});
         const QString expected = announced ? alertFor(title, table.converted.first(), QStringLiteral("High"))
                                            : QStringLiteral("Sorry All Event has passed by time");
-        QCOMPARE(FindUpcomingEvent(table, kNow), expected);
+        QCOMPARE(findUpcomingEvent(table, kNow), expected);
     }
 
     void lastInTableOrderWins()
     {
         const EventTable inOrder = tableOf({{"Early", 600}, {"Late", 90 * 60}, {"Next day", 86400}});
-        QCOMPARE(FindUpcomingEvent(inOrder, kNow), alertFor("Late", inOrder.converted[1], "High"));
+        QCOMPARE(findUpcomingEvent(inOrder, kNow), alertFor("Late", inOrder.converted[1], "High"));
 
         const EventTable reversed = tableOf({{"Late", 90 * 60}, {"Early", 600}});
-        QCOMPARE(FindUpcomingEvent(reversed, kNow), alertFor("Early", reversed.converted[1], "High"));
+        QCOMPARE(findUpcomingEvent(reversed, kNow), alertFor("Early", reversed.converted[1], "High"));
 
         // A later event without a title does not displace the one before it.
         const EventTable untitled = tableOf({{"Early", 600}, {"", 900}});
-        QCOMPARE(FindUpcomingEvent(untitled, kNow), alertFor("Early", untitled.converted[0], "High"));
+        QCOMPARE(findUpcomingEvent(untitled, kNow), alertFor("Early", untitled.converted[0], "High"));
 
-        QCOMPARE(FindUpcomingEvent(EventTable(), kNow), QStringLiteral("Sorry All Event has passed by time"));
+        QCOMPARE(findUpcomingEvent(EventTable(), kNow), QStringLiteral("Sorry All Event has passed by time"));
     }
 
     void ampersandsShowSingle()
     {
         const EventTable table = tableOf({{"Fed && ECB Minutes", 600, true, true, "Medium"}});
-        QCOMPARE(FindUpcomingEvent(table, kNow), alertFor("Fed & ECB Minutes", table.converted[0], "Medium"));
+        QCOMPARE(findUpcomingEvent(table, kNow), alertFor("Fed & ECB Minutes", table.converted[0], "Medium"));
     }
 
     void checkShowsBoxOnlyWhileTicked()
@@ -124,9 +124,9 @@ private Q_SLOTS:
         EventTable table = tableOf({{"Retail Sales", 1200}});
         AlertController alerts([&table]() -> const EventTable & { return table; });
 
-        alerts.CheckEventAlert();
+        alerts.checkEventAlert();
         QVERIFY(boxes.shown.isEmpty());
-        QVERIFY(alerts.AlertText().isEmpty());
+        QVERIFY(alerts.alertText().isEmpty());
 
         alerts.setAlertOn(true);
         QCOMPARE(boxes.shown.size(), 1);
@@ -135,7 +135,7 @@ private Q_SLOTS:
         QCOMPARE(box.icon, MessageIcon::None);
         QCOMPARE(box.buttons, MessageButtons::Ok);
         QCOMPARE(box.text, alertFor("Retail Sales", table.converted[0], "High"));
-        QCOMPARE(alerts.AlertText(), box.text);
+        QCOMPARE(alerts.alertText(), box.text);
 
         // Once the event lies 101 minutes behind, the same tick tells so.
         Clock::advance(121 * 60 * 1000);
@@ -148,7 +148,7 @@ private Q_SLOTS:
         alerts.setAlertOn(false);
         tick(alerts);
         QCOMPARE(boxes.shown.size(), 3);
-        QCOMPARE(alerts.AlertText(), QStringLiteral("Sorry All Event has passed by time"));
+        QCOMPARE(alerts.alertText(), QStringLiteral("Sorry All Event has passed by time"));
     }
 
     void timerRunsFromCreation()

@@ -25,9 +25,9 @@ namespace {
 EventTable tableOf(const QByteArray &xml, int offsetMinutes = 0)
 {
     EventTable table;
-    QString text = BytesToText(xml);
-    ParseFeed(text, table);
-    ConvertEventTimes(table, offsetMinutes);
+    QString text = bytesToText(xml);
+    parseFeed(text, table);
+    convertEventTimes(table, offsetMinutes);
     return table;
 }
 
@@ -96,7 +96,7 @@ private Q_SLOTS:
         const QString path = dir.filePath(QStringLiteral("week.ics"));
 
         QVERIFY(!libicalMapped());
-        const CalendarFileOutcome out = WriteCalendarFile(path, table, everyEvent(table));
+        const CalendarFileOutcome out = writeCalendarFile(path, table, everyEvent(table));
         QVERIFY2(out.ok, qPrintable(out.reason));
         QVERIFY(libicalMapped());
         QCOMPARE(out.events, 71);
@@ -137,10 +137,10 @@ private Q_SLOTS:
         Clock::setFixed(QDateTime(QDate(2025, 6, 8), QTime(19, 0), Qt::UTC));
         const EventTable again = tableOf(xml, -300);
         const QString second = dir.filePath(QStringLiteral("again.ics"));
-        QVERIFY(WriteCalendarFile(second, again, everyEvent(again)).ok);
+        QVERIFY(writeCalendarFile(second, again, everyEvent(again)).ok);
         QCOMPARE(uidsOf(readBack(second)), uids);
         const QString single = dir.filePath(QStringLiteral("one.ics"));
-        QVERIFY(WriteCalendarFile(single, again, {40}).ok);
+        QVERIFY(writeCalendarFile(single, again, {40}).ok);
         QCOMPARE(uidsOf(readBack(single)), QStringList({uids.at(40)}));
     }
 
@@ -166,11 +166,11 @@ private Q_SLOTS:
         QCOMPARE(table.count(), 7);
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("mixed.ics"));
-        const CalendarFileOutcome out = WriteCalendarFile(path, table, everyEvent(table));
+        const CalendarFileOutcome out = writeCalendarFile(path, table, everyEvent(table));
         QVERIFY2(out.ok, qPrintable(out.reason));
         QCOMPARE(out.events, 3);
         QCOMPARE(out.leftOut, 4);
-        QCOMPARE(CalendarFileStatus(out),
+        QCOMPARE(calendarFileStatus(out),
                  QStringLiteral("3 events saved to %1; 4 events left out (no time given)")
                      .arg(QDir::toNativeSeparators(path)));
 
@@ -205,7 +205,7 @@ private Q_SLOTS:
                       QStringLiteral("12-31-3000")),
             euroEvent(QStringLiteral("Now"), QStringLiteral("8:30am"), QStringLiteral("High")),
         }));
-        const CalendarFile file = FormatCalendarFile(table, everyEvent(table), Clock::now());
+        const CalendarFile file = formatCalendarFile(table, everyEvent(table), Clock::now());
         QCOMPARE(file.events, 2);
         QCOMPARE(file.outOfRange, 3);
         QCOMPARE(file.leftOut, 0);
@@ -214,7 +214,7 @@ private Q_SLOTS:
 
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("far.ics"));
-        const CalendarFileOutcome out = WriteCalendarFile(path, table, everyEvent(table));
+        const CalendarFileOutcome out = writeCalendarFile(path, table, everyEvent(table));
         QVERIFY2(out.ok, qPrintable(out.reason));
         QCOMPARE(out.events, 2);
         QCOMPARE(out.leftOut, 3);
@@ -239,7 +239,7 @@ private Q_SLOTS:
             return answer;
         });
 
-        CalendarFileOutcome out = ExportCalendarEvents(table, {0}, QStringLiteral("EUR A.ics"));
+        CalendarFileOutcome out = exportCalendarEvents(table, {0}, QStringLiteral("EUR A.ics"));
         QVERIFY(!out.ok);
         QVERIFY(out.path.isEmpty());
         QVERIFY(boxes.shown.isEmpty());
@@ -247,7 +247,7 @@ private Q_SLOTS:
         QCOMPARE(asked.defaultSuffix, QStringLiteral("ics"));
 
         answer = program.unusablePath() + QStringLiteral("/week.ics");
-        out = ExportCalendarEvents(table, {0}, QStringLiteral("EUR A.ics"));
+        out = exportCalendarEvents(table, {0}, QStringLiteral("EUR A.ics"));
         QVERIFY(!out.ok);
         QCOMPARE(boxes.shown.size(), 1);
         QCOMPARE(boxes.shown.last().icon, MessageIcon::Warning);
@@ -255,11 +255,11 @@ private Q_SLOTS:
         QVERIFY2(boxes.lastText().contains(QStringLiteral("Reason: ") + out.reason),
                  qPrintable(boxes.lastText()));
         QVERIFY(!out.reason.isEmpty());
-        QVERIFY(CalendarFileStatus(out).contains(QDir::toNativeSeparators(answer)));
+        QVERIFY(calendarFileStatus(out).contains(QDir::toNativeSeparators(answer)));
 
         // Replacing a file: the new calendar, whole.
         answer = program.writeFile(QStringLiteral("old.ics"), "old text");
-        out = ExportCalendarEvents(table, {0}, QString());
+        out = exportCalendarEvents(table, {0}, QString());
         QVERIFY2(out.ok, qPrintable(out.reason));
         QCOMPARE(readBack(answer).size(), 1);
         SaveDialogs::setHandler({});

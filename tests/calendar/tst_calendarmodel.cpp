@@ -80,15 +80,15 @@ private Q_SLOTS:
 
         CalendarModel model;
         QSignalSpy shown(&model, &CalendarModel::allEventsShown);
-        model.FlagClicked(QStringLiteral("GBP")); // a currency view before the download
+        model.flagClicked(QStringLiteral("GBP")); // a currency view before the download
         deliverFeed(model, xml);
 
         QCOMPARE(model.table().count(), 66);
         QCOMPARE(model.table().countries, countries);
-        QCOMPARE(model.FilterMode(), int(CalendarModel::AllEventsView));
+        QCOMPARE(model.filterMode(), int(CalendarModel::AllEventsView));
         QCOMPARE(model.rowMap(), allRows(66));
         QCOMPARE(model.rowCount(), 66);
-        QCOMPARE(model.SelectedCountry(), QStringLiteral("All Event"));
+        QCOMPARE(model.selectedCountry(), QStringLiteral("All Event"));
         QCOMPARE(model.selectedCaption(), QStringLiteral(" Selected by Country : All Event"));
         QCOMPARE(model.impactCountryCaption(), QStringLiteral(" Total impact for this week : All Event"));
         QCOMPARE(model.pickerView(), int(CalendarModel::AllEventsView));
@@ -97,7 +97,7 @@ private Q_SLOTS:
 
         for (int c = 0; c < kCurrencyCount; ++c) {
             const QString code = QLatin1String(CurrencyTable[c].code);
-            QCOMPARE(model.CurrencyCount()[c], int(indicesOf(countries, code).size()));
+            QCOMPARE(model.currencyCount()[c], int(indicesOf(countries, code).size()));
         }
         const int firstUsd = indicesOf(countries, QStringLiteral("USD")).value(0, -1);
         QVERIFY(firstUsd >= 0);
@@ -125,12 +125,12 @@ private Q_SLOTS:
                              fixture(QStringLiteral("D"), QStringLiteral("ALL")),
                              fixture(QStringLiteral("E"), QStringLiteral("EUR")),
                              fixture(QStringLiteral("F"), QStringLiteral("USD"), QStringLiteral("Medium"))}));
-        QCOMPARE(model.CurrencyCount()[currencyIndex(QStringLiteral("USD"))], 3);
-        QCOMPARE(model.CurrencyCount()[currencyIndex(QStringLiteral("EUR"))], 1);
+        QCOMPARE(model.currencyCount()[currencyIndex(QStringLiteral("USD"))], 3);
+        QCOMPARE(model.currencyCount()[currencyIndex(QStringLiteral("EUR"))], 1);
 
         for (int round = 0; round < 2; ++round) {
-            model.FlagClicked(QStringLiteral("USD"));
-            QCOMPARE(model.FilterMode(), int(CalendarModel::CurrencyView));
+            model.flagClicked(QStringLiteral("USD"));
+            QCOMPARE(model.filterMode(), int(CalendarModel::CurrencyView));
             QCOMPARE(model.rowMap(), QList<int>({0, 2, 5}));
             QCOMPARE(model.filteredTitles(), QStringList({"A", "C", "F"}));
             QCOMPARE(model.filteredImpacts(), QStringList({"High", "Low", "Medium"}));
@@ -141,7 +141,7 @@ private Q_SLOTS:
             QCOMPARE(model.currentEvent(), 0);
             QCOMPARE(model.filteredPosition(), 0);
             QCOMPARE(model.counterCaption(), QStringLiteral("Events Title : 1/3"));
-            QCOMPARE(model.SelectedCountry(), QStringLiteral("United States of America"));
+            QCOMPARE(model.selectedCountry(), QStringLiteral("United States of America"));
             QCOMPARE(model.selectedCaption(),
                      QStringLiteral(" Selected by Country : United States of America"));
             QCOMPARE(model.impactCountryCaption(),
@@ -152,21 +152,21 @@ private Q_SLOTS:
             QCOMPARE(counts.medium, 1);
             QCOMPARE(counts.low, 1);
 
-            model.FlagClicked(QStringLiteral("ALL"));
-            QCOMPARE(model.FilterMode(), int(CalendarModel::AllEventsView));
+            model.flagClicked(QStringLiteral("ALL"));
+            QCOMPARE(model.filterMode(), int(CalendarModel::AllEventsView));
             QCOMPARE(model.rowMap(), allRows(6));
             QCOMPARE(model.row(3).StrCountryName, QStringLiteral("ALL"));
             QCOMPARE(model.impactCounts().high, 4);
             QCOMPARE(model.pickerView(), int(CalendarModel::AllEventsView));
-            QCOMPARE(model.SelectedCountry(), QStringLiteral("All Event"));
+            QCOMPARE(model.selectedCountry(), QStringLiteral("All Event"));
             QCOMPARE(model.currentEvent(), 0); // the all-events view keeps the current event
         }
 
         // A currency without events: an empty list, zero counts, the current event kept.
-        model.SelectEventByTitle(4);
-        model.FlagClicked(QStringLiteral("JPY"));
+        model.selectEventByTitle(4);
+        model.flagClicked(QStringLiteral("JPY"));
         QCOMPARE(model.rowCount(), 0);
-        QCOMPARE(model.CurrencyCount()[currencyIndex(QStringLiteral("JPY"))], 0);
+        QCOMPARE(model.currencyCount()[currencyIndex(QStringLiteral("JPY"))], 0);
         QCOMPARE(model.impactCounts().high, 0);
         QCOMPARE(model.currentEvent(), 4);
         QCOMPARE(model.filteredPosition(), -1);
@@ -191,7 +191,7 @@ private Q_SLOTS:
         QCOMPARE(model.row(3).BackColor, 0xF52126u);
         QCOMPARE(model.row(5).BackColor, 0xFFC0FFu);
 
-        model.FlagClicked(QStringLiteral("USD"));
+        model.flagClicked(QStringLiteral("USD"));
         counts = model.impactCounts();
         QCOMPARE(counts.high + counts.unknown + counts.holiday + counts.low, 0);
     }
@@ -215,7 +215,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, impact);
         QFETCH(quint32, colour);
-        QCOMPARE(ImpactColour(impact), colour);
+        QCOMPARE(impactColour(impact), colour);
     }
 
     // Choosing by title, by date or by a row moves every column to one event.
@@ -230,7 +230,7 @@ private Q_SLOTS:
         deliverFeed(model, feedXml(events));
         QSignalSpy current(&model, &CalendarModel::currentEventChanged);
 
-        model.SelectEventByTitle(4);
+        model.selectEventByTitle(4);
         QCOMPARE(model.currentEvent(), 4);
         QCOMPARE(current.count(), 1); // one notification for one choice
         QVERIFY(model.details().startsWith(QStringLiteral("Title 4\r\nCountry : NZD")));
@@ -238,42 +238,42 @@ private Q_SLOTS:
             model.details().contains(QStringLiteral("Convert Date/Time : ") + model.table().converted.at(4)));
 
         const QString counterBefore = model.counterCaption();
-        model.SelectEventByDate(6);
+        model.selectEventByDate(6);
         QCOMPARE(model.currentEvent(), 6);
         QVERIFY(model.details().startsWith(QStringLiteral("Title 6\r\n")));
         QCOMPARE(model.counterCaption(), counterBefore); // the title and date pickers leave the counter
 
         // A country view: positions are the view's, the event the row's.
-        model.FlagClicked(QStringLiteral("CAD"));
+        model.flagClicked(QStringLiteral("CAD"));
         QCOMPARE(model.rowMap(), QList<int>({1, 3, 5, 7}));
-        model.SelectEventByRow(1);
+        model.selectEventByRow(1);
         QCOMPARE(model.currentEvent(), 3);
         QCOMPARE(model.filteredPosition(), 1);
         QCOMPARE(model.counterCaption(), QStringLiteral("Events Title : 2/4"));
         QVERIFY(model.details().startsWith(QStringLiteral("Title 3\r\n")));
-        model.SelectFilteredDate(3);
+        model.selectFilteredDate(3);
         QCOMPARE(model.currentEvent(), 7);
         QCOMPARE(model.counterCaption(), QStringLiteral("Events Title : 4/4"));
-        model.SelectEventByRow(9); // no such position: nothing moves
+        model.selectEventByRow(9); // no such position: nothing moves
         QCOMPARE(model.currentEvent(), 7);
 
         // A row chosen in a country view leaves the list in front.
-        model.SelectShownRow(2);
+        model.selectShownRow(2);
         QCOMPARE(model.currentEvent(), 5);
         QCOMPARE(model.panelInFront(), int(CalendarModel::ListPanel));
         QCOMPARE(model.pickerView(), int(CalendarModel::CurrencyView));
 
         // In the all-events view it brings the details to the front.
-        model.FlagClicked(QStringLiteral("ALL"));
+        model.flagClicked(QStringLiteral("ALL"));
         QCOMPARE(model.counterCaption(), QStringLiteral("Events Title : 6/8"));
-        model.SelectShownRow(2);
+        model.selectShownRow(2);
         QCOMPARE(model.currentEvent(), 2);
         QCOMPARE(model.panelInFront(), int(CalendarModel::DetailsPanel));
         QCOMPARE(model.pickerView(), int(CalendarModel::AllEventsView));
 
-        model.NewsTypeShown(2); // neither panel: nothing changes
+        model.newsTypeShown(2); // neither panel: nothing changes
         QCOMPARE(model.panelInFront(), int(CalendarModel::DetailsPanel));
-        model.NewsTypeShown(1);
+        model.newsTypeShown(1);
         QCOMPARE(model.panelInFront(), int(CalendarModel::ListPanel));
         QCOMPARE(model.currentEvent(), 2);
     }
@@ -289,17 +289,17 @@ private Q_SLOTS:
         deliverFeed(model, feedXml({fixture(QStringLiteral("Good"), QStringLiteral("USD")), bad}));
         const QString marked = QStringLiteral("13-45-2025 8:30am (GMT, not converted)");
         for (int zone : {14, 26}) {
-            model.ChangeTZ(zone);
+            model.changeTZ(zone);
             QCOMPARE(model.table().converted.at(1), marked); // the date picker's entries
             QCOMPARE(model.row(1).StrEventsTimeDate, marked);
             QVERIFY(!model.row(0).StrEventsTimeDate.contains(QStringLiteral("GMT")));
-            model.FlagClicked(QStringLiteral("USD"));
+            model.flagClicked(QStringLiteral("USD"));
             QCOMPARE(model.filteredDates().at(1), marked);
-            model.SelectEventByRow(1);
+            model.selectEventByRow(1);
             QVERIFY2(model.details().contains(QStringLiteral("\r\nConvert Date/Time : ") + marked +
                                               QStringLiteral("\r\n")),
                      qPrintable(model.details()));
-            model.FlagClicked(QStringLiteral("ALL"));
+            model.flagClicked(QStringLiteral("ALL"));
         }
     }
 
@@ -313,7 +313,7 @@ private Q_SLOTS:
         QSignalSpy current(&model, &CalendarModel::currentEventChanged);
         // Another news type whose week comes empty. (A refresh of the week on
         // screen that answers empty keeps the week: tst_calendarmodel_refresh.)
-        model.SelectNewsType(1);
+        model.selectNewsType(1);
         model.downloader()->abandon();
         deliverFeed(model, feedXml({}));
         QCOMPARE(model.currentEvent(), -1);
@@ -321,7 +321,7 @@ private Q_SLOTS:
         QVERIFY(current.count() > 0); // the box hears of it
     }
 
-    void formatEventDetails_data()
+    void detailsText_data()
     {
         QTest::addColumn<QString>("record");
         QTest::addColumn<QString>("converted");
@@ -360,12 +360,12 @@ private Q_SLOTS:
                                         << ""
                                         << "plaintext";
     }
-    void formatEventDetails()
+    void detailsText()
     {
         QFETCH(QString, record);
         QFETCH(QString, converted);
         QFETCH(QString, details);
-        QCOMPARE(FormatEventDetails(record, converted), details);
+        QCOMPARE(formatEventDetails(record, converted), details);
     }
 
     // Strikes compare instants as of the last refresh; a time in words counts
@@ -384,13 +384,13 @@ private Q_SLOTS:
         Clock::setFixed(QDateTime(QDate(2025, 1, 5), QTime(9, 0, 0, 400), Qt::UTC));
         TempProgramFolder program;
         CalendarModel model;
-        model.ChangeTZ(26); // a zone far from GMT must not move the comparison
+        model.changeTZ(26); // a zone far from GMT must not move the comparison
         deliverFeed(model, feedXml(events));
 
-        QCOMPARE(model.row(0).SetStrike, true);
-        QCOMPARE(model.row(1).SetStrike, false); // due this very second
-        QCOMPARE(model.row(2).SetStrike, false);
-        QCOMPARE(model.row(3).SetStrike, false);
+        QCOMPARE(model.row(0).struck, true);
+        QCOMPARE(model.row(1).struck, false); // due this very second
+        QCOMPARE(model.row(2).struck, false);
+        QCOMPARE(model.row(3).struck, false);
         QCOMPARE(model.row(2).StrEventsTitle, QStringLiteral("S&P Index"));
         QCOMPARE(model.table().titles.at(2), QStringLiteral("S&&P Index"));
         QCOMPARE(model.row(3).BackColor, 0xFFC0FFu);
@@ -398,9 +398,9 @@ private Q_SLOTS:
 
         // The clock moves on: the strikes follow it at once.
         Clock::setFixed(QDateTime(QDate(2025, 1, 6), QTime(0, 0, 1), Qt::UTC));
-        QCOMPARE(model.row(1).SetStrike, true);
-        QCOMPARE(model.row(2).SetStrike, true);
-        QCOMPARE(model.row(3).SetStrike, true);
+        QCOMPARE(model.row(1).struck, true);
+        QCOMPARE(model.row(2).struck, true);
+        QCOMPARE(model.row(3).struck, true);
     }
 
     // The zone converts the times again, names itself in the header, and is saved.
@@ -412,43 +412,43 @@ private Q_SLOTS:
                                     fixture(QStringLiteral("B"), QStringLiteral("USD"),
                                             QStringLiteral("High"), QStringLiteral("11:00pm"))}));
         QCOMPARE(model.timeCaption(), QStringLiteral(" Calendar Weekly Events "));
-        QCOMPARE(model.table().converted.at(0), ConvertToZone(QStringLiteral("01-05-2025 8:30am"), 0).text);
-        model.FlagClicked(QStringLiteral("USD"));
+        QCOMPARE(model.table().converted.at(0), convertToZone(QStringLiteral("01-05-2025 8:30am"), 0).text);
+        model.flagClicked(QStringLiteral("USD"));
 
         QSignalSpy refreshed(&model, &CalendarModel::rowsRefreshed);
         QSignalSpy rebuilt(&model, &CalendarModel::rowsRebuilt);
-        model.ChangeTZ(22);
+        model.changeTZ(22);
         QCOMPARE(model.zoneRow(), 22);
         QCOMPARE(model.zoneOffsetMinutes(), 330);
         QCOMPARE(model.timeCaption(),
                  QStringLiteral(" Calendar Weekly Events  (GMT +5:30) Mumbai,Kolkata,Colombo,New Delhi"));
-        QCOMPARE(model.table().converted.at(0), ConvertToZone(QStringLiteral("01-05-2025 8:30am"), 330).text);
+        QCOMPARE(model.table().converted.at(0), convertToZone(QStringLiteral("01-05-2025 8:30am"), 330).text);
         QCOMPARE(model.table().converted.at(1), QStringLiteral("1/6/2025 4:30:00 AM"));
         // The view stays where it was; its rows and date picker show the new times.
-        QCOMPARE(model.FilterMode(), int(CalendarModel::CurrencyView));
+        QCOMPARE(model.filterMode(), int(CalendarModel::CurrencyView));
         QCOMPARE(model.row(0).StrEventsTimeDate, model.table().converted.at(1));
         QCOMPARE(model.filteredDates(), QStringList({model.table().converted.at(1)}));
         QVERIFY(model.details().contains(QStringLiteral("Convert Date/Time : 1/6/2025 4:30:00 AM")));
         QCOMPARE(refreshed.count(), 1);
         QCOMPARE(rebuilt.count(), 0);
-        QCOMPARE(ReadIniValue(QStringLiteral("QEV"), QStringLiteral("GMT"), program.settingsPath()),
+        QCOMPARE(readIniValue(QStringLiteral("QEV"), QStringLiteral("GMT"), program.settingsPath()),
                  QStringLiteral("22"));
 
-        model.ChangeTZ(13);
+        model.changeTZ(13);
         QCOMPARE(model.timeCaption(),
                  QStringLiteral(" Calendar Weekly Events  (GMT -1 hour) Azores,Cape Verde Islands"));
 
         // Rows outside -1 to 31 change nothing and save nothing.
         for (int row : {32, -2, 300}) {
-            model.ChangeTZ(row);
+            model.changeTZ(row);
             QCOMPARE(model.zoneRow(), 13);
-            QCOMPARE(ReadIniValue(QStringLiteral("QEV"), QStringLiteral("GMT"), program.settingsPath()),
+            QCOMPARE(readIniValue(QStringLiteral("QEV"), QStringLiteral("GMT"), program.settingsPath()),
                      QStringLiteral("13"));
         }
         // -1 selects nothing, applies nothing new, and is saved as it is.
-        model.ChangeTZ(-1);
+        model.changeTZ(-1);
         QCOMPARE(model.zoneOffsetMinutes(), -60);
-        QCOMPARE(ReadIniValue(QStringLiteral("QEV"), QStringLiteral("GMT"), program.settingsPath()),
+        QCOMPARE(readIniValue(QStringLiteral("QEV"), QStringLiteral("GMT"), program.settingsPath()),
                  QStringLiteral("-1"));
     }
 
@@ -458,7 +458,7 @@ private Q_SLOTS:
         program.makeUnwritable();
         CalendarModel model;
         QSignalSpy status(&model, &CalendarModel::statusChanged);
-        model.ChangeTZ(5);
+        model.changeTZ(5);
         QCOMPARE(model.zoneRow(), 5); // applied for this run all the same
         QCOMPARE(status.count(), 1);
         const QString text = status.at(0).at(0).toString();
@@ -508,7 +508,7 @@ private Q_SLOTS:
         });
         CalendarModel unfiltered;
         deliverFeed(unfiltered, week);
-        unfiltered.FlagClicked(flag);
+        unfiltered.flagClicked(flag);
         const ImpactCounts counts = unfiltered.impactCounts();
 
         for (const bool filterFirst : {true, false}) {
@@ -517,7 +517,7 @@ private Q_SLOTS:
             deliverFeed(model, week);
             if (filterFirst)
                 model.setHiddenImpacts(impactSetFromNames(hidden));
-            model.FlagClicked(flag);
+            model.flagClicked(flag);
             if (!filterFirst)
                 model.setHiddenImpacts(impactSetFromNames(hidden));
 
@@ -532,7 +532,7 @@ private Q_SLOTS:
             QCOMPARE(model.impactCounts().low, counts.low);
             QCOMPARE(model.impactCounts().holiday, counts.holiday);
             QCOMPARE(model.impactCounts().unknown, counts.unknown);
-            QCOMPARE(model.CurrencyCount(), unfiltered.CurrencyCount());
+            QCOMPARE(model.currencyCount(), unfiltered.currencyCount());
             // Filtering is no new all-events view: the alert check stays with the download.
             QCOMPARE(alerts.count(), currency ? 1 : 2);
         }
@@ -549,7 +549,7 @@ private Q_SLOTS:
                              fixture(QStringLiteral("B"), QStringLiteral("EUR"), QStringLiteral("High")),
                              fixture(QStringLiteral("C"), QStringLiteral("USD"), QStringLiteral("LOW")),
                              fixture(QStringLiteral("D"), QStringLiteral("GBP"), QStringLiteral("Medium"))}));
-        model.SelectShownRow(2); // C
+        model.selectShownRow(2); // C
         QCOMPARE(model.currentEvent(), 2);
 
         model.toggleImpact(ImpactClass::Low);
@@ -560,7 +560,7 @@ private Q_SLOTS:
         QCOMPARE(model.counterCaption(), QStringLiteral("Events Title : 0/2"));
         QCOMPARE(OurSettings(program.settingsPath()).list(keys::HiddenImpacts), QStringList({"Low"}));
 
-        model.SelectShownRow(1); // D, the second row shown
+        model.selectShownRow(1); // D, the second row shown
         QCOMPARE(model.currentEvent(), 3);
         QCOMPARE(model.weekPosition(), 1);
         model.toggleImpact(ImpactClass::Medium);
@@ -599,26 +599,26 @@ private Q_SLOTS:
             return e;
         };
         CalendarModel model;
-        QVERIFY(model.ChangeZone(QStringLiteral("America/New_York")));
+        QVERIFY(model.changeZone(QStringLiteral("America/New_York")));
         deliverFeed(model,
                     feedXml({at("Payrolls", "03-07-2025", "1:30pm"), at("Before", "03-09-2025", "6:59am"),
                              at("After", "03-09-2025", "7:00am"), at("CPI", "03-10-2025", "12:30pm")}));
         QCOMPARE(model.table().converted, (QStringList{"3/7/2025 8:30:00 AM", "3/9/2025 1:59:00 AM",
                                                        "3/9/2025 3:00:00 AM", "3/10/2025 8:30:00 AM"}));
         // The present is an instant, whatever zone the times are shown in.
-        QCOMPARE(model.row(1).SetStrike, true);
-        QCOMPARE(model.row(2).SetStrike, false);
+        QCOMPARE(model.row(1).struck, true);
+        QCOMPARE(model.row(2).struck, false);
         QCOMPARE(model.zoneListIndex(), 33);
         QCOMPARE(model.zoneRow(), -1);
         QCOMPARE(model.zoneOffsetMinutes(), -240);
         const QString caption = QStringLiteral("(GMT -4 now) New York (local clock rules)");
         QCOMPARE(model.timeCaption(), QStringLiteral(" Calendar Weekly Events  ") + caption);
         QVERIFY(model.exportCaption().endsWith(QStringLiteral(" : ") + caption));
-        model.SelectEventByTitle(1);
+        model.selectEventByTitle(1);
         QVERIFY2(model.details().contains(
                      QStringLiteral("Convert Date/Time : 3/9/2025 1:59:00 AM (GMT -5) New York\r\n")),
                  qPrintable(model.details()));
-        model.SelectEventByTitle(2);
+        model.selectEventByTitle(2);
         QVERIFY(model.details().contains(
             QStringLiteral("Convert Date/Time : 3/9/2025 3:00:00 AM (GMT -4) New York\r\n")));
         QCOMPARE(program.readFile(QStringLiteral("tidemark-events.ini")),
@@ -626,13 +626,13 @@ private Q_SLOTS:
 
         // An unknown name changes nothing and says so.
         QSignalSpy status(&model, &CalendarModel::statusChanged);
-        QVERIFY(!model.ChangeZone(QStringLiteral("America/Springfield")));
+        QVERIFY(!model.changeZone(QStringLiteral("America/Springfield")));
         QCOMPARE(status.count(), 1);
         QCOMPARE(status.at(0).at(0).toString(),
                  QStringLiteral("Time zone \"America/Springfield\" is not known on this computer"));
         QCOMPARE(model.zoneListIndex(), 33);
 
-        model.SelectZoneListEntry(7);
+        model.selectZoneListEntry(7);
         QCOMPARE(model.table().converted.at(2), QStringLiteral("3/9/2025 2:00:00 AM"));
         QVERIFY(model.details().contains(QStringLiteral("Convert Date/Time : 3/9/2025 2:00:00 AM\r\n")));
         QCOMPARE(model.exportCaption(), model.newsTypeCaption());
@@ -640,10 +640,10 @@ private Q_SLOTS:
                  QByteArray("[QEV]\r\nGMT=7\r\n[Tidemark]\r\n"));
 
         // The list's entry of the computer's zone (UTC in this test).
-        model.SelectZoneListEntry(32);
+        model.selectZoneListEntry(32);
         QCOMPARE(model.table().converted.at(2), QStringLiteral("3/9/2025 7:00:00 AM"));
         QCOMPARE(OurSettings(program.settingsPath()).text(keys::Zone), QStringLiteral("local"));
-        QCOMPARE(ReadIniValue(QStringLiteral("QEV"), QStringLiteral("GMT"), program.settingsPath()),
+        QCOMPARE(readIniValue(QStringLiteral("QEV"), QStringLiteral("GMT"), program.settingsPath()),
                  QStringLiteral("7"));
     }
 
@@ -686,8 +686,8 @@ private Q_SLOTS:
         Clock::setFixed(QDateTime(QDate(2025, 1, 15), QTime(12, 0), Qt::UTC));
         CalendarModel model;
         QSignalSpy status(&model, &CalendarModel::statusChanged);
-        model.RestoreZone(OurSettings(program.settingsPath()).text(keys::Zone),
-                          zoneRowFromSetting(ReadIniValue(QStringLiteral("QEV"), QStringLiteral("GMT"),
+        model.restoreZone(OurSettings(program.settingsPath()).text(keys::Zone),
+                          zoneRowFromSetting(readIniValue(QStringLiteral("QEV"), QStringLiteral("GMT"),
                                                           program.settingsPath())));
         QCOMPARE(model.zoneListIndex(), entry);
         QCOMPARE(model.timeCaption(), QStringLiteral(" Calendar Weekly Events  ") + header);
@@ -704,7 +704,7 @@ private Q_SLOTS:
         QCOMPARE(status.at(0).at(0).toString(), notice);
         // The notice outlasts the download's own texts, until a zone is picked.
         QCOMPARE(model.status(), notice);
-        model.ChangeTZ(5);
+        model.changeTZ(5);
         deliverFeed(model, feedXml({fixture(QStringLiteral("A"), QStringLiteral("USD"))}));
         QCOMPARE(model.status(), QStringLiteral("Processing feed data completed."));
         QVERIFY(!OurSettings(program.settingsPath()).contains(keys::Zone));
@@ -718,8 +718,8 @@ private Q_SLOTS:
         QCOMPARE(model.table().count(), 40000);
         QCOMPARE(model.rowCount(), 40000);
         QCOMPARE(model.row(39999).StrEventsTitle, QStringLiteral("Event 39999 : Month Over Month"));
-        QCOMPARE(model.CurrencyCount()[currencyIndex(QStringLiteral("USD"))], 4000);
-        model.FlagClicked(QStringLiteral("USD"));
+        QCOMPARE(model.currencyCount()[currencyIndex(QStringLiteral("USD"))], 4000);
+        model.flagClicked(QStringLiteral("USD"));
         QCOMPARE(model.rowMap().last(), 39998);
     }
 };

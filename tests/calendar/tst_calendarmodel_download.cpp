@@ -50,7 +50,7 @@ class TestCalendarDownload : public QObject
     bool load(int newsType, int timeoutMs = 10000)
     {
         QSignalSpy shown(m_model, &CalendarModel::feedShown);
-        m_model->SelectNewsType(newsType);
+        m_model->selectNewsType(newsType);
         return shown.wait(timeoutMs);
     }
 
@@ -87,8 +87,8 @@ private Q_SLOTS:
                      : m_server->url(QStringLiteral("/forex.xml")).toString();
 
         QSignalSpy status(m_model, &CalendarModel::statusChanged);
-        QSignalSpy raised(m_model, &CalendarModel::GetEventSyncFF);
-        m_model->CalendarStart();
+        QSignalSpy raised(m_model, &CalendarModel::feedTextArrived);
+        m_model->calendarStart();
         // Until the download completes: the overlay, and the waiting line in row 0.
         QVERIFY(m_model->isWaiting());
         QCOMPARE(m_model->newsType(), 0);
@@ -124,9 +124,9 @@ private Q_SLOTS:
         m_addresses[0] = m_server->url(QStringLiteral("/forex.xml")).toString();
         m_addresses[1] = m_server->url(QStringLiteral("/energy.xml")).toString();
         m_model->setDownloadsHeld(true);
-        m_model->CalendarStart();
-        m_model->SelectNewsType(1);
-        m_model->RefreshNow();
+        m_model->calendarStart();
+        m_model->selectNewsType(1);
+        m_model->refreshNow();
         QTest::qWait(200);
         QCOMPARE(m_server->requestCount(QStringLiteral("/forex.xml")), 0);
         QCOMPARE(m_server->requestCount(QStringLiteral("/energy.xml")), 0);
@@ -146,7 +146,7 @@ private Q_SLOTS:
         m_server->setResponse(QStringLiteral("/forex.xml"), answer(200, "OK", ::realWeek()));
         m_addresses[0] = m_server->url(QStringLiteral("/forex.xml")).toString();
         QString seen;
-        connect(m_model, &CalendarModel::GetEventSyncFF, this, [&seen](QString &text) {
+        connect(m_model, &CalendarModel::feedTextArrived, this, [&seen](QString &text) {
             seen = text;
             text = QString::fromLatin1(feedXml({titled(QStringLiteral("Replaced"))}));
         });
@@ -200,7 +200,7 @@ private Q_SLOTS:
         QCOMPARE(m_model->rowCount(), 0);
         QVERIFY(!m_model->isWaiting());
         QCOMPARE(m_model->newsTypeCaption(), QStringLiteral("Energy News"));
-        QCOMPARE(m_model->SelectedCountry(), QStringLiteral("All Event"));
+        QCOMPARE(m_model->selectedCountry(), QStringLiteral("All Event"));
         QCOMPARE(m_model->impactCounts().high, 0);
         QCOMPARE(m_model->currentEvent(), -1);
         QCOMPARE(m_model->details(), QString()); // nothing of the week before
@@ -284,9 +284,9 @@ private Q_SLOTS:
         m_addresses[1] = m_server->url(QStringLiteral("/energy.xml")).toString();
 
         QSignalSpy shown(m_model, &CalendarModel::feedShown);
-        m_model->SelectNewsType(0);
+        m_model->selectNewsType(0);
         QTRY_COMPARE(m_server->requestCount(QStringLiteral("/forex.xml")), 1);
-        m_model->SelectNewsType(1);
+        m_model->selectNewsType(1);
         QVERIFY(m_model->isWaiting());
         QVERIFY(shown.wait(5000));
         QTest::qWait(2000); // long past the slow answer

@@ -133,7 +133,7 @@ private Q_SLOTS:
     {
         {
             auto first = newModel();
-            QVERIFY(shown(*first, [&] { first->SelectNewsType(0); }));
+            QVERIFY(shown(*first, [&] { first->selectNewsType(0); }));
             QCOMPARE(first->table().count(), 4);
         }
         delete m_server;
@@ -142,7 +142,7 @@ private Q_SLOTS:
 
         auto model = newModel();
         QSignalSpy done(model.get(), &CalendarModel::feedShown);
-        model->SelectNewsType(0);
+        model->selectNewsType(0);
         QVERIFY(!model->isWaiting());
         QCOMPARE(model->table().count(), 4);
         QCOMPARE(model->status(),
@@ -162,16 +162,16 @@ private Q_SLOTS:
     {
         {
             auto first = newModel();
-            QVERIFY(shown(*first, [&] { first->SelectNewsType(0); }));
+            QVERIFY(shown(*first, [&] { first->selectNewsType(0); }));
             m_server->setResponse(kThisWeek, answer(500, "oops"));
             Clock::advance(6 * 60 * 1000);
-            QVERIFY(shown(*first, [&] { first->RefreshNow(); }));
+            QVERIFY(shown(*first, [&] { first->refreshNow(); }));
             Clock::advance(60 * 1000);
-            QVERIFY(shown(*first, [&] { first->RefreshNow(); }));
+            QVERIFY(shown(*first, [&] { first->refreshNow(); }));
         }
         Clock::advance(60 * 1000);
         auto model = newModel();
-        model->CalendarStart();
+        model->calendarStart();
         QCOMPARE(model->table().count(), 4);
         QCOMPARE(model->status(),
                  QStringLiteral("Showing the copy of 13 Dec 2026 09:00; the next download runs at 09:11 "
@@ -199,12 +199,12 @@ private Q_SLOTS:
         QFETCH(bool, downloads);
         {
             auto first = newModel();
-            QVERIFY(shown(*first, [&] { first->SelectNewsType(0); }));
+            QVERIFY(shown(*first, [&] { first->selectNewsType(0); }));
         }
         Clock::setFixed(kStart.addSecs(ageSecs));
         auto model = newModel();
         model->setRefreshMinutes(minutes);
-        model->CalendarStart();
+        model->calendarStart();
         QCOMPARE(model->table().count(), 4);
         QVERIFY(!model->isWaiting());
         if (downloads) {
@@ -217,7 +217,7 @@ private Q_SLOTS:
             QCOMPARE(model->nextRefresh(), kStart.addSecs(minutes * 60));
         QTest::qWait(100);
         QCOMPARE(m_server->requestCount(kThisWeek), 1);
-        QVERIFY(shown(*model, [&] { model->RefreshNow(); }));
+        QVERIFY(shown(*model, [&] { model->refreshNow(); }));
         QCOMPARE(m_server->requestCount(kThisWeek), 2);
     }
 
@@ -250,13 +250,13 @@ private Q_SLOTS:
         QFETCH(HttpResponse, bad);
         QFETCH(QString, reason);
         auto model = newModel();
-        QVERIFY(shown(*model, [&] { model->SelectNewsType(0); }));
+        QVERIFY(shown(*model, [&] { model->selectNewsType(0); }));
         FeedCopy before;
         QCOMPARE(m_copies->load(0, 0, &before), FeedCopies::Load::Loaded);
 
         m_server->setResponse(kThisWeek, bad);
         Clock::advance(10 * 60 * 1000);
-        QVERIFY(shown(*model, [&] { model->RefreshNow(); }));
+        QVERIFY(shown(*model, [&] { model->refreshNow(); }));
         QVERIFY2(model->status().contains(reason), qPrintable(model->status()));
         QVERIFY(model->status().endsWith(QStringLiteral("showing the copy of 13 Dec 2026 09:00")));
         QCOMPARE(model->table().count(), 4);
@@ -267,7 +267,7 @@ private Q_SLOTS:
 
         // The next start still has the good copy to show.
         auto restarted = newModel();
-        restarted->SelectNewsType(0);
+        restarted->selectNewsType(0);
         QCOMPARE(restarted->table().count(), 4);
     }
 
@@ -281,7 +281,7 @@ private Q_SLOTS:
 
         auto model = newModel();
         QSignalSpy done(model.get(), &CalendarModel::feedShown);
-        model->SelectNewsType(0);
+        model->selectNewsType(0);
         QVERIFY(model->isWaiting());
         QVERIFY2(
             model->status().startsWith(QStringLiteral("The saved copy of Forex News could not be read (")),
@@ -297,7 +297,7 @@ private Q_SLOTS:
     {
         auto model = newModel();
         model->setRefreshMinutes(60);
-        QVERIFY(shown(*model, [&] { model->SelectNewsType(0); }));
+        QVERIFY(shown(*model, [&] { model->selectNewsType(0); }));
         QCOMPARE(model->nextRefresh(), kStart.addSecs(3600));
         Clock::advance(59 * 60 * 1000);
         QTest::qWait(100);
@@ -329,7 +329,7 @@ private Q_SLOTS:
         Clock::setFixed(kStart.addSecs(aheadSecs));
         auto model = newModel();
         model->setRefreshMinutes(minutes);
-        QVERIFY(shown(*model, [&] { model->SelectNewsType(0); }));
+        QVERIFY(shown(*model, [&] { model->selectNewsType(0); }));
         QCOMPARE(model->nextRefresh(), kStart.addSecs(aheadSecs + minutes * 60));
 
         Clock::setFixed(kStart);
@@ -367,19 +367,19 @@ private Q_SLOTS:
             m_server->setResponse(paths.at(type), answer(200, feedXml(weekEvents().mid(type))));
         }
         auto model = newModel();
-        QVERIFY(shown(*model, [&] { model->SelectNewsType(0); }));
+        QVERIFY(shown(*model, [&] { model->selectNewsType(0); }));
         Clock::advance(60 * 1000);
-        QVERIFY(shown(*model, [&] { model->SelectNewsType(1); }));
+        QVERIFY(shown(*model, [&] { model->selectNewsType(1); }));
         Clock::advance(60 * 1000);
 
-        model->SelectNewsType(2);
+        model->selectNewsType(2);
         QVERIFY(!model->isWaiting());
         QCOMPARE(model->rowCount(), 1);
         QCOMPARE(model->row(0).StrEventsTitle, QStringLiteral("===== The download runs at 09:05 ====="));
         QCOMPARE(model->status(),
                  QStringLiteral("The next download runs at 09:05 (the feed allows two in five minutes)"));
         if (then >= 0) {
-            model->SelectNewsType(then);
+            model->selectNewsType(then);
             QVERIFY(!model->isWaiting());
         }
         if (then == 0) {
@@ -419,7 +419,7 @@ private Q_SLOTS:
         auto model = newModel();
         model->setLimiter(&limiter);
 
-        model->SelectNewsType(0);
+        model->selectNewsType(0);
         QTest::qWait(300);
         QCOMPARE(sent(), 2);
         QCOMPARE(model->status(),
@@ -429,7 +429,7 @@ private Q_SLOTS:
         QCOMPARE(sent(), 4);
         QCOMPARE(model->table().count(), 4);
 
-        model->RefreshNow();
+        model->refreshNow();
         QTest::qWait(300);
         QCOMPARE(sent(), 4);
         Clock::setFixed(kStart.addSecs(600));
@@ -456,13 +456,13 @@ private Q_SLOTS:
         QFETCH(QByteArray, retryAfter);
         QFETCH(QString, nextTry);
         auto model = newModel();
-        QVERIFY(shown(*model, [&] { model->SelectNewsType(0); }));
+        QVERIFY(shown(*model, [&] { model->selectNewsType(0); }));
         QList<QPair<QByteArray, QByteArray>> headers;
         if (!retryAfter.isEmpty())
             headers = {{"Retry-After", retryAfter}};
         m_server->setResponse(kThisWeek, answer(429, "slow down", headers));
         Clock::advance(5 * 60 * 1000);
-        QVERIFY(shown(*model, [&] { model->RefreshNow(); }));
+        QVERIFY(shown(*model, [&] { model->refreshNow(); }));
         QVERIFY2(model->status().startsWith(
                      QStringLiteral("Download failed: server answered 429 Too Many Requests; ")),
                  qPrintable(model->status()));
@@ -488,10 +488,10 @@ private Q_SLOTS:
         const QDateTime ahead = kStart.addDays(30);
         Clock::setFixed(ahead);
         auto model = newModel();
-        QVERIFY(shown(*model, [&] { model->SelectNewsType(0); }));
+        QVERIFY(shown(*model, [&] { model->selectNewsType(0); }));
         m_server->setResponse(kThisWeek, answer(429, "slow down", {{"Retry-After", "3600"}}));
         Clock::advance(5 * 60 * 1000);
-        QVERIFY(shown(*model, [&] { model->RefreshNow(); }));
+        QVERIFY(shown(*model, [&] { model->refreshNow(); }));
         QVERIFY2(model->status().endsWith(QStringLiteral("next try at 10:05")), qPrintable(model->status()));
 
         m_server->setResponse(kThisWeek, answer(200, feedXml(weekEvents().mid(0, 3))));
@@ -506,11 +506,11 @@ private Q_SLOTS:
     void notModifiedKeepsCopy()
     {
         auto model = newModel();
-        QVERIFY(shown(*model, [&] { model->SelectNewsType(0); }));
+        QVERIFY(shown(*model, [&] { model->selectNewsType(0); }));
         m_server->setResponse(kThisWeek, answer(304, QByteArray()));
         Clock::advance(10 * 60 * 1000);
         QSignalSpy rebuilt(model.get(), &CalendarModel::rowsRebuilt);
-        QVERIFY(shown(*model, [&] { model->RefreshNow(); }));
+        QVERIFY(shown(*model, [&] { model->refreshNow(); }));
         QVERIFY(m_server->requestHeaders(kThisWeek).constLast().contains("If-None-Match: \"v1\""));
         QCOMPARE(model->status(), QStringLiteral("The calendar is up to date (checked 13 Dec 2026 09:10)"));
         QCOMPARE(model->table().count(), 4);
@@ -526,10 +526,10 @@ private Q_SLOTS:
     void refreshKeepsPlace()
     {
         auto model = newModel();
-        QVERIFY(shown(*model, [&] { model->SelectNewsType(0); }));
-        model->FlagClicked(QStringLiteral("EUR"));
-        model->SelectShownRow(1); // "PPI m/m"
-        model->NewsTypeShown(CalendarModel::DetailsPanel);
+        QVERIFY(shown(*model, [&] { model->selectNewsType(0); }));
+        model->flagClicked(QStringLiteral("EUR"));
+        model->selectShownRow(1); // "PPI m/m"
+        model->newsTypeShown(CalendarModel::DetailsPanel);
         const QString chosen = model->table().titles.value(model->currentEvent());
         QVERIFY(chosen.startsWith(QStringLiteral("PPI")));
 
@@ -540,9 +540,9 @@ private Q_SLOTS:
         Clock::advance(5 * 60 * 1000);
         QSignalSpy rebuilt(model.get(), &CalendarModel::rowsRebuilt);
         QSignalSpy replaced(model.get(), &CalendarModel::rowsReplaced);
-        QVERIFY(shown(*model, [&] { model->RefreshNow(); }));
+        QVERIFY(shown(*model, [&] { model->refreshNow(); }));
         QCOMPARE(model->table().count(), 5);
-        QCOMPARE(model->FilterMode(), int(CalendarModel::CurrencyView));
+        QCOMPARE(model->filterMode(), int(CalendarModel::CurrencyView));
         QCOMPARE(model->rowCount(), 3);
         QVERIFY(titles(*model).at(0).startsWith(QStringLiteral("GDP")));
         QCOMPARE(model->table().titles.value(model->currentEvent()), chosen);
@@ -559,7 +559,7 @@ private Q_SLOTS:
         m_nextWeek[0] = m_server->url(kNextWeek).toString();
         auto model = newModel();
         QSignalSpy weeks(model.get(), &CalendarModel::weekChanged);
-        QVERIFY(shown(*model, [&] { model->SelectNewsType(0); }));
+        QVERIFY(shown(*model, [&] { model->selectNewsType(0); }));
         QVERIFY(model->offersNextWeek(0));
         QVERIFY(!model->offersNextWeek(1));
 
@@ -567,7 +567,7 @@ private Q_SLOTS:
         // 404 this week's copy is fresh, so it is not downloaded again.
         model->setRefreshMinutes(60);
         Clock::advance(10 * 60 * 1000);
-        QVERIFY(shown(*model, [&] { model->SelectWeek(CalendarModel::NextWeek); }));
+        QVERIFY(shown(*model, [&] { model->selectWeek(CalendarModel::NextWeek); }));
         QCOMPARE(model->week(), int(CalendarModel::ThisWeek));
         QCOMPARE(weeks.size(), 2);
         QCOMPARE(model->weekCaption(), QStringLiteral("This week"));
@@ -579,16 +579,16 @@ private Q_SLOTS:
 
         m_server->setResponse(kNextWeek, answer(200, feedXml(weekEvents().mid(2))));
         Clock::advance(5 * 60 * 1000);
-        QVERIFY(shown(*model, [&] { model->SelectWeek(CalendarModel::NextWeek); }));
+        QVERIFY(shown(*model, [&] { model->selectWeek(CalendarModel::NextWeek); }));
         QCOMPARE(model->week(), int(CalendarModel::NextWeek));
         QCOMPARE(model->weekCaption(), QStringLiteral("Next week"));
         QCOMPARE(model->table().count(), 2);
         QCOMPARE(m_copies->load(0, 1, nullptr), FeedCopies::Load::Loaded);
 
         // A type without a next-week address offers this week only.
-        model->SelectNewsType(1);
+        model->selectNewsType(1);
         QCOMPARE(model->week(), int(CalendarModel::ThisWeek));
-        model->SelectWeek(CalendarModel::NextWeek);
+        model->selectWeek(CalendarModel::NextWeek);
         QCOMPARE(model->week(), int(CalendarModel::ThisWeek));
         QCOMPARE(model->status(), QStringLiteral("Energy News offers this week only"));
     }
@@ -598,15 +598,15 @@ private Q_SLOTS:
     void changedAddressFetchedAtOnce()
     {
         auto model = newModel();
-        QVERIFY(shown(*model, [&] { model->SelectNewsType(0); }));
-        model->AddressesChanged();
+        QVERIFY(shown(*model, [&] { model->selectNewsType(0); }));
+        model->addressesChanged();
         QTest::qWait(100);
         QCOMPARE(m_server->requestCount(kThisWeek), 1);
 
         m_server->setResponse(QStringLiteral("/mirror.xml"), answer(200, feedXml(weekEvents().mid(1))));
         m_addresses[0] = m_server->url(QStringLiteral("/mirror.xml")).toString();
         Clock::advance(5 * 60 * 1000);
-        QVERIFY(shown(*model, [&] { model->AddressesChanged(); }));
+        QVERIFY(shown(*model, [&] { model->addressesChanged(); }));
         QCOMPARE(m_server->requestCount(QStringLiteral("/mirror.xml")), 1);
         QCOMPARE(model->table().count(), 3);
     }
@@ -632,13 +632,13 @@ private Q_SLOTS:
         for (int i = 0; i < 3 && !struckAt.isValid(); ++i) {
             const QDateTime at = model.nextStrikeCheck();
             Clock::setFixed(at.addMSecs(-1));
-            QVERIFY(!model.row(0).SetStrike);
+            QVERIFY(!model.row(0).struck);
             Clock::setFixed(at);
-            if (model.row(0).SetStrike)
+            if (model.row(0).struck)
                 struckAt = at;
         }
         QCOMPARE(struckAt, QDateTime(kStart.date(), QTime(9, 1, 1), Qt::UTC));
-        QVERIFY(!model.row(1).SetStrike);
+        QVERIFY(!model.row(1).struck);
     }
 
     // An event's row is struck once its time has passed, in place: the
@@ -648,12 +648,12 @@ private Q_SLOTS:
         Clock::setFixed(kStart.addSecs(30));
         CalendarModel model;
         deliverFeed(model, feedXml(weekEvents()));
-        QVERIFY(!model.row(0).SetStrike);
+        QVERIFY(!model.row(0).struck);
         QSignalSpy rebuilt(&model, &CalendarModel::rowsRebuilt);
         QSignalSpy refreshed(&model, &CalendarModel::rowsRefreshed);
         Clock::advance(40 * 1000); // 09:01:10, past the 09:01 minute
-        QVERIFY(model.row(0).SetStrike);
-        QVERIFY(!model.row(1).SetStrike);
+        QVERIFY(model.row(0).struck);
+        QVERIFY(!model.row(1).struck);
         QVERIFY(!refreshed.isEmpty());
         QVERIFY(rebuilt.isEmpty());
     }

@@ -61,7 +61,7 @@ private Q_SLOTS:
         test::DesktopRecorder desktop;
         test::MessageRecorder boxes;
 
-        QVERIFY(ExportTextEvents(rows, selection, QStringLiteral("Forex News")));
+        QVERIFY(exportTextEvents(rows, selection, QStringLiteral("Forex News")));
 
         const QString path = program.folder() + QStringLiteral("/Calendar/") + fileName;
         QCOMPARE(program.readFile(QStringLiteral("Calendar/") + fileName), kHeader + body);
@@ -77,7 +77,7 @@ private Q_SLOTS:
         const QString relative = QStringLiteral("Calendar/11-12-2025-United States of America.txt");
         program.writeFile(relative, QByteArray(4096, 'x'));
 
-        const ExportOutcome out = WriteTextEvents(kWeek.mid(3), QStringLiteral("United States of America"),
+        const ExportOutcome out = writeTextEvents(kWeek.mid(3), QStringLiteral("United States of America"),
                                                   QStringLiteral("Forex News"));
         QVERIFY2(out.ok, qPrintable(out.reason));
         QCOMPARE(out.path, program.folder() + QLatin1Char('/') + relative);
@@ -95,7 +95,7 @@ private Q_SLOTS:
         desktop.openResult = false; // no program for text files on this desktop
         test::MessageRecorder boxes;
 
-        QVERIFY(ExportTextEvents(kWeek, QStringLiteral("All Event"), QStringLiteral("Forex News")));
+        QVERIFY(exportTextEvents(kWeek, QStringLiteral("All Event"), QStringLiteral("Forex News")));
 
         const QString path = program.folder() + QStringLiteral("/Calendar/11-12-2025-All Event.txt");
         QVERIFY(QFileInfo::exists(path));
@@ -112,7 +112,7 @@ private Q_SLOTS:
         test::MessageRecorder boxes;
         program.makeUnwritable();
 
-        QVERIFY(!ExportTextEvents(kWeek, QStringLiteral("All Event"), QStringLiteral("Forex News")));
+        QVERIFY(!exportTextEvents(kWeek, QStringLiteral("All Event"), QStringLiteral("Forex News")));
 
         QVERIFY(desktop.opened.isEmpty());
         QCOMPARE(boxes.shown.size(), 1);
@@ -132,7 +132,7 @@ private Q_SLOTS:
         QVERIFY(QDir().mkpath(program.folder() + QStringLiteral("/Calendar/11-12-2025-All Event.txt")));
 
         const ExportOutcome out =
-            WriteTextEvents(kWeek, QStringLiteral("All Event"), QStringLiteral("Forex News"));
+            writeTextEvents(kWeek, QStringLiteral("All Event"), QStringLiteral("Forex News"));
         QVERIFY(!out.ok);
         QVERIFY(!out.reason.isEmpty());
         QVERIFY(QFileInfo(out.path).isDir());
@@ -156,10 +156,10 @@ private Q_SLOTS:
     {
         QFETCH(QString, selection);
         QFETCH(QString, name);
-        QCOMPARE(ExportFileName(QDate(2026, 3, 5), selection), name);
+        QCOMPARE(exportFileName(QDate(2026, 3, 5), selection), name);
     }
 
-    void pathExists_data()
+    void pathExistence_data()
     {
         QTest::addColumn<QString>("relative");
         QTest::addColumn<bool>("folderTest");
@@ -175,7 +175,7 @@ private Q_SLOTS:
         QTest::newRow("pattern matches a folder, folder test") << "Cal*" << true << true;
         QTest::newRow("pattern matches nothing") << "*.doc" << true << false;
     }
-    void pathExists()
+    void pathExistence()
     {
         QFETCH(QString, relative);
         QFETCH(bool, folderTest);
@@ -184,14 +184,14 @@ private Q_SLOTS:
         program.writeFile(QStringLiteral("notes.txt"), "n");
         program.writeFile(QStringLiteral(".hidden"), "h");
         QVERIFY(QDir().mkpath(program.folder() + QStringLiteral("/Calendar")));
-        QCOMPARE(PathExists(program.folder() + QLatin1Char('/') + relative, folderTest), exists);
+        QCOMPARE(pathExists(program.folder() + QLatin1Char('/') + relative, folderTest), exists);
     }
 
     void openWithShellHandsTargetsOverWhole()
     {
         test::DesktopRecorder desktop;
-        OpenWithShell(QStringLiteral("https://www.tidemark.invalid/a b?x=1;y"));
-        OpenWithShell(QStringLiteral("/tmp/Calendar/11-12-2025-All Event.txt"));
+        openWithShell(QStringLiteral("https://www.tidemark.invalid/a b?x=1;y"));
+        openWithShell(QStringLiteral("/tmp/Calendar/11-12-2025-All Event.txt"));
         QCOMPARE(desktop.opened.size(), 2);
         QCOMPARE(desktop.opened[0].scheme(), QStringLiteral("https"));
         QCOMPARE(desktop.opened[1],

@@ -130,7 +130,7 @@ private Q_SLOTS:
         m_program->writeFile(QStringLiteral("tidemark-events.ini"),
                              "[QEV]\r\nFFXML=" + m_server->url(QStringLiteral("/forex.xml")).toEncoded() +
                                  "\r\n");
-        LoadAppSettings();
+        loadAppSettings();
         m_messages = new MessageRecorder;
         m_desktop = new DesktopRecorder;
         m_bus = new PrivateBus;
@@ -266,7 +266,7 @@ private Q_SLOTS:
             QCOMPARE(server.summaries(), QStringList{"USD · CPI : Month Over Month in 15 min"});
             // The same week downloaded again.
             QSignalSpy shown(window->calendar()->model(), &CalendarModel::feedShown);
-            window->calendar()->model()->RefreshNow();
+            window->calendar()->model()->refreshNow();
             QVERIFY(shown.wait(10000));
             QVERIFY(settle(*window));
             QCOMPARE(server.calls.size(), 1);
@@ -306,7 +306,7 @@ private Q_SLOTS:
         QVERIFY(runClockTo(*window, QTime(8, 15)));
         QCOMPARE(server.calls.size(), 1);
         CalendarModel *model = window->calendar()->model();
-        model->SelectEventByTitle(0);
+        model->selectEventByTitle(0);
         QCOMPARE(model->panelInFront(), int(CalendarModel::ListPanel));
         window->showMinimized();
 

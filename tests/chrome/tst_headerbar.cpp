@@ -1,4 +1,4 @@
-// The banner: its texts, where ArrangeHeaderBar puts things, and its clicks.
+// The banner: its texts, where arrangeHeaderBar puts things, and its clicks.
 #include "chrome/headerbar.h"
 #include "ui/resources.h"
 #include "ui/twips.h"

@@ -129,7 +129,7 @@ private Q_SLOTS:
             "; my own note\r\n[QEV]\r\nFFXML=" + m_server->url(QStringLiteral("/forex.xml")).toEncoded() +
             "\r\nEEXML=https://energy.mirror.invalid/e.xml\r\nGMT=5\r\nMINE=kept\r\n";
         m_program->writeFile(QStringLiteral("tidemark-events.ini"), m_settings);
-        LoadAppSettings();
+        loadAppSettings();
         m_settings = m_program->readFile(QStringLiteral("tidemark-events.ini"));
         m_messages = new MessageRecorder;
         m_desktop = new DesktopRecorder;
@@ -230,7 +230,7 @@ private Q_SLOTS:
         MainWindow window;
         const CalendarModel *model = window.calendar()->model();
         QSignalSpy shown(model, &CalendarModel::feedShown);
-        QSignalSpy read(window.calendar(), &CalendarWidget::GetEventSyncFF);
+        QSignalSpy read(window.calendar(), &CalendarWidget::feedTextArrived);
         qsizetype readWhenPainted = -1;
         EventWatcher firstPaint(QEvent::Paint, [&](QObject *watched) {
             auto *widget = qobject_cast<QWidget *>(watched);
@@ -259,7 +259,7 @@ private Q_SLOTS:
         QTest::mouseClick(child(*window, "CMD_CLUSTER"), Qt::LeftButton);
         QVERIFY(pie->isVisible());
         // The pie holds the week's counts: USD has events in this week.
-        QVERIFY(window->calendar()->model()->CurrencyCount()[8] > 0);
+        QVERIFY(window->calendar()->model()->currencyCount()[8] > 0);
 
         QTest::mouseClick(child(*window, "CMD_EVENTS"), Qt::LeftButton);
         QVERIFY(list->isVisible() && !details->isVisible() && !pie->isVisible());
@@ -358,11 +358,11 @@ private Q_SLOTS:
         // Written as typed (the file's reader trims blanks around a value).
         QVERIFY(m_program->readFile(QStringLiteral("tidemark-events.ini"))
                     .contains("FFXML=  https://forex.mirror.invalid/f.xml"));
-        QCOMPARE(ReadIniValue(QStringLiteral("QEV"), QStringLiteral("EEXML"), file),
+        QCOMPARE(readIniValue(QStringLiteral("QEV"), QStringLiteral("EEXML"), file),
                  QStringLiteral("https://energy.mirror.invalid/e.xml"));
-        QCOMPARE(ReadIniValue(QStringLiteral("QEV"), QStringLiteral("MMXML"), file),
+        QCOMPARE(readIniValue(QStringLiteral("QEV"), QStringLiteral("MMXML"), file),
                  QStringLiteral("https://metal.mirror.invalid/m.xml?a=1&b=2"));
-        QCOMPARE(ReadIniValue(QStringLiteral("QEV"), QStringLiteral("CCXML"), file), QString());
+        QCOMPARE(readIniValue(QStringLiteral("QEV"), QStringLiteral("CCXML"), file), QString());
         const QByteArray saved = m_program->readFile(QStringLiteral("tidemark-events.ini"));
         QVERIFY(saved.startsWith("; my own note\r\n"));
         QVERIFY(saved.contains("\r\nGMT=5\r\n"));
@@ -412,7 +412,7 @@ private Q_SLOTS:
         QCOMPARE(week->text().trimmed(), QStringLiteral("Next week"));
         QCOMPARE(m_server->requestCount(QStringLiteral("/next.xml")), 1);
 
-        model->SelectNewsType(1); // no next week for energy
+        model->selectNewsType(1); // no next week for energy
         QCOMPARE(model->week(), int(CalendarModel::ThisWeek));
         QVERIFY(!window->nextWeekAction()->isChecked());
         QVERIFY(!window->nextWeekAction()->isEnabled());
@@ -443,7 +443,7 @@ private Q_SLOTS:
         QVERIFY(moved.open(QIODevice::WriteOnly));
         moved.write(m_settings);
         moved.close();
-        LoadAppSettings();
+        loadAppSettings();
 
         const QString notice =
             QStringLiteral("Settings are kept in ") + m_program->dataFolder() +
@@ -460,7 +460,7 @@ private Q_SLOTS:
         QCOMPARE(m_program->readFile(QStringLiteral("tidemark-events.ini")), m_settings);
         // Then it is dropped.
         const qsizetype told = statuses.size();
-        model->RefreshNow();
+        model->refreshNow();
         QTRY_VERIFY(statuses.size() > told);
         QTest::qWait(200);
         QCOMPARE(std::count(statuses.cbegin(), statuses.cend(), QVariantList{notice}), 1);

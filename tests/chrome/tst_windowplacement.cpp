@@ -44,7 +44,7 @@ private Q_SLOTS:
             QStringLiteral("tidemark-events.ini"),
             "[QEV]\r\nFFXML=" +
                 QUrl::fromLocalFile(m_program->folder() + QStringLiteral("/none.xml")).toEncoded() + "\r\n");
-        LoadAppSettings();
+        loadAppSettings();
     }
     void cleanupTestCase()
     {

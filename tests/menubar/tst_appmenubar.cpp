@@ -52,8 +52,8 @@ private Q_SLOTS:
         QLocale::setDefault(QLocale(QStringLiteral("en_US")));
         for (QWidget *w : QApplication::topLevelWidgets())
             w->close();
-        QDir(GetSpecialFolderPath(CSIDL_DESKTOPDIRECTORY)).removeRecursively();
-        QDir(GetSpecialFolderPath(CSIDL_STARTMENU)).removeRecursively();
+        QDir(getSpecialFolderPath(CSIDL_DESKTOPDIRECTORY)).removeRecursively();
+        QDir(getSpecialFolderPath(CSIDL_STARTMENU)).removeRecursively();
     }
 
     void flipSwapsTheButtons()
@@ -147,8 +147,8 @@ private Q_SLOTS:
         QCOMPARE(item(bar, "CMD_MANUALU")->text(), QStringLiteral("Download : Tidemark Events"));
         QCOMPARE(item(bar, "CMD_ABOUT")->text(), QStringLiteral("About Tidemark Events"));
 
-        const QString desktop = GetSpecialFolderPath(CSIDL_DESKTOPDIRECTORY);
-        const QString programs = GetSpecialFolderPath(CSIDL_PROGRAMS);
+        const QString desktop = getSpecialFolderPath(CSIDL_DESKTOPDIRECTORY);
+        const QString programs = getSpecialFolderPath(CSIDL_PROGRAMS);
         openAndCloseMenu(bar);
         QVERIFY(!item(bar, "CHK_SHOWDSK")->isChecked());
         QVERIFY(!item(bar, "CHK_SHOWMENU")->isChecked());
@@ -183,10 +183,10 @@ private Q_SLOTS:
             QString file;
         } rows[] = {
             {"CHK_SHOWDSK",
-             GetSpecialFolderPath(CSIDL_DESKTOPDIRECTORY) + QStringLiteral("/tidemark-events.desktop")},
+             getSpecialFolderPath(CSIDL_DESKTOPDIRECTORY) + QStringLiteral("/tidemark-events.desktop")},
             {"CHK_SHOWMENU",
-             GetSpecialFolderPath(CSIDL_STARTMENU) + QStringLiteral("/tidemark-events.desktop")},
-            {"CHK_SHOWMENUF", GetSpecialFolderPath(CSIDL_PROGRAMS) +
+             getSpecialFolderPath(CSIDL_STARTMENU) + QStringLiteral("/tidemark-events.desktop")},
+            {"CHK_SHOWMENUF", getSpecialFolderPath(CSIDL_PROGRAMS) +
                                   QStringLiteral("/Corvane/LedgerLantern/tidemark-events.desktop")},
         };
         for (const auto &row : rows) {

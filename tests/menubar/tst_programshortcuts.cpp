@@ -41,8 +41,8 @@ private Q_SLOTS:
     void init()
     {
         m_program = new TempProgramFolder;
-        m_desktop = GetSpecialFolderPath(CSIDL_DESKTOPDIRECTORY);
-        m_applications = GetSpecialFolderPath(CSIDL_STARTMENU);
+        m_desktop = getSpecialFolderPath(CSIDL_DESKTOPDIRECTORY);
+        m_applications = getSpecialFolderPath(CSIDL_STARTMENU);
         QDir(m_desktop).removeRecursively();
         QDir(m_applications).removeRecursively();
     }
@@ -58,8 +58,8 @@ private Q_SLOTS:
         // Neither folder exists on a fresh profile; the first click makes it.
         QVERIFY(!QFileInfo::exists(m_applications));
         for (const QString &folder : {m_desktop, m_applications}) {
-            QVERIFY(!ShortcutExists(folder));
-            QVERIFY(ToggleShortcut(folder));
+            QVERIFY(!shortcutExists(folder));
+            QVERIFY(toggleShortcut(folder));
             const QString entry = folder + QStringLiteral("/tidemark-events.desktop");
             QCOMPARE(filesIn(folder), QStringList{QStringLiteral("tidemark-events.desktop")});
             QCOMPARE(desktopFileProblems(entry), QString());
@@ -70,7 +70,7 @@ private Q_SLOTS:
                      QLatin1Char('"') + m_program->folder() + QStringLiteral("/tidemark-events\""));
             QCOMPARE(keys.value(QStringLiteral("Path")), m_program->folder());
 
-            QVERIFY(!ToggleShortcut(folder));
+            QVERIFY(!toggleShortcut(folder));
             QCOMPARE(filesIn(folder), QStringList());
         }
     }
@@ -86,14 +86,14 @@ private Q_SLOTS:
     {
         QFETCH(QString, name);
         touch(m_desktop + QLatin1Char('/') + name);
-        QVERIFY(ShortcutExists(m_desktop));
+        QVERIFY(shortcutExists(m_desktop));
         // The click that finds one removes every name, and the internet
         // shortcuts with them; other files stay.
         touch(m_desktop + QStringLiteral("/LL - Tidemark Events.desktop"));
         touch(m_desktop + QStringLiteral("/Tidemark Events.url"));
         touch(m_desktop + QStringLiteral("/LL - Tidemark Events.url"));
         touch(m_desktop + QStringLiteral("/Other Program.desktop"));
-        QVERIFY(!ToggleShortcut(m_desktop));
+        QVERIFY(!toggleShortcut(m_desktop));
         QCOMPARE(filesIn(m_desktop), QStringList{QStringLiteral("Other Program.desktop")});
     }
 
@@ -101,53 +101,53 @@ private Q_SLOTS:
     {
         touch(m_applications + QStringLiteral("/Tidemark Events.url"));
         touch(m_applications + QStringLiteral("/LL - Tidemark Events.url"));
-        QVERIFY(!ShortcutExists(m_applications));
-        QVERIFY(ToggleShortcut(m_applications));
+        QVERIFY(!shortcutExists(m_applications));
+        QVERIFY(toggleShortcut(m_applications));
         QCOMPARE(filesIn(m_applications), QStringList{QStringLiteral("tidemark-events.desktop")});
     }
 
     void linkModeMakesTheMakerFolders()
     {
-        CreateProductShortcut();
+        createProductShortcut();
         const QString entry =
             m_applications + QStringLiteral("/MyCorvane/LedgerLantern/tidemark-events.desktop");
         QVERIFY(QFileInfo(entry).isFile());
         QCOMPARE(desktopFileProblems(entry), QString());
         // The menu's product item looks under "Corvane", not "MyCorvane".
         QCOMPARE(productMenuFolder(), m_applications + QStringLiteral("/Corvane/LedgerLantern"));
-        QVERIFY(!ShortcutExists(productMenuFolder()));
+        QVERIFY(!shortcutExists(productMenuFolder()));
     }
 
     void productItemTogglesItsOwnFolder()
     {
-        QVERIFY(ToggleProductShortcut());
+        QVERIFY(toggleProductShortcut());
         const QString entry =
             m_applications + QStringLiteral("/Corvane/LedgerLantern/tidemark-events.desktop");
         QVERIFY(QFileInfo(entry).isFile());
         QCOMPARE(desktopFileProblems(entry), QString());
-        QVERIFY(!ToggleProductShortcut());
+        QVERIFY(!toggleProductShortcut());
         QVERIFY(!QFileInfo::exists(entry));
     }
 
     void desktopMode()
     {
-        CreateDesktopShortcut();
-        QVERIFY(ShortcutExists(m_desktop));
+        createDesktopShortcut();
+        QVERIFY(shortcutExists(m_desktop));
         QCOMPARE(desktopFileProblems(m_desktop + QStringLiteral("/tidemark-events.desktop")), QString());
     }
 
     void folderWithTrailingSeparator()
     {
-        CreateShellShortcut(m_desktop + QLatin1Char('/'));
+        createShellShortcut(m_desktop + QLatin1Char('/'));
         QVERIFY(QFileInfo(m_desktop + QStringLiteral("/tidemark-events.desktop")).isFile());
-        QVERIFY(ShortcutExists(m_desktop + QLatin1Char('/')));
+        QVERIFY(shortcutExists(m_desktop + QLatin1Char('/')));
     }
 
     void unknownFolderWritesNothing()
     {
         // A special folder that could not be found must not become the root.
-        CreateShellShortcut(QString());
-        QVERIFY(!ToggleShortcut(QString()));
+        createShellShortcut(QString());
+        QVERIFY(!toggleShortcut(QString()));
         QVERIFY(!QFileInfo::exists(QStringLiteral("/tidemark-events.desktop")));
     }
 
@@ -161,7 +161,7 @@ private Q_SLOTS:
         const QString placed = m_program->folder() + QStringLiteral("/tidemark-events.png");
         const QString entry = m_desktop + QStringLiteral("/tidemark-events.desktop");
         auto iconOfEntry = [&] {
-            CreateShellShortcut(m_desktop);
+            createShellShortcut(m_desktop);
             return desktopEntryKeys(entry).value(QStringLiteral("Icon"));
         };
 
@@ -196,10 +196,10 @@ private Q_SLOTS:
 
     void familyTable()
     {
-        QCOMPARE(ProductFolderName(), QStringLiteral("LedgerLantern"));
-        QCOMPARE(ProductFolderNameFor(identity::trademarkCode()), QStringLiteral("LedgerLantern"));
-        QCOMPARE(ProductFolderNameFor(identity::trademarkCode().toLower()), QString());
-        QCOMPARE(ProductFolderNameFor(QString()), QString());
+        QCOMPARE(productFolderName(), QStringLiteral("LedgerLantern"));
+        QCOMPARE(productFolderNameFor(identity::trademarkCode()), QStringLiteral("LedgerLantern"));
+        QCOMPARE(productFolderNameFor(identity::trademarkCode().toLower()), QString());
+        QCOMPARE(productFolderNameFor(QString()), QString());
     }
 };
 

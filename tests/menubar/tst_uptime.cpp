@@ -46,7 +46,7 @@ private Q_SLOTS:
         QFETCH(QString, boot);
         QFETCH(QDateTime, now);
         QFETCH(QString, expected);
-        QCOMPARE(GetUptimeText(boot, now), expected);
+        QCOMPARE(getUptimeText(boot, now), expected);
     }
 
     void unreadableBootTimes_data()
@@ -70,15 +70,15 @@ private Q_SLOTS:
     {
         QFETCH(QString, boot);
         QFETCH(QString, complaint);
-        const QString text = GetUptimeText(boot, QDateTime(QDate(2026, 2, 1), QTime(0, 0), Qt::UTC));
+        const QString text = getUptimeText(boot, QDateTime(QDate(2026, 2, 1), QTime(0, 0), Qt::UTC));
         QVERIFY2(text.startsWith(QLatin1String("Error: ")) && text.contains(complaint), qPrintable(text));
     }
 
     void thisComputer()
     {
         // The system's boot time reads as an uptime, not as a failure.
-        QVERIFY(GetUptimeText().contains(QLatin1String(" Days ")) ||
-                GetUptimeText().contains(QLatin1String(" Day ")));
+        QVERIFY(getUptimeText().contains(QLatin1String(" Days ")) ||
+                getUptimeText().contains(QLatin1String(" Day ")));
     }
 };
 

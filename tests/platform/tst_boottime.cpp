@@ -40,7 +40,7 @@ private Q_SLOTS:
 
     void thisComputerHasABootTime()
     {
-        const QString text = LastBootUpTime();
+        const QString text = lastBootUpTime();
         QCOMPARE(text.size(), 25);
         const QDateTime boot = QDateTime::fromString(text.left(14), QStringLiteral("yyyyMMddHHmmss"));
         QVERIFY(boot.isValid());
@@ -80,7 +80,7 @@ private Q_SLOTS:
         id.start(QStringLiteral("id"), {QStringLiteral("-Gn")});
         QVERIFY(id.waitForFinished());
         const QStringList groups = QString::fromLocal8Bit(id.readAll()).simplified().split(QLatin1Char(' '));
-        QCOMPARE(IsUserAnAdmin(), isAdministrator(uid, groups));
+        QCOMPARE(isUserAnAdmin(), isAdministrator(uid, groups));
     }
 };
 

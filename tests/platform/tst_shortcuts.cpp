@@ -52,17 +52,17 @@ private Q_SLOTS:
     {
         const QString home = QDir::homePath();
         const QByteArray desktopBefore = qgetenv("XDG_DESKTOP_DIR");
-        QCOMPARE(GetSpecialFolderPath(CSIDL_DESKTOPDIRECTORY), QString::fromLocal8Bit(desktopBefore));
+        QCOMPARE(getSpecialFolderPath(CSIDL_DESKTOPDIRECTORY), QString::fromLocal8Bit(desktopBefore));
         const QString applications = qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/applications");
-        QCOMPARE(GetSpecialFolderPath(CSIDL_STARTMENU), applications);
-        QCOMPARE(GetSpecialFolderPath(CSIDL_PROGRAMS), applications);
-        QCOMPARE(GetSpecialFolderPath(5), QString());
+        QCOMPARE(getSpecialFolderPath(CSIDL_STARTMENU), applications);
+        QCOMPARE(getSpecialFolderPath(CSIDL_PROGRAMS), applications);
+        QCOMPARE(getSpecialFolderPath(5), QString());
 
         // A folder handed over with a trailing separator loses that one character.
         qputenv("XDG_DESKTOP_DIR", QByteArray(home.toLocal8Bit() + "/Desk top/"));
-        QCOMPARE(GetSpecialFolderPath(CSIDL_DESKTOPDIRECTORY), home + QStringLiteral("/Desk top"));
+        QCOMPARE(getSpecialFolderPath(CSIDL_DESKTOPDIRECTORY), home + QStringLiteral("/Desk top"));
         qputenv("XDG_DESKTOP_DIR", "/");
-        QCOMPARE(GetSpecialFolderPath(CSIDL_DESKTOPDIRECTORY), QStringLiteral("/"));
+        QCOMPARE(getSpecialFolderPath(CSIDL_DESKTOPDIRECTORY), QStringLiteral("/"));
 
         // Without the variable, the user's user-dirs.dirs names the desktop.
         qunsetenv("XDG_DESKTOP_DIR");
@@ -71,9 +71,9 @@ private Q_SLOTS:
         QVERIFY(dirs.open(QIODevice::WriteOnly));
         dirs.write("XDG_DESKTOP_DIR=\"$HOME/Schreibtisch\"\n");
         dirs.close();
-        QCOMPARE(GetSpecialFolderPath(CSIDL_DESKTOPDIRECTORY), home + QStringLiteral("/Schreibtisch"));
+        QCOMPARE(getSpecialFolderPath(CSIDL_DESKTOPDIRECTORY), home + QStringLiteral("/Schreibtisch"));
         dirs.remove();
-        QCOMPARE(GetSpecialFolderPath(CSIDL_DESKTOPDIRECTORY), home + QStringLiteral("/Desktop"));
+        QCOMPARE(getSpecialFolderPath(CSIDL_DESKTOPDIRECTORY), home + QStringLiteral("/Desktop"));
         qputenv("XDG_DESKTOP_DIR", desktopBefore);
     }
 
@@ -92,7 +92,7 @@ private Q_SLOTS:
         const QString path = dir.path() + QStringLiteral("/not yet/tidemark-events.desktop");
         ShellShortcut s{QStringLiteral("Tidemark Events"), QStringLiteral("Ledger Lantern - Tidemark Events"),
                         target, QStringLiteral("/opt/a folder"), QStringLiteral("tidemark-events")};
-        QVERIFY(WriteShellShortcut(path, s));
+        QVERIFY(writeShellShortcut(path, s));
         QCOMPARE(desktopFileProblems(path), QString());
 
         const auto keys = desktopEntryKeys(path);
@@ -106,7 +106,7 @@ private Q_SLOTS:
 
         // Writing again replaces the entry rather than appending to it.
         s.name = QStringLiteral("Renamed");
-        QVERIFY(WriteShellShortcut(path, s));
+        QVERIFY(writeShellShortcut(path, s));
         QCOMPARE(desktopEntryKeys(path).value(QStringLiteral("Name")), QStringLiteral("Renamed"));
     }
 
@@ -115,13 +115,13 @@ private Q_SLOTS:
         QTemporaryDir dir;
         const ShellShortcut s{QStringLiteral("N"), QString(), QStringLiteral("/bin/true"), QString(),
                               QString()};
-        QVERIFY(!WriteShellShortcut(QString(), s));
-        QVERIFY(!WriteShellShortcut(QStringLiteral("relative.desktop"), s));
-        QVERIFY(!WriteShellShortcut(dir.path(), s)); // a folder
+        QVERIFY(!writeShellShortcut(QString(), s));
+        QVERIFY(!writeShellShortcut(QStringLiteral("relative.desktop"), s));
+        QVERIFY(!writeShellShortcut(dir.path(), s)); // a folder
         QFile blocker(dir.path() + QStringLiteral("/file"));
         QVERIFY(blocker.open(QIODevice::WriteOnly));
         blocker.close();
-        QVERIFY(!WriteShellShortcut(dir.path() + QStringLiteral("/file/x.desktop"), s));
+        QVERIFY(!writeShellShortcut(dir.path() + QStringLiteral("/file/x.desktop"), s));
     }
 
     void fileHelpers()
@@ -135,22 +135,22 @@ private Q_SLOTS:
         QFile::setPermissions(file, QFileDevice::ReadOwner);
         QVERIFY(QDir().mkdir(folder));
 
-        QVERIFY(FileIsPresent(file));
-        QVERIFY(!FileIsPresent(folder));
-        QVERIFY(!FileIsPresent(QString()));
-        DeleteShortcutFile(folder);
+        QVERIFY(fileIsPresent(file));
+        QVERIFY(!fileIsPresent(folder));
+        QVERIFY(!fileIsPresent(QString()));
+        deleteShortcutFile(folder);
         QVERIFY(QFileInfo(folder).isDir());
-        DeleteShortcutFile(file); // read-only goes too
+        deleteShortcutFile(file); // read-only goes too
         QVERIFY(!QFileInfo::exists(file));
 
-        // MakeFolder makes one level only and leaves a file in the way alone.
-        MakeFolder(dir.path() + QStringLiteral("/x/y"));
+        // makeFolder makes one level only and leaves a file in the way alone.
+        makeFolder(dir.path() + QStringLiteral("/x/y"));
         QVERIFY(!QFileInfo::exists(dir.path() + QStringLiteral("/x")));
-        MakeFolder(dir.path() + QStringLiteral("/x/"));
+        makeFolder(dir.path() + QStringLiteral("/x/"));
         QVERIFY(QFileInfo(dir.path() + QStringLiteral("/x")).isDir());
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.close();
-        MakeFolder(file);
+        makeFolder(file);
         QVERIFY(QFileInfo(file).isFile());
     }
 };

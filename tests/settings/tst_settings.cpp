@@ -48,7 +48,7 @@ private Q_SLOTS:
     void defaultsCreatedInOrder()
     {
         test::TempProgramFolder program;
-        LoadAppSettings();
+        loadAppSettings();
         const AppSettings &s = appSettings();
         QCOMPARE(s.IniPath, program.settingsPath());
         QCOMPARE(program.readFile(QStringLiteral("tidemark-events.ini")), defaultsFile());
@@ -59,7 +59,7 @@ private Q_SLOTS:
         QCOMPARE(feedAddressFor(s, 4), QString());
         QCOMPARE(defaultFeedAddress(-1), QString());
         // A second start changes nothing.
-        LoadAppSettings();
+        loadAppSettings();
         QCOMPARE(program.readFile(QStringLiteral("tidemark-events.ini")), defaultsFile());
     }
 
@@ -73,7 +73,7 @@ private Q_SLOTS:
                           "[QEV]\r\nFFXML=" + retired("forex") +
                               "\r\nEEXML=https://mine.invalid/e.xml\r\nMMXML=" + retired("metals") +
                               "\r\nCCXML=" + retired("forex") + "\r\nGMT=3\r\n");
-        LoadAppSettings();
+        loadAppSettings();
         const AppSettings &s = appSettings();
         if (s.FFXML == QString::fromLatin1(retired("forex")))
             QSKIP("this build's default is the retired address itself");
@@ -95,7 +95,7 @@ private Q_SLOTS:
             QStringLiteral("tidemark-events.ini"),
             "; notes \xE9\r\n[Other]\nx = 1\n\n[qev]\r\n  ffxml = \"http://example.test/feed\"  \r\n"
             "CCXML=\r\ngmt=5\r\n\r\n[Tail]\rlast");
-        LoadAppSettings();
+        loadAppSettings();
         const AppSettings &s = appSettings();
         QCOMPARE(s.FFXML, QStringLiteral("http://example.test/feed"));
         QCOMPARE(s.CCXML, QString::fromLatin1(feed("crypto")));
@@ -132,7 +132,7 @@ private Q_SLOTS:
         QFETCH(QString, zone);
         test::TempProgramFolder program;
         program.writeFile(QStringLiteral("tidemark-events.ini"), stored);
-        LoadAppSettings();
+        loadAppSettings();
         QCOMPARE(appSettings().GMT, gmt);
         QCOMPARE(
             inifile::readValue(program.settingsPath(), QStringLiteral("Tidemark"), QStringLiteral("ZONE")),
@@ -147,7 +147,7 @@ private Q_SLOTS:
         const QByteArray bom("\xEF\xBB\xBF");
         program.writeFile(QStringLiteral("tidemark-events.ini"),
                           bom + "[QEV]\r\nFFXML=http://example.test/feed\r\nGMT=5\r\n");
-        LoadAppSettings();
+        loadAppSettings();
         QCOMPARE(appSettings().FFXML, QStringLiteral("http://example.test/feed"));
         QCOMPARE(appSettings().GMT, QStringLiteral("5"));
         QCOMPARE(program.readFile(QStringLiteral("tidemark-events.ini")),
@@ -156,7 +156,7 @@ private Q_SLOTS:
 
         // A file holding nothing but the mark gets its section after it.
         program.writeFile(QStringLiteral("tidemark-events.ini"), bom);
-        QVERIFY(WriteIniValue(QStringLiteral("QEV"), QStringLiteral("GMT"), QStringLiteral("3"),
+        QVERIFY(writeIniValue(QStringLiteral("QEV"), QStringLiteral("GMT"), QStringLiteral("3"),
                               program.settingsPath()));
         QCOMPARE(program.readFile(QStringLiteral("tidemark-events.ini")), bom + "[QEV]\r\nGMT=3\r\n");
         QCOMPARE(inifile::withoutKeys(bom + "[QEV]\r\nGMT=3\r\nX=1\r\n", QStringLiteral("QEV"), {"GMT"}),
@@ -204,8 +204,8 @@ private Q_SLOTS:
         test::TempProgramFolder program;
         const QString value = QStringLiteral("https://example.test/") + QString(279, QLatin1Char('a'));
         QCOMPARE(value.size(), 300);
-        QVERIFY(WriteIniValue(QStringLiteral("QEV"), QStringLiteral("FFXML"), value, program.settingsPath()));
-        LoadAppSettings();
+        QVERIFY(writeIniValue(QStringLiteral("QEV"), QStringLiteral("FFXML"), value, program.settingsPath()));
+        loadAppSettings();
         QCOMPARE(appSettings().FFXML, value);
     }
 
@@ -213,7 +213,7 @@ private Q_SLOTS:
     {
         test::TempProgramFolder program;
         const QString path = program.settingsPath();
-        QVERIFY(WriteIniValues(
+        QVERIFY(writeIniValues(
             QStringLiteral("QEV"),
             {{QStringLiteral("FFXML"), QStringLiteral("a")}, {QStringLiteral("EEXML"), QStringLiteral("b")}},
             path));
@@ -221,14 +221,14 @@ private Q_SLOTS:
                  QByteArray("[QEV]\r\nFFXML=a\r\nEEXML=b\r\n"));
         // A value that would split its line is refused, and the file stays.
         QString error;
-        QVERIFY(!WriteIniValues(QStringLiteral("QEV"),
+        QVERIFY(!writeIniValues(QStringLiteral("QEV"),
                                 {{QStringLiteral("FFXML"), QStringLiteral("c")},
                                  {QStringLiteral("EEXML"), QStringLiteral("x\r\nGMT=1")}},
                                 path, &error));
         QVERIFY2(error.contains(QStringLiteral("line break")), qPrintable(error));
         QCOMPARE(program.readFile(QStringLiteral("tidemark-events.ini")),
                  QByteArray("[QEV]\r\nFFXML=a\r\nEEXML=b\r\n"));
-        QCOMPARE(ReadIniValue(QStringLiteral("qev"), QStringLiteral("eexml"), path), QStringLiteral("b"));
+        QCOMPARE(readIniValue(QStringLiteral("qev"), QStringLiteral("eexml"), path), QStringLiteral("b"));
         // Nothing is left beside the file.
         QCOMPARE(QDir(program.folder()).entryList(QDir::Files | QDir::Hidden),
                  QStringList{"tidemark-events.ini"});
@@ -244,14 +244,14 @@ private Q_SLOTS:
             struct stat info = {};
             return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_ino : ino_t(0);
         };
-        QVERIFY(WriteIniValue(QStringLiteral("QEV"), QStringLiteral("GMT"), QStringLiteral("5"), path));
+        QVERIFY(writeIniValue(QStringLiteral("QEV"), QStringLiteral("GMT"), QStringLiteral("5"), path));
         const ino_t first = inode();
         QVERIFY(first != 0);
-        QVERIFY(WriteIniValue(QStringLiteral("QEV"), QStringLiteral("GMT"), QStringLiteral("5"), path));
+        QVERIFY(writeIniValue(QStringLiteral("QEV"), QStringLiteral("GMT"), QStringLiteral("5"), path));
         QVERIFY(inifile::removeValues(path, QStringLiteral("Tidemark"), {QStringLiteral("ZONE")}));
         QCOMPARE(inode(), first);
         QCOMPARE(program.readFile(QStringLiteral("tidemark-events.ini")), QByteArray("[QEV]\r\nGMT=5\r\n"));
-        QVERIFY(WriteIniValue(QStringLiteral("QEV"), QStringLiteral("GMT"), QStringLiteral("6"), path));
+        QVERIFY(writeIniValue(QStringLiteral("QEV"), QStringLiteral("GMT"), QStringLiteral("6"), path));
         QVERIFY(inode() != first);
         QCOMPARE(program.readFile(QStringLiteral("tidemark-events.ini")), QByteArray("[QEV]\r\nGMT=6\r\n"));
     }
@@ -264,7 +264,7 @@ private Q_SLOTS:
         const QString data = program.dataFolder() + QStringLiteral("/deeper/tidemark-events");
         ProgramPaths::setProgramFolderOverride(program.unusablePath(), QStringLiteral("tidemark-events"));
         ProgramPaths::setUserDataFolderOverride(data);
-        LoadAppSettings();
+        loadAppSettings();
         QCOMPARE(appSettings().IniPath, data + QStringLiteral("/tidemark-events.ini"));
         QCOMPARE(appSettings().GMT, QStringLiteral("26"));
         QFile f(appSettings().IniPath);
@@ -276,14 +276,14 @@ private Q_SLOTS:
     {
         test::TempProgramFolder program;
         program.makeUnwritable();
-        LoadAppSettings();
+        loadAppSettings();
         const AppSettings &s = appSettings();
         QVERIFY(!s.IniPath.isEmpty());
         QVERIFY(s.FFXML.isEmpty() && s.EEXML.isEmpty() && s.MMXML.isEmpty() && s.CCXML.isEmpty() &&
                 s.GMT.isEmpty());
         QVERIFY(!QFileInfo::exists(s.IniPath));
         QString error;
-        QVERIFY(!WriteIniValue(QStringLiteral("QEV"), QStringLiteral("GMT"), QStringLiteral("3"), s.IniPath,
+        QVERIFY(!writeIniValue(QStringLiteral("QEV"), QStringLiteral("GMT"), QStringLiteral("3"), s.IniPath,
                                &error));
         QVERIFY2(error.startsWith(QStringLiteral("cannot create the folder ")), qPrintable(error));
         QCOMPARE(zoneRowFromSetting(s.GMT), 0);
@@ -294,14 +294,14 @@ private Q_SLOTS:
     {
         test::TempProgramFolder program;
         QVERIFY(QDir().mkpath(program.settingsPath()));
-        LoadAppSettings();
+        loadAppSettings();
         // The run goes on with the defaults, and each change says why it was not saved.
         QCOMPARE(appSettings().FFXML, QString::fromLatin1(feed("forex")));
         QCOMPARE(appSettings().GMT, QStringLiteral("26"));
         QVERIFY2(settingsFileProblem().contains(QStringLiteral("a folder, not a regular file")),
                  qPrintable(settingsFileProblem()));
         QString error;
-        QVERIFY(!WriteIniValue(QStringLiteral("QEV"), QStringLiteral("GMT"), QStringLiteral("3"),
+        QVERIFY(!writeIniValue(QStringLiteral("QEV"), QStringLiteral("GMT"), QStringLiteral("3"),
                                program.settingsPath(), &error));
         QCOMPARE(error, settingsFileProblem());
         QVERIFY(QFileInfo(program.settingsPath()).isDir());

@@ -30,14 +30,14 @@ private Q_SLOTS:
         QFETCH(QString, locale);
         QFETCH(QTime, time);
         QFETCH(QString, expected);
-        QCOMPARE(ClockText(QDateTime(QDate(2025, 12, 11), time), QLocale(locale)), expected);
+        QCOMPARE(clockText(QDateTime(QDate(2025, 12, 11), time), QLocale(locale)), expected);
     }
 
     void dayMonthYearPadsSmallNumbers()
     {
-        QCOMPARE(DayMonthYearText(QDate(2026, 6, 4), QLocale(QStringLiteral("de_DE"))),
+        QCOMPARE(dayMonthYearText(QDate(2026, 6, 4), QLocale(QStringLiteral("de_DE"))),
                  QStringLiteral("04.06.2026"));
-        QCOMPARE(DayMonthYearText(QDate(987, 1, 2), QLocale(QStringLiteral("en_US"))),
+        QCOMPARE(dayMonthYearText(QDate(987, 1, 2), QLocale(QStringLiteral("en_US"))),
                  QStringLiteral("02/01/0987"));
     }
 };

@@ -48,9 +48,9 @@ private Q_SLOTS:
 
     void iconImagesAtTheDesktopsSizes()
     {
-        QCOMPARE(LoadIconImage(QStringLiteral("SETICO"), true).size(), QSize(16, 16));
-        QCOMPARE(LoadIconImage(QStringLiteral("ZAUTHOR"), false).size(), QSize(32, 32));
-        QVERIFY(LoadIconImage(QStringLiteral("NOSUCH"), false).isNull());
+        QCOMPARE(loadIconImage(QStringLiteral("SETICO"), true).size(), QSize(16, 16));
+        QCOMPARE(loadIconImage(QStringLiteral("ZAUTHOR"), false).size(), QSize(32, 32));
+        QVERIFY(loadIconImage(QStringLiteral("NOSUCH"), false).isNull());
     }
 
     void ownerChain()
@@ -59,21 +59,21 @@ private Q_SLOTS:
         QWidget middle(&top, Qt::Window);
         QWidget window(&middle, Qt::Window);
         QWidget child(&window);
-        QCOMPARE(GetTopOwner(&window), &top);
-        QCOMPARE(GetTopOwner(&child), &top);
-        QCOMPARE(GetTopOwner(&top), &top);
-        QCOMPARE(GetTopOwner(nullptr), nullptr);
+        QCOMPARE(getTopOwner(&window), &top);
+        QCOMPARE(getTopOwner(&child), &top);
+        QCOMPARE(getTopOwner(&top), &top);
+        QCOMPARE(getTopOwner(nullptr), nullptr);
     }
 
     void windowAndTopOwnerTakeTheGroup()
     {
         QWidget owner;
         QWidget window(&owner, Qt::Window);
-        SetWindowIcons(&window, QStringLiteral("ZDONATE"), false);
+        setWindowIcons(&window, QStringLiteral("ZDONATE"), false);
         QCOMPARE(sizesOf(window), kGroupSizes);
         QVERIFY(sizesOf(owner) != kGroupSizes);
 
-        SetWindowIcons(&window, QStringLiteral("ZMYCRVN"), true);
+        setWindowIcons(&window, QStringLiteral("ZMYCRVN"), true);
         QCOMPARE(sizesOf(owner), kGroupSizes);
         QCOMPARE(owner.windowIcon().pixmap(32).toImage(), window.windowIcon().pixmap(32).toImage());
         QCOMPARE(window.windowIcon().pixmap(32).toImage(),
@@ -85,10 +85,10 @@ private Q_SLOTS:
     {
         QWidget owner;
         QWidget window(&owner, Qt::Window);
-        SetWindowIcons(&window, QStringLiteral("SETICO"), true);
+        setWindowIcons(&window, QStringLiteral("SETICO"), true);
         const QImage before = window.windowIcon().pixmap(32).toImage();
-        SetWindowIcons(&window, QStringLiteral("NOSUCH"), true);
-        SetWindowIcons(&window, QString(), true);
+        setWindowIcons(&window, QStringLiteral("NOSUCH"), true);
+        setWindowIcons(&window, QString(), true);
         QCOMPARE(window.windowIcon().pixmap(32).toImage(), before);
         QCOMPARE(owner.windowIcon().pixmap(32).toImage(), before);
     }

@@ -78,7 +78,7 @@ private Q_SLOTS:
         QFETCH(qint32, bytes);
         QFETCH(QString, text);
         QLocale::setDefault(locale);
-        QCOMPARE(DownloadControl::SetBytes(bytes), text);
+        QCOMPARE(DownloadControl::setBytes(bytes), text);
     }
 
     void progressLines_data()
@@ -110,10 +110,10 @@ private Q_SLOTS:
 
         DownloadControl control;
         control.setPublicKey(m_signer.publicKey());
-        QSignalSpy progress(&control, &DownloadControl::DownloadProgress);
-        QSignalSpy complete(&control, &DownloadControl::DownloadComplete);
+        QSignalSpy progress(&control, &DownloadControl::downloadProgress);
+        QSignalSpy complete(&control, &DownloadControl::downloadComplete);
         const QString target = dir.path() + "/FetchUpd.exe";
-        control.BeginDownload(m_server->url("/FETCHUPD.EXE").toString(), target);
+        control.beginDownload(m_server->url("/FETCHUPD.EXE").toString(), target);
         QVERIFY(complete.wait(10000));
 
         QStringList lines;
@@ -139,15 +139,15 @@ private Q_SLOTS:
 
         DownloadControl control;
         control.setPublicKey(m_signer.publicKey());
-        QSignalSpy errors(&control, &DownloadControl::DownloadError);
+        QSignalSpy errors(&control, &DownloadControl::downloadError);
         int startedAtComplete = -1;
         int exitsAtComplete = -1;
-        QSignalSpy complete(&control, &DownloadControl::DownloadComplete);
-        connect(&control, &DownloadControl::DownloadComplete, this, [&] {
+        QSignalSpy complete(&control, &DownloadControl::downloadComplete);
+        connect(&control, &DownloadControl::downloadComplete, this, [&] {
             startedAtComplete = desktop.started.size();
             exitsAtComplete = m_exits;
         });
-        control.BeginDownload(m_server->url("/FETCHUPD.EXE").toString(), target);
+        control.beginDownload(m_server->url("/FETCHUPD.EXE").toString(), target);
         QVERIFY(complete.wait(5000));
 
         QCOMPARE(complete.size(), 1);
@@ -234,10 +234,10 @@ private Q_SLOTS:
             control.setMaxBytes(16);
         if (setup == "trickle")
             control.setTotalTimeout(500);
-        QSignalSpy errors(&control, &DownloadControl::DownloadError);
-        QSignalSpy complete(&control, &DownloadControl::DownloadComplete);
+        QSignalSpy errors(&control, &DownloadControl::downloadError);
+        QSignalSpy complete(&control, &DownloadControl::downloadComplete);
         const QString target = dir.path() + "/FetchUpd.exe";
-        control.BeginDownload(m_server->url(path).toString(), target);
+        control.beginDownload(m_server->url(path).toString(), target);
         QVERIFY(errors.wait(5000));
 
         QCOMPARE(errors.size(), 1);
@@ -258,8 +258,8 @@ private Q_SLOTS:
         serveSigned("/FETCHUPD.EXE", kUpdater);
         DownloadControl control;
         control.setPublicKey(QByteArray());
-        QSignalSpy errors(&control, &DownloadControl::DownloadError);
-        control.BeginDownload(m_server->url("/FETCHUPD.EXE").toString(), dir.path() + "/FetchUpd.exe");
+        QSignalSpy errors(&control, &DownloadControl::downloadError);
+        control.beginDownload(m_server->url("/FETCHUPD.EXE").toString(), dir.path() + "/FetchUpd.exe");
         QVERIFY(errors.wait(2000));
         QVERIFY(errors.at(0).at(1).toString().contains("no key"));
         QCOMPARE(m_server->requestCount("/FETCHUPD.EXE"), 0);
@@ -272,10 +272,10 @@ private Q_SLOTS:
         QTemporaryDir dir;
         DownloadControl control;
         control.setPublicKey(m_signer.publicKey());
-        QSignalSpy errors(&control, &DownloadControl::DownloadError);
+        QSignalSpy errors(&control, &DownloadControl::downloadError);
         QElapsedTimer clock;
         clock.start();
-        control.BeginDownload("https://download.tidemark.invalid/FETCHUPD.EXE", dir.path() + "/FetchUpd.exe");
+        control.beginDownload("https://download.tidemark.invalid/FETCHUPD.EXE", dir.path() + "/FetchUpd.exe");
         QVERIFY(errors.isEmpty()); // the outcome never arrives inside the call
         QVERIFY(errors.wait(2000));
         QVERIFY(clock.elapsed() < 500);
@@ -298,9 +298,9 @@ private Q_SLOTS:
         QTemporaryDir dir;
         DownloadControl control;
         control.setPublicKey(m_signer.publicKey());
-        QSignalSpy errors(&control, &DownloadControl::DownloadError);
-        QSignalSpy complete(&control, &DownloadControl::DownloadComplete);
-        control.BeginDownload(address, dir.path() + "/FetchUpd.exe");
+        QSignalSpy errors(&control, &DownloadControl::downloadError);
+        QSignalSpy complete(&control, &DownloadControl::downloadComplete);
+        control.beginDownload(address, dir.path() + "/FetchUpd.exe");
         QCOMPARE(boxes.shown.size(), 1);
         QCOMPARE(boxes.shown.at(0).title, QString("Warning"));
         QCOMPARE(boxes.shown.at(0).icon, MessageIcon::Critical);
@@ -320,9 +320,9 @@ private Q_SLOTS:
         const QString target = program.unusablePath() + "/FetchUpd.exe";
         DownloadControl control;
         control.setPublicKey(m_signer.publicKey());
-        QSignalSpy errors(&control, &DownloadControl::DownloadError);
-        QSignalSpy complete(&control, &DownloadControl::DownloadComplete);
-        control.BeginDownload(m_server->url("/FETCHUPD.EXE").toString(), target);
+        QSignalSpy errors(&control, &DownloadControl::downloadError);
+        QSignalSpy complete(&control, &DownloadControl::downloadComplete);
+        control.beginDownload(m_server->url("/FETCHUPD.EXE").toString(), target);
         QVERIFY(errors.wait(5000));
 
         QCOMPARE(errors.at(0).at(0).toString(), target);
@@ -344,9 +344,9 @@ private Q_SLOTS:
         serveSigned("/FETCHUPD.EXE", kUpdater);
         DownloadControl control;
         control.setPublicKey(m_signer.publicKey());
-        QSignalSpy errors(&control, &DownloadControl::DownloadError);
-        QSignalSpy complete(&control, &DownloadControl::DownloadComplete);
-        control.BeginDownload(m_server->url("/FETCHUPD.EXE").toString(), dir.path() + "/FetchUpd.exe");
+        QSignalSpy errors(&control, &DownloadControl::downloadError);
+        QSignalSpy complete(&control, &DownloadControl::downloadComplete);
+        control.beginDownload(m_server->url("/FETCHUPD.EXE").toString(), dir.path() + "/FetchUpd.exe");
         QVERIFY(errors.wait(5000));
         QCOMPARE(complete.size(), 1);
         QVERIFY(errors.at(0).at(1).toString().contains("could not be started"));
@@ -365,8 +365,8 @@ private Q_SLOTS:
         serveSigned("/FETCHUPD.EXE", script);
         DownloadControl control;
         control.setPublicKey(m_signer.publicKey());
-        QSignalSpy complete(&control, &DownloadControl::DownloadComplete);
-        control.BeginDownload(m_server->url("/FETCHUPD.EXE").toString(), folder + "/FetchUpd.exe");
+        QSignalSpy complete(&control, &DownloadControl::downloadComplete);
+        control.beginDownload(m_server->url("/FETCHUPD.EXE").toString(), folder + "/FetchUpd.exe");
         QVERIFY(complete.wait(5000));
         QCOMPARE(m_exits, 1);
         QFile marker(folder + "/updater ran");

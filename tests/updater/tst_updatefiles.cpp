@@ -18,7 +18,7 @@ class TestUpdateFiles : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
-    void cleanup() { SetUpdaterServerUrl(QString()); }
+    void cleanup() { setUpdaterServerUrl(QString()); }
 
     void updateConfigBytes_data()
     {
@@ -43,8 +43,8 @@ private Q_SLOTS:
         program.writeFile("update.cfg", "stale line\r\n");
         program.writeFile("notes.txt", "kept");
 
-        QVERIFY(WriteUpdateConfig(linkPageUrl(), exeName));
-        QVERIFY(WriteUpdateConfig(linkPageUrl(), ProgramPaths::baseName()));
+        QVERIFY(writeUpdateConfig(linkPageUrl(), exeName));
+        QVERIFY(writeUpdateConfig(linkPageUrl(), ProgramPaths::baseName()));
         QCOMPARE(program.readFile("UPDATE.CFG"), bytes);
         QCOMPARE(entriesOf(program.folder()), (QStringList{"UPDATE.CFG", "notes.txt"}));
     }
@@ -54,7 +54,7 @@ private Q_SLOTS:
         test::TempProgramFolder program;
         QVERIFY(QDir(program.folder()).mkdir("UPDATER.EXE"));
         program.writeFile(".kestrel.exe", "hidden");
-        QVERIFY(WriteUpdateConfig(linkPageUrl(), "events"));
+        QVERIFY(writeUpdateConfig(linkPageUrl(), "events"));
         QCOMPARE(entriesOf(program.folder()), (QStringList{".kestrel.exe", "UPDATE.CFG", "UPDATER.EXE"}));
     }
 
@@ -65,7 +65,7 @@ private Q_SLOTS:
         const QString userData = program.dataFolder() + "/not yet";
         ProgramPaths::setProgramFolderOverride(program.unusablePath(), "events");
         ProgramPaths::setUserDataFolderOverride(userData);
-        QVERIFY(WriteUpdateConfig(linkPageUrl(), "events"));
+        QVERIFY(writeUpdateConfig(linkPageUrl(), "events"));
         QVERIFY(QFileInfo(userData + "/UPDATE.CFG").isFile());
         QCOMPARE(updaterFolder(), userData);
         QCOMPARE(updaterPath(), userData + "/FetchUpd.exe");
@@ -76,11 +76,11 @@ private Q_SLOTS:
         test::TempProgramFolder program;
         program.makeUnwritable();
         QString error;
-        QVERIFY(!WriteUpdateConfig(linkPageUrl(), "events", &error));
+        QVERIFY(!writeUpdateConfig(linkPageUrl(), "events", &error));
         QVERIFY2(error.contains(QDir::toNativeSeparators(program.unusablePath())), qPrintable(error));
     }
 
-    void fileAttrExists_data()
+    void attributesExist_data()
     {
         QTest::addColumn<QString>("present");
         QTest::addColumn<bool>("exists");
@@ -90,7 +90,7 @@ private Q_SLOTS:
         QTest::newRow("nothing") << "" << false;
         QTest::newRow("longer name") << "FetchUpd.exe.old" << false;
     }
-    void fileAttrExists()
+    void attributesExist()
     {
         QFETCH(QString, present);
         QFETCH(bool, exists);
@@ -99,12 +99,12 @@ private Q_SLOTS:
             QDir(program.folder()).mkdir(present.chopped(1));
         else if (!present.isEmpty())
             program.writeFile(present, "x");
-        QCOMPARE(FileAttrExists(program.folder() + "/FetchUpd.exe"), exists);
+        QCOMPARE(fileAttrExists(program.folder() + "/FetchUpd.exe"), exists);
         if (exists && !present.endsWith('/'))
             QCOMPARE(updaterPath(), program.folder() + "/" + present);
     }
 
-    void latestUpdater_data()
+    void latestUpdaterRemoved_data()
     {
         QTest::addColumn<QStringList>("present");
         QTest::addColumn<QString>("text");
@@ -120,7 +120,7 @@ private Q_SLOTS:
         QTest::newRow("a folder of that name") << QStringList{"FetchUpd.exe/"} << missing
                                                << int(MessageIcon::Critical) << QStringList{"FetchUpd.exe"};
     }
-    void latestUpdater()
+    void latestUpdaterRemoved()
     {
         QFETCH(QStringList, present);
         QFETCH(QString, text);
@@ -134,7 +134,7 @@ private Q_SLOTS:
             else
                 program.writeFile(name, "x");
         }
-        LatestUpdater();
+        latestUpdater();
         QCOMPARE(boxes.shown.size(), 1);
         QCOMPARE(boxes.shown.at(0).text, text);
         QCOMPARE(int(boxes.shown.at(0).icon), icon);
@@ -161,10 +161,10 @@ private Q_SLOTS:
     void chooseServer()
     {
         test::MessageRecorder boxes;
-        QCOMPARE(UpdaterServerUrl(), QString());
+        QCOMPARE(updaterServerUrl(), QString());
         for (int i = 0; i < updaterServers().size(); ++i) {
             QVERIFY(chooseUpdaterServer(i));
-            QCOMPARE(UpdaterServerUrl(), updaterServers().at(i).url);
+            QCOMPARE(updaterServerUrl(), updaterServers().at(i).url);
             QCOMPARE(boxes.lastText(), "Success set to Server : " + updaterServers().at(i).caption);
             QCOMPARE(boxes.shown.last().icon, MessageIcon::None);
             QCOMPARE(boxes.shown.last().buttons, MessageButtons::Ok);
@@ -172,7 +172,7 @@ private Q_SLOTS:
         QVERIFY(!chooseUpdaterServer(3));
         QVERIFY(!chooseUpdaterServer(-1));
         QCOMPARE(boxes.shown.size(), 3);
-        QCOMPARE(UpdaterServerUrl(), updaterServers().at(2).url);
+        QCOMPARE(updaterServerUrl(), updaterServers().at(2).url);
     }
 };
 

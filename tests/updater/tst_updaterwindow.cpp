@@ -64,7 +64,7 @@ private Q_SLOTS:
             delete qobject_cast<UpdaterWindow *>(w);
         ProgramExit::setHandler({});
         setUpdaterPublicKeyOverride(std::nullopt);
-        SetUpdaterServerUrl(QString());
+        setUpdaterServerUrl(QString());
         delete m_server;
         m_server = nullptr;
     }
@@ -105,7 +105,7 @@ private Q_SLOTS:
         program.writeFile("UPDATE.CFG", "old\r\n");
         const QStringList before = entriesOf(program.folder());
 
-        StartUpdate();
+        startUpdate();
         QCOMPARE(boxes.shown.size(), 1);
         QCOMPARE(boxes.shown.at(0).text, QString("Proceed with download update ?"));
         QCOMPARE(boxes.shown.at(0).title, QString("LL - Tidemark Events Update"));
@@ -125,9 +125,9 @@ private Q_SLOTS:
         test::MessageRecorder boxes;
         test::DesktopRecorder desktop;
         const QString updater = program.writeFile("fetchupd.EXE", "not signed by anyone");
-        SetUpdaterServerUrl(m_server->url("/FETCHUPD.EXE").toString());
+        setUpdaterServerUrl(m_server->url("/FETCHUPD.EXE").toString());
 
-        StartUpdate();
+        startUpdate();
         QVERIFY(program.readFile("UPDATE.CFG").endsWith("Events.EXE|Events.EXE\r\n"));
         QCOMPARE(desktop.started.size(), 1);
         QCOMPARE(desktop.started.at(0).program, updater);
@@ -188,9 +188,9 @@ private Q_SLOTS:
         }
         QCOMPARE(updaterIsPresent(), present);
         test::serveSigned(*m_server, m_signer, "/FETCHUPD.EXE", kUpdater);
-        SetUpdaterServerUrl(m_server->url("/FETCHUPD.EXE").toString());
+        setUpdaterServerUrl(m_server->url("/FETCHUPD.EXE").toString());
 
-        StartUpdate();
+        startUpdate();
         if (present) {
             QCOMPARE(desktop.started.size(), 1);
             QCOMPARE(desktop.started.at(0).program, found);
@@ -230,7 +230,7 @@ private Q_SLOTS:
         QVERIFY(QDir().mkpath(folder));
         ProgramPaths::setProgramFolderOverride(folder, "events");
         QFile(folder + "/FetchUpd.exe").open(QIODevice::WriteOnly);
-        StartUpdate();
+        startUpdate();
         UpdaterWindow *window = openUpdaterWindow();
         QVERIFY(window);
         QCOMPARE(m_exits, 0);
@@ -249,9 +249,9 @@ private Q_SLOTS:
         test::MessageRecorder boxes;
         test::DesktopRecorder desktop;
         test::serveSigned(*m_server, m_signer, "/FETCHUPD.EXE", kUpdater);
-        SetUpdaterServerUrl(m_server->url("/FETCHUPD.EXE").toString());
+        setUpdaterServerUrl(m_server->url("/FETCHUPD.EXE").toString());
 
-        StartUpdate();
+        startUpdate();
         UpdaterWindow *window = openUpdaterWindow();
         QVERIFY(window);
         QTRY_COMPARE(m_exits, 1);
@@ -271,16 +271,16 @@ private Q_SLOTS:
         test::DesktopRecorder desktop;
         const test::TestSigner stranger;
         test::serveSigned(*m_server, stranger, "/FETCHUPD.EXE", kUpdater);
-        SetUpdaterServerUrl(m_server->url("/FETCHUPD.EXE").toString());
+        setUpdaterServerUrl(m_server->url("/FETCHUPD.EXE").toString());
 
-        StartUpdate();
+        startUpdate();
         UpdaterWindow *window = openUpdaterWindow();
         QVERIFY(window);
         QTRY_VERIFY(labelText(window).startsWith("Sorry server returned error..\n"));
         QVERIFY(statusText(window).contains("signature"));
         QVERIFY(desktop.started.isEmpty());
         QCOMPARE(m_exits, 0);
-        QVERIFY(!FileAttrExists(program.folder() + "/FetchUpd.exe"));
+        QVERIFY(!fileAttrExists(program.folder() + "/FetchUpd.exe"));
         QCOMPARE(entriesOf(program.folder()), QStringList{"UPDATE.CFG"});
     }
 
@@ -305,9 +305,9 @@ private Q_SLOTS:
         setUpdaterPublicKeyOverride(QByteArray());
         if (chosen >= 0)
             QVERIFY(chooseUpdaterServer(chosen));
-        UpdaterWindow *window = ShowUpdaterWindow();
+        UpdaterWindow *window = showUpdaterWindow();
         const QString url = updaterServers().at(used).url;
-        QCOMPARE(UpdaterServerUrl(), url);
+        QCOMPARE(updaterServerUrl(), url);
         QTRY_VERIFY(labelText(window).startsWith("Sorry server returned error..\n"));
         const QString host = QUrl(url).host();
         if (host.endsWith(".invalid"))
@@ -318,8 +318,8 @@ private Q_SLOTS:
     void oneWindowAtATime()
     {
         test::TempProgramFolder program;
-        UpdaterWindow *first = ShowUpdaterWindow();
-        UpdaterWindow *second = ShowUpdaterWindow();
+        UpdaterWindow *first = showUpdaterWindow();
+        UpdaterWindow *second = showUpdaterWindow();
         QCOMPARE(first, second);
     }
 
@@ -329,7 +329,7 @@ private Q_SLOTS:
         test::MessageRecorder boxes;
         test::DesktopRecorder desktop;
         program.makeUnwritable();
-        StartUpdate();
+        startUpdate();
         QCOMPARE(boxes.shown.size(), 2);
         QCOMPARE(boxes.shown.at(1).icon, MessageIcon::Critical);
         QVERIFY(boxes.shown.at(1).text.startsWith("The update cannot start: "));

@@ -96,7 +96,7 @@ int main(int argc, char *argv[])
     QString error;
     // As the program's own first start: the computer's clock, with row 26
     // for a build that knows only rows.
-    if (!WriteIniValues(settingsSection(), values, iniPath, &error) ||
+    if (!writeIniValues(settingsSection(), values, iniPath, &error) ||
         !OurSettings(iniPath).set(keys::Zone, QLatin1String(keys::ZoneLocal), &error))
         return fail(error);
     print(stdout, QStringLiteral("wrote ") + iniPath + QStringLiteral(" with the sample weeks of ") + outDir +

@@ -27,7 +27,7 @@ inline void openProgramFolder(const QString &folder)
 {
     ProgramPaths::setProgramFolderOverride(folder, QStringLiteral("tidemark-events"));
     initResources();
-    LoadAppSettings();
+    loadAppSettings();
 }
 
 // False when no week is listed within limitMs.

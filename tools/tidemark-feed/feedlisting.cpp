@@ -284,7 +284,7 @@ void writeListing(const EventTable &table, const ListingOptions &options, const 
     if (rows)
         *rows = int(events.size());
     if (options.format == ListingFormat::Ics) {
-        const CalendarFile file = FormatCalendarFile(table, events, options.now);
+        const CalendarFile file = formatCalendarFile(table, events, options.now);
         if (leftOut)
             *leftOut = file.leftOut;
         if (outOfRange)

@@ -179,14 +179,14 @@ int main(int argc, char *argv[])
     {
         // The bytes and their text go as soon as they are read, so a large
         // week never holds them beside the table and the listing.
-        QString text = BytesToText(bytes);
+        QString text = bytesToText(bytes);
         bytes = QByteArray();
-        if (!ParseFeed(text, table)) {
+        if (!parseFeed(text, table)) {
             printErr(source + QStringLiteral(": not a weekly calendar"));
             return 1;
         }
     }
-    ConvertEventTimes(table, zone.offsets());
+    convertEventTimes(table, zone.offsets());
     int rows = 0;
     int leftOut = 0;
     int outOfRange = 0;

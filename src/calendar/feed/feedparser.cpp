@@ -675,7 +675,7 @@ bool isWeeklyCalendar(QStringView text)
     return findOpenTag(text, u"<weeklyevents", 0).start >= 0 || findOpenTag(text, u"<event", 0).start >= 0;
 }
 
-QString BytesToText(const QByteArray &bytes)
+QString bytesToText(const QByteArray &bytes)
 {
     const QByteArray encoding = declaredEncoding(bytes);
     bool known = false;
@@ -695,7 +695,7 @@ QString BytesToText(const QByteArray &bytes)
     return text;
 }
 
-void NormalizeFeed(QString &text, const StatusSink &status)
+void normalizeFeed(QString &text, const StatusSink &status)
 {
     if (status)
         status(normalizingStatus());
@@ -704,7 +704,7 @@ void NormalizeFeed(QString &text, const StatusSink &status)
         status(normalizedStatus());
 }
 
-void ExtractTitles(const QString &text, EventTable &table)
+void extractTitles(const QString &text, EventTable &table)
 {
     table.titles.clear();
     table.records.clear();
@@ -730,13 +730,13 @@ QString recordField(QStringView record, QStringView tag)
     return textBetween(record, start, end).toString();
 }
 
-bool ParseFeed(QStringView raw, EventTable &table, const StatusSink &status)
+bool parseFeed(QStringView raw, EventTable &table, const StatusSink &status)
 {
     // Each event is normalised on its own below; the whole text never is, but
     // the user still sees the normaliser start and end.
     if (status)
         status(normalizingStatus());
-    ClearEventTable(table);
+    clearEventTable(table);
     // A page that is not a calendar (an error page with its own <title>) has
     // no events, however its text reads.
     const bool calendar = isWeeklyCalendar(raw);
@@ -747,7 +747,7 @@ bool ParseFeed(QStringView raw, EventTable &table, const StatusSink &status)
     const QList<EventText> events = eventTexts(raw);
     if (events.isEmpty()) {
         // A calendar without event elements: each title starts an event.
-        ExtractTitles(normalizeOnePass(decodeReferences(raw)), table);
+        extractTitles(normalizeOnePass(decodeReferences(raw)), table);
     } else {
         table.titles.reserve(events.size());
         table.records.reserve(events.size());
@@ -771,7 +771,7 @@ bool ParseFeed(QStringView raw, EventTable &table, const StatusSink &status)
     return true;
 }
 
-void ClearEventTable(EventTable &table)
+void clearEventTable(EventTable &table)
 {
     table = EventTable();
 }

@@ -16,15 +16,15 @@ using StatusSink = std::function<void(const QString &)>;
 // Decodes by the encoding that the XML declaration names (windows-1252,
 // ISO-8859-1, UTF-8), else by the system code page; cuts at the first NUL.
 // A declaration naming UTF-16 or UTF-32 in single-byte text is not believed.
-QString BytesToText(const QByteArray &bytes);
+QString bytesToText(const QByteArray &bytes);
 
 // The fixed sequence of literal replacements; text is rewritten in place.
 // Reports "Please wait,Download and processing data file" and
 // "Processing feed data completed." through status (may be empty).
-void NormalizeFeed(QString &text, const StatusSink &status = {});
+void normalizeFeed(QString &text, const StatusSink &status = {});
 
 // Fills titles and records from normalised text, each title starting an event.
-void ExtractTitles(const QString &text, EventTable &table);
+void extractTitles(const QString &text, EventTable &table);
 
 // True when the text holds a weeklyevents or an event element (outside CDATA).
 bool isWeeklyCalendar(QStringView text);
@@ -36,9 +36,9 @@ bool isWeeklyCalendar(QStringView text);
 // title on, with character references outside CDATA decoded first. A missing
 // field gives that event an empty entry, so the columns always hold one entry
 // per event. The converted texts and instants are emptied, never left from an
-// older week: call ConvertEventTimes afterwards. Returns false, with an empty
+// older week: call convertEventTimes afterwards. Returns false, with an empty
 // table, when the text is not a weekly calendar (isWeeklyCalendar).
-bool ParseFeed(QStringView feedText, EventTable &table, const StatusSink &status = {});
+bool parseFeed(QStringView feedText, EventTable &table, const StatusSink &status = {});
 
 // The first place of what in text at or after from, -1 when there is none: a
 // plain search by the first character, quick for the short tags of a feed.
@@ -53,7 +53,7 @@ QStringView textBetween(QStringView record, QStringView startTag, QStringView en
 QString recordField(QStringView record, QStringView tag);
 
 // Empties every column, so the table never holds columns of unequal length.
-void ClearEventTable(EventTable &table);
+void clearEventTable(EventTable &table);
 
 // Where "&&" of the table reaches the user, it shows as one "&".
 QString displayText(const QString &stored);

@@ -38,7 +38,7 @@ QString offsetText(const LocalZoneInfo &info)
 
 } // namespace
 
-QString LocalZoneText(int n, const LocalZoneInfo &info)
+QString localZoneText(int n, const LocalZoneInfo &info)
 {
     switch (n) {
     case 1:
@@ -55,23 +55,23 @@ QString LocalZoneText(int n, const LocalZoneInfo &info)
     }
 }
 
-QString LocalZoneText(int n)
+QString localZoneText(int n)
 {
-    return LocalZoneText(n, localZoneAt(Clock::now()));
+    return localZoneText(n, localZoneAt(Clock::now()));
 }
 
-QString LocalZoneReport(const LocalZoneInfo &info)
+QString localZoneReport(const LocalZoneInfo &info)
 {
     const QString crlf = QStringLiteral("\r\n");
-    return LocalZoneText(1, info) + crlf + LocalZoneText(2, info) + crlf + offsetText(info) + crlf +
+    return localZoneText(1, info) + crlf + localZoneText(2, info) + crlf + offsetText(info) + crlf +
            (info.daylight ? QStringLiteral("Daylight Savings Time is in effect")
                           : QStringLiteral("Daylight Savings Time is not in effect")) +
-           crlf + LocalZoneText(4, info) + crlf;
+           crlf + localZoneText(4, info) + crlf;
 }
 
-QString LocalZoneReport()
+QString localZoneReport()
 {
-    return LocalZoneReport(localZoneAt(Clock::now()));
+    return localZoneReport(localZoneAt(Clock::now()));
 }
 
 } // namespace tidemark

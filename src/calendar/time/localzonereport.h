@@ -10,13 +10,13 @@ namespace tidemark {
 
 // Line n of the report (1 name, 2 local time, 3 offset with the short
 // daylight text, 4 GMT time); empty for any other n. Reads the zone now.
-QString LocalZoneText(int n);
-QString LocalZoneText(int n, const LocalZoneInfo &info);
+QString localZoneText(int n);
+QString localZoneText(int n, const LocalZoneInfo &info);
 
 // The five lines the box shows, each ended by CR LF (line 4 with the long
 // daylight text). Reads the zone now.
-QString LocalZoneReport();
-QString LocalZoneReport(const LocalZoneInfo &info);
+QString localZoneReport();
+QString localZoneReport(const LocalZoneInfo &info);
 
 inline QString localZoneReportTitle()
 {

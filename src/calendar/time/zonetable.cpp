@@ -372,12 +372,12 @@ ConvertedTime convert(const QString &feedDateTime, const ZoneOffsets &zone, cons
 
 } // namespace
 
-ConvertedTime ConvertToZone(const QString &feedDateTime, const ZoneOffsets &zone, const QLocale &locale)
+ConvertedTime convertToZone(const QString &feedDateTime, const ZoneOffsets &zone, const QLocale &locale)
 {
     return convert(feedDateTime, zone, ConvertedFormats(locale));
 }
 
-void ConvertEventTimes(EventTable &table, const ZoneOffsets &zone, const QLocale &locale)
+void convertEventTimes(EventTable &table, const ZoneOffsets &zone, const QLocale &locale)
 {
     const ConvertedFormats formats(locale);
     table.converted.clear();
@@ -399,7 +399,7 @@ void ConvertEventTimes(EventTable &table, const ZoneOffsets &zone, const QLocale
     }
 }
 
-bool DateToStamp(const QDateTime &d, qint32 &stamp)
+bool dateToStamp(const QDateTime &d, qint32 &stamp)
 {
     if (!d.isValid())
         return false;

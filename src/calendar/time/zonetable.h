@@ -38,15 +38,15 @@ struct ConvertedTime
     int offsetMinutes = 0; // applied, east of GMT; 0 where the clock time is unknown
 };
 inline constexpr QLatin1String kNotConvertedMark(" (GMT, not converted)");
-ConvertedTime ConvertToZone(const QString &feedDateTime, const ZoneOffsets &zone,
+ConvertedTime convertToZone(const QString &feedDateTime, const ZoneOffsets &zone,
                             const QLocale &locale = QLocale::system());
 
 // Rebuilds table.converted, table.instants and table.offsets from table.feedDateTimes.
-void ConvertEventTimes(EventTable &table, const ZoneOffsets &zone, const QLocale &locale = QLocale::system());
+void convertEventTimes(EventTable &table, const ZoneOffsets &zone, const QLocale &locale = QLocale::system());
 
 // Whole seconds from 2022-01-01 00:00:00 to d, minus 2^31; false when d lies
 // outside the 32-bit range.
-bool DateToStamp(const QDateTime &d, qint32 &stamp);
+bool dateToStamp(const QDateTime &d, qint32 &stamp);
 
 // The formats of converted texts in a locale: its short date with a
 // four-digit year; its long time without the zone (the computer's, not the

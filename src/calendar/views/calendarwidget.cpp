@@ -149,9 +149,9 @@ CalendarWidget::CalendarWidget(QWidget *parent) : QWidget(parent), m_model(new C
     m_alerts = new AlertController([this]() -> const EventTable & { return m_model->table(); }, this);
     m_alerts->setDialogParent(this);
 
-    connect(m_list, &EventList::rowChosen, m_model, &CalendarModel::SelectShownRow);
-    connect(m_list, &EventList::addToCalendarRequested, this, &CalendarWidget::AddRowToCalendar);
-    connect(m_model, &CalendarModel::GetEventSyncFF, this, &CalendarWidget::GetEventSyncFF);
+    connect(m_list, &EventList::rowChosen, m_model, &CalendarModel::selectShownRow);
+    connect(m_list, &EventList::addToCalendarRequested, this, &CalendarWidget::addRowToCalendar);
+    connect(m_model, &CalendarModel::feedTextArrived, this, &CalendarWidget::feedTextArrived);
     connect(m_model, &CalendarModel::statusChanged, m_statusBar, &StatusBar::setSubCaption);
     connect(m_model, &CalendarModel::zoneChanged, this, &CalendarWidget::showZone);
     // The named zones' offsets now, fresh at least once per download.
@@ -166,12 +166,12 @@ CalendarWidget::CalendarWidget(QWidget *parent) : QWidget(parent), m_model(new C
     });
     connect(m_model, &CalendarModel::panelChanged, this, &CalendarWidget::showPanels);
     connect(m_model, &CalendarModel::waitingChanged, this, &CalendarWidget::showWaiting);
-    connect(m_model, &CalendarModel::allEventsShown, m_alerts, &AlertController::CheckEventAlert);
+    connect(m_model, &CalendarModel::allEventsShown, m_alerts, &AlertController::checkEventAlert);
 
     showCaptions();
     showPanels();
     showWeek();
-    ResizeObjControl();
+    resizeObjControl();
     showWaiting(m_model->isWaiting());
 }
 
@@ -194,7 +194,7 @@ void CalendarWidget::buildTopBand()
     m_zones->setModel(new ZoneListModel(m_model, m_zones));
     m_zones->setGeometry(twRect(240, 360, 5415, 330));
     // The user's pick, also of the row already shown, applies and saves it.
-    connect(m_zones, &QComboBox::activated, this, [this](int entry) { m_model->SelectZoneListEntry(entry); });
+    connect(m_zones, &QComboBox::activated, this, [this](int entry) { m_model->selectZoneListEntry(entry); });
 
     m_newsTypes = new QComboBox(this);
     m_newsTypes->setObjectName(QStringLiteral("CMB_NEWSTYPE"));
@@ -204,7 +204,7 @@ void CalendarWidget::buildTopBand()
     m_newsTypes->setGeometry(twRect(5760, 360, 1575, 330));
     connect(m_newsTypes, &QComboBox::currentIndexChanged, this, [this](int row) {
         if (row >= 0 && row != m_model->newsType())
-            m_model->SelectNewsType(row);
+            m_model->selectNewsType(row);
     });
 
     buildFlagStrip();
@@ -256,7 +256,7 @@ void CalendarWidget::buildFlagStrip()
     addFlag(kAllEventsFlag);
 }
 
-void CalendarWidget::CallImageFlagC()
+void CalendarWidget::callImageFlagC()
 {
     for (QLabel *flag : std::as_const(m_flags)) {
         const QString code = flag->property("currencyCode").toString();
@@ -284,7 +284,7 @@ bool CalendarWidget::eventFilter(QObject *watched, QEvent *event)
             }
             const QString code = watched->property("currencyCode").toString();
             if (!code.isEmpty()) {
-                m_model->FlagClicked(code);
+                m_model->flagClicked(code);
                 return true;
             }
         }
@@ -296,14 +296,14 @@ void CalendarWidget::showLocalZoneReport()
 {
     MessageRequest request;
     request.title = localZoneReportTitle();
-    request.text = LocalZoneReport();
+    request.text = localZoneReport();
     request.parent = this;
     MessageBoxes::show(request);
 }
 
-void CalendarWidget::ResizeObjControl()
+void CalendarWidget::resizeObjControl()
 {
-    m_pie->ResizeLayout();
+    m_pie->resizeLayout();
     m_waiting->setGeometry(0, 0, width(), height() - tw(kStatusBarHeight));
     if (m_waiting->isVisible())
         placeWaitingCaption();
@@ -315,46 +315,46 @@ void CalendarWidget::placeWaitingCaption()
     m_waitingCaption->move(width() / 10, height() / 2 - m_waitingCaption->height());
 }
 
-void CalendarWidget::CalendarStart()
+void CalendarWidget::calendarStart()
 {
     {
         const QSignalBlocker block(m_zones);
         zoneList(m_zones)->refresh();
         m_zones->setCurrentIndex(m_model->zoneListIndex());
     }
-    CallImageFlagC();
-    m_legend->SetLegendColours();
-    m_model->CalendarStart();
-    m_gmt->setText(LocalZoneText(3, localOffsetAt(Clock::now())));
+    callImageFlagC();
+    m_legend->setLegendColours();
+    m_model->calendarStart();
+    m_gmt->setText(localZoneText(3, localOffsetAt(Clock::now())));
     m_gmt->adjustSize();
 }
 
-void CalendarWidget::ChangeTZ(int SetTZ)
+void CalendarWidget::changeTZ(int SetTZ)
 {
-    m_model->ChangeTZ(SetTZ);
+    m_model->changeTZ(SetTZ);
 }
 
-void CalendarWidget::RestoreZone(const QString &savedName, int gmtRow)
+void CalendarWidget::restoreZone(const QString &savedName, int gmtRow)
 {
-    m_model->RestoreZone(savedName, gmtRow);
+    m_model->restoreZone(savedName, gmtRow);
 }
 
-void CalendarWidget::CalandarLoadAIOPie()
+void CalendarWidget::loadWholeWeekPie()
 {
-    m_pie->CalandarLoadAIOPie();
+    m_pie->loadWholeWeekPie();
 }
 
-void CalendarWidget::ShowPieOrNot(bool OptionVal)
+void CalendarWidget::showPieOrNot(bool OptionVal)
 {
-    m_pie->ShowPieOrNot(OptionVal);
+    m_pie->showPieOrNot(OptionVal);
     if (OptionVal)
         m_pie->raise();
     m_waiting->raise();
 }
 
-void CalendarWidget::NewsTypeShown(int IsModern)
+void CalendarWidget::newsTypeShown(int IsModern)
 {
-    m_model->NewsTypeShown(IsModern);
+    m_model->newsTypeShown(IsModern);
 }
 
 void CalendarWidget::revealEvent(int e)
@@ -364,12 +364,12 @@ void CalendarWidget::revealEvent(int e)
     // In a currency view that lists the event, its position there moves too;
     // otherwise the view stays as the user left it.
     const qsizetype k = m_model->filteredEvents().indexOf(e);
-    if (m_model->FilterMode() == CalendarModel::CurrencyView && k >= 0)
-        m_model->SelectEventByRow(int(k));
+    if (m_model->filterMode() == CalendarModel::CurrencyView && k >= 0)
+        m_model->selectEventByRow(int(k));
     else
         m_model->selectTableEvent(e);
-    ShowPieOrNot(false);
-    NewsTypeShown(CalendarModel::DetailsPanel);
+    showPieOrNot(false);
+    newsTypeShown(CalendarModel::DetailsPanel);
 }
 
 void CalendarWidget::showStatus(const QString &text)
@@ -377,15 +377,15 @@ void CalendarWidget::showStatus(const QString &text)
     m_statusBar->setSubCaption(text);
 }
 
-void CalendarWidget::Calc4Pie()
+void CalendarWidget::calc4Pie()
 {
     PiePanel::CurrencyCounts counts{};
     for (int k = 0; k < kCurrencyCount; ++k)
-        counts[k] = m_model->CurrencyCount()[kPieOrder[k]];
-    m_pie->Calc4Pie(counts);
+        counts[k] = m_model->currencyCount()[kPieOrder[k]];
+    m_pie->calc4Pie(counts);
 }
 
-void CalendarWidget::ExportTextEvents()
+void CalendarWidget::exportTextEvents()
 {
     const EventTable &table = m_model->table();
     QList<ExportRow> rows;
@@ -398,10 +398,10 @@ void CalendarWidget::ExportTextEvents()
         rows << ExportRow{table.converted.value(e), table.countries.value(e), table.impacts.value(e),
                           table.titles.value(e)};
     }
-    tidemark::ExportTextEvents(rows, m_model->SelectedCountry(), m_model->exportCaption(), this);
+    tidemark::exportTextEvents(rows, m_model->selectedCountry(), m_model->exportCaption(), this);
 }
 
-void CalendarWidget::ExportCalendarFile()
+void CalendarWidget::exportCalendarFile()
 {
     QList<int> events;
     for (int i = 0; i < m_model->rowCount(); ++i) {
@@ -409,12 +409,12 @@ void CalendarWidget::ExportCalendarFile()
         if (e >= 0)
             events << e;
     }
-    QString name = ExportFileName(Clock::localNow().date(), m_model->SelectedCountry());
+    QString name = exportFileName(Clock::localNow().date(), m_model->selectedCountry());
     name.chop(4); // ".txt"
     exportCalendar(events, name + QStringLiteral(".ics"));
 }
 
-void CalendarWidget::AddRowToCalendar(int row)
+void CalendarWidget::addRowToCalendar(int row)
 {
     const int e = m_model->eventAtRow(row);
     if (e < 0)
@@ -432,9 +432,9 @@ void CalendarWidget::AddRowToCalendar(int row)
 
 void CalendarWidget::exportCalendar(const QList<int> &events, const QString &suggestedName)
 {
-    const CalendarFileOutcome out = ExportCalendarEvents(m_model->table(), events, suggestedName, this);
+    const CalendarFileOutcome out = exportCalendarEvents(m_model->table(), events, suggestedName, this);
     if (!out.path.isEmpty())
-        m_model->reportStatus(CalendarFileStatus(out));
+        m_model->reportStatus(calendarFileStatus(out));
 }
 
 void CalendarWidget::showZone(int entry)

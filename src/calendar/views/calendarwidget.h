@@ -36,27 +36,27 @@ public:
     ~CalendarWidget() override;
 
     // Lays out the overlays: the pie panel and the waiting overlay; erases the pie.
-    void ResizeObjControl();
+    void resizeObjControl();
     // Fills the zone list and flags, selects "Forex News" (which requests its
     // feed) and writes the first captions.
-    void CalendarStart();
+    void calendarStart();
     // Selects, applies and saves a zone row (-1 to 31).
-    void ChangeTZ(int SetTZ);
+    void changeTZ(int SetTZ);
     // The main window's load: the saved named zone, or the "GMT" row.
-    void RestoreZone(const QString &savedName, int gmtRow);
+    void restoreZone(const QString &savedName, int gmtRow);
     // Builds the pie's legend rows.
-    void CalandarLoadAIOPie();
-    void ShowPieOrNot(bool OptionVal);
+    void loadWholeWeekPie();
+    void showPieOrNot(bool OptionVal);
     // 1: the event list in front; 0: the details panel.
-    void NewsTypeShown(int IsModern);
+    void newsTypeShown(int IsModern);
     // Writes the counts into the pie's legend and draws the pie.
-    void Calc4Pie();
+    void calc4Pie();
     // Writes the list as shown to the dated file in "Calendar" and opens it.
-    void ExportTextEvents();
+    void exportTextEvents();
     // Asks where to save, then writes the events shown as a calendar file.
-    void ExportCalendarFile();
+    void exportCalendarFile();
     // The same for the one event of row i.
-    void AddRowToCalendar(int row);
+    void addRowToCalendar(int row);
 
     // Brings event e of the table forward: selected, with its details in
     // front (a click on a notification about it).
@@ -69,7 +69,7 @@ public:
 Q_SIGNALS:
     // Raised once per completed download with the decoded feed text; a
     // handler may change the text before it is parsed.
-    void GetEventSyncFF(QString &StatusStr);
+    void feedTextArrived(QString &text);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -77,7 +77,7 @@ protected:
 private:
     void buildTopBand();
     void buildFlagStrip();
-    void CallImageFlagC();
+    void callImageFlagC();
     void showZone(int entry);
     void showNewsType(int row);
     void showWeek();

@@ -120,12 +120,12 @@ void DetailsPanel::build()
 
     // Only the user's choices reach the model; the model's own moves come
     // back through currentEventChanged with the pickers' signals blocked.
-    connect(m_titles, &QComboBox::activated, m_model, &CalendarModel::SelectEventByTitle);
-    connect(m_dates, &QComboBox::activated, m_model, &CalendarModel::SelectEventByDate);
-    connect(m_filteredTitles, &QComboBox::activated, m_model, &CalendarModel::SelectEventByRow);
-    connect(m_filteredDates, &QComboBox::activated, m_model, &CalendarModel::SelectFilteredDate);
+    connect(m_titles, &QComboBox::activated, m_model, &CalendarModel::selectEventByTitle);
+    connect(m_dates, &QComboBox::activated, m_model, &CalendarModel::selectEventByDate);
+    connect(m_filteredTitles, &QComboBox::activated, m_model, &CalendarModel::selectEventByRow);
+    connect(m_filteredDates, &QComboBox::activated, m_model, &CalendarModel::selectFilteredDate);
     connect(m_close, &QPushButton::clicked, m_model,
-            [this] { m_model->NewsTypeShown(CalendarModel::ListPanel); });
+            [this] { m_model->newsTypeShown(CalendarModel::ListPanel); });
 
     connect(m_model, &CalendarModel::pickersChanged, this, &DetailsPanel::fillPickers);
     connect(m_model, &CalendarModel::filteredPickersChanged, this, &DetailsPanel::fillFilteredPickers);

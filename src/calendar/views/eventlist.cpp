@@ -232,7 +232,7 @@ QAccessibleInterface *eventListAccessibleFactory(const QString &className, QObje
 // What the strip's colour tells a sighted user, in words.
 QString impactWords(const QString &impact)
 {
-    switch (ImpactColour(impact)) {
+    switch (impactColour(impact)) {
     case 0xF52126:
         return QStringLiteral("high impact");
     case 0xFF8000:
@@ -277,7 +277,7 @@ void EventRowsView::paintEvent(QPaintEvent *event)
         const QRect rowRect(0, tw(m_list->rowTopTwips(i)), width(), tw(EventList::kRowHeight));
         if (!rowRect.intersects(dirty))
             continue;
-        PaintEventRow(painter, rowRect, model->row(i));
+        paintEventRow(painter, rowRect, model->row(i));
         if (i == m_list->m_highlight && hasFocus()) {
             QStyleOptionFocusRect option;
             option.initFrom(this);
@@ -428,7 +428,7 @@ QString EventList::accessibleRowText(int row) const
         event < m_model->table().impacts.size() ? m_model->table().impacts.at(event) : QString();
     return QStringList{shown.StrCountryName, shown.StrEventsTitle, shown.StrEventsTimeDate,
                        impactWords(impact),
-                       shown.SetStrike ? QStringLiteral("past") : QStringLiteral("upcoming")}
+                       shown.struck ? QStringLiteral("past") : QStringLiteral("upcoming")}
         .join(QStringLiteral(", "));
 }
 
@@ -505,7 +505,7 @@ void EventList::doubleClickRow(int row)
 {
     disarmSecondClick();
     if (row >= 0)
-        CopyTextToClipboard(CopyEventRowText(m_model->row(row)));
+        copyTextToClipboard(copyEventRowText(m_model->row(row)));
 }
 
 QMenu *EventList::createRowMenu(int row, QWidget *parent)
@@ -521,10 +521,10 @@ QMenu *EventList::createRowMenu(int row, QWidget *parent)
         connect(open, &QAction::triggered, this, [page] { Desktop::open(page); });
     }
     // The row's texts are taken now: the list may be rebuilt while the menu is open.
-    const QString line = CopyEventRowText(m_model->row(row));
+    const QString line = copyEventRowText(m_model->row(row));
     QAction *copy = menu->addAction(QStringLiteral("Copy"));
     copy->setObjectName(QStringLiteral("CMD_COPYROW"));
-    connect(copy, &QAction::triggered, this, [line] { CopyTextToClipboard(line); });
+    connect(copy, &QAction::triggered, this, [line] { copyTextToClipboard(line); });
     QAction *add = menu->addAction(QStringLiteral("Add to calendar (.ics)\u2026"));
     add->setObjectName(QStringLiteral("CMD_ADDICS"));
     const int event = m_model->eventAtRow(row);
@@ -588,7 +588,7 @@ bool EventList::eventFilter(QObject *watched, QEvent *event)
         disarmSecondClick();
         return QWidget::eventFilter(watched, event);
     }
-    CopyTextToClipboard(CopyEventRowText(m_model->row(m_secondClick.row)));
+    copyTextToClipboard(copyEventRowText(m_model->row(m_secondClick.row)));
     m_secondClick.copied = true;
     return true;
 }

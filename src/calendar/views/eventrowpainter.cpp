@@ -23,7 +23,7 @@ void drawLabel(QPainter &painter, const QRect &rowRect, double xTwips, const QSt
 
 } // namespace
 
-void PaintEventRow(QPainter &painter, const QRect &rect, const N_EVENTS &row)
+void paintEventRow(QPainter &painter, const QRect &rect, const N_EVENTS &row)
 {
     painter.save();
     painter.setClipRect(rect, Qt::IntersectClip);
@@ -33,7 +33,7 @@ void PaintEventRow(QPainter &painter, const QRect &rect, const N_EVENTS &row)
     static const QFont bold = calendarFont(true);
     static const QFont regular = calendarFont(false);
     QFont struck = regular;
-    struck.setStrikeOut(row.SetStrike);
+    struck.setStrikeOut(row.struck);
 
     drawLabel(painter, rect, 120, row.StrCountryName, bold);
     drawLabel(painter, rect, 600, row.StrEventsTitle, regular);

@@ -11,6 +11,6 @@ namespace tidemark {
 // Paints row into rect (the row's 255-twip strip, in pixels). The texts sit
 // at their fixed twip positions whatever their length, never wrap, and a
 // long title may run under the time.
-void PaintEventRow(QPainter &painter, const QRect &rect, const N_EVENTS &row);
+void paintEventRow(QPainter &painter, const QRect &rect, const N_EVENTS &row);
 
 } // namespace tidemark

@@ -136,7 +136,7 @@ ImpactLegend::ImpactLegend(CalendarModel *model, QWidget *parent) : QWidget(pare
     showFilter();
 }
 
-void ImpactLegend::SetLegendColours()
+void ImpactLegend::setLegendColours()
 {
     const QColor buttonText = palette().color(QPalette::ButtonText);
     const QColor fills[kImpactClasses] = {QColor::fromRgb(0xF52126), QColor::fromRgb(0xFF8000),

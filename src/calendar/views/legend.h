@@ -23,7 +23,7 @@ public:
     explicit ImpactLegend(CalendarModel *model, QWidget *parent = nullptr);
 
     // Paints the count boxes in the impact colours of the list.
-    void SetLegendColours();
+    void setLegendColours();
 
     // Whether an impact's rows are shown, and a box's click: what assistive
     // technology reads as a box's checked state and does as its toggle.

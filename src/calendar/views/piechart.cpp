@@ -12,7 +12,7 @@ constexpr double kFirstBoundary = 0.0000001;
 constexpr double kDegreesPerRadian = 180.0 / 3.14159265358979323846;
 } // namespace
 
-const std::array<QString, kPieCurrencies> &PieCurrencyOrder()
+const std::array<QString, kPieCurrencies> &pieCurrencyOrder()
 {
     static const std::array<QString, kPieCurrencies> order = {
         QStringLiteral("EUR"), QStringLiteral("AUD"), QStringLiteral("CAD"),
@@ -21,7 +21,7 @@ const std::array<QString, kPieCurrencies> &PieCurrencyOrder()
     return order;
 }
 
-QColor ConsolePaletteColour(int entry)
+QColor consolePaletteColour(int entry)
 {
     static const std::array<QRgb, 16> palette = {0x000000, 0x000080, 0x008000, 0x008080, 0x800000, 0x800080,
                                                  0x808000, 0xC0C0C0, 0x808080, 0x0000FF, 0x00FF00, 0x00FFFF,
@@ -29,18 +29,18 @@ QColor ConsolePaletteColour(int entry)
     return QColor(palette.at(static_cast<std::size_t>(entry & 15)));
 }
 
-QColor PieColour(int k)
+QColor pieColour(int k)
 {
     // Entry 8 onwards, skipping entry 0 (black) when wrapping past 15.
-    return ConsolePaletteColour(1 + (7 + k) % 15);
+    return consolePaletteColour(1 + (7 + k) % 15);
 }
 
-float PieValue(int count)
+float pieValue(int count)
 {
     return count != 0 ? static_cast<float>(count) : 0.1f;
 }
 
-std::vector<float> PieBoundaryAngles(std::span<const float> values)
+std::vector<float> pieBoundaryAngles(std::span<const float> values)
 {
     double total = 0.0;
     for (float v : values)
@@ -61,10 +61,10 @@ std::vector<float> PieBoundaryAngles(std::span<const float> values)
     return angles;
 }
 
-void DrawPie(QPainter &painter, std::span<const float> values, double cx, double cy, double r,
+void drawPie(QPainter &painter, std::span<const float> values, double cx, double cy, double r,
              const QColor &outline)
 {
-    const std::vector<float> angles = PieBoundaryAngles(values);
+    const std::vector<float> angles = pieBoundaryAngles(values);
     if (angles.empty() || !(r > 0.0))
         return;
     painter.save();
@@ -80,7 +80,7 @@ void DrawPie(QPainter &painter, std::span<const float> values, double cx, double
         // closeSubpath draws the second; Qt's angles grow counter-clockwise.
         sector.arcTo(box, start, sweep);
         sector.closeSubpath();
-        painter.setBrush(PieColour(static_cast<int>(k)));
+        painter.setBrush(pieColour(static_cast<int>(k)));
         painter.drawPath(sector);
     }
     painter.restore();

@@ -170,13 +170,13 @@ PiePanel::PiePanel(QWidget *parent) : QWidget(parent)
         caption->resize(caption->width(), tw(210));
     }
 
-    ResizeLayout();
+    resizeLayout();
     hide();
 }
 
-void PiePanel::CalandarLoadAIOPie()
+void PiePanel::loadWholeWeekPie()
 {
-    const auto &codes = PieCurrencyOrder();
+    const auto &codes = pieCurrencyOrder();
     for (int k = 0; k < kPieCurrencies; ++k) {
         LegendRow &row = m_rows[static_cast<std::size_t>(k)];
         const QString index = QString::number(k);
@@ -198,7 +198,7 @@ void PiePanel::CalandarLoadAIOPie()
         row.count->move(row.count->x(), 0);
         row.dot->move(row.dot->x(), tw(20));
         QPalette dotPalette = row.dot->palette();
-        dotPalette.setColor(QPalette::Window, PieColour(k));
+        dotPalette.setColor(QPalette::Window, pieColour(k));
         dotPalette.setColor(QPalette::WindowText, Qt::black);
         row.dot->setPalette(dotPalette);
         row.dot->setAutoFillBackground(true);
@@ -207,32 +207,32 @@ void PiePanel::CalandarLoadAIOPie()
     }
 }
 
-void PiePanel::Calc4Pie(const CurrencyCounts &countsInPieOrder)
+void PiePanel::calc4Pie(const CurrencyCounts &countsInPieOrder)
 {
-    ShowCurrencyCounts(countsInPieOrder);
-    DrawCurrencyPie(countsInPieOrder);
+    showCurrencyCounts(countsInPieOrder);
+    drawCurrencyPie(countsInPieOrder);
 }
 
-void PiePanel::ShowCurrencyCounts(const CurrencyCounts &counts)
+void PiePanel::showCurrencyCounts(const CurrencyCounts &counts)
 {
     for (std::size_t k = 0; k < counts.size(); ++k) {
-        // Rows appear with CalandarLoadAIOPie; before that there is nothing to write.
+        // Rows appear with loadWholeWeekPie; before that there is nothing to write.
         if (m_rows[k].count)
             m_rows[k].count->setText(QString::number(counts[k]));
     }
 }
 
-void PiePanel::DrawCurrencyPie(const CurrencyCounts &counts)
+void PiePanel::drawCurrencyPie(const CurrencyCounts &counts)
 {
     std::array<float, 9> values{};
     for (std::size_t k = 0; k < counts.size(); ++k)
-        values[k] = PieValue(counts[k]);
+        values[k] = pieValue(counts[k]);
     const double w = m_picture->width();
     const double h = m_picture->height();
-    m_picture->draw([&](QPainter &painter) { DrawPie(painter, values, w / 2, h / 2, h / 3, Qt::black); });
+    m_picture->draw([&](QPainter &painter) { drawPie(painter, values, w / 2, h / 2, h / 3, Qt::black); });
 }
 
-void PiePanel::ShowPieOrNot(bool show)
+void PiePanel::showPieOrNot(bool show)
 {
     setVisible(show);
     // Over the event views it is laid on.
@@ -252,7 +252,7 @@ void PiePanel::setImpactCountryCaption(const QString &caption)
     m_impactCountry->setText(caption);
 }
 
-void PiePanel::ResizeLayout()
+void PiePanel::resizeLayout()
 {
     m_title->resize(width(), m_title->height());
     move(x(), 0);

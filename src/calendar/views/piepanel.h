@@ -54,15 +54,15 @@ public:
     // Counts per currency in pie order (EUR, AUD, CAD, CHF, GBP, JPY, NZD, USD, CNY).
     using CurrencyCounts = std::array<int, 9>;
 
-    // 8055 x 8295 twips, hidden until ShowPieOrNot(true).
+    // 8055 x 8295 twips, hidden until showPieOrNot(true).
     explicit PiePanel(QWidget *parent = nullptr);
 
     // Builds the nine legend rows (colour, code, "XXX" until counted); a
     // second call reuses the rows it built.
-    void CalandarLoadAIOPie();
+    void loadWholeWeekPie();
     // Writes the counts into the legend and draws the pie over the picture.
-    void Calc4Pie(const CurrencyCounts &countsInPieOrder);
-    void ShowPieOrNot(bool show);
+    void calc4Pie(const CurrencyCounts &countsInPieOrder);
+    void showPieOrNot(bool show);
 
     // The five numbers of the indicator band (the calendar's impact counts).
     void setImpactCounts(int high, int medium, int low, int holiday, int unknown);
@@ -71,7 +71,7 @@ public:
 
     // Places the panel at the host's (0, 0), fits the pie area, legend and
     // picture to the panel's size and erases the picture.
-    void ResizeLayout();
+    void resizeLayout();
 
     PiePicture *picture() const { return m_picture; }
 
@@ -84,8 +84,8 @@ private:
         QLabel *count = nullptr;
     };
 
-    void ShowCurrencyCounts(const CurrencyCounts &counts);
-    void DrawCurrencyPie(const CurrencyCounts &counts);
+    void showCurrencyCounts(const CurrencyCounts &counts);
+    void drawCurrencyPie(const CurrencyCounts &counts);
 
     QWidget *m_pieArea = nullptr;
     QLabel *m_title = nullptr;

@@ -6,7 +6,7 @@
 
 namespace tidemark {
 
-void CopyTextToClipboard(const QString &text)
+void copyTextToClipboard(const QString &text)
 {
     QClipboard *clipboard = QGuiApplication::clipboard();
     if (!clipboard)

@@ -5,5 +5,5 @@
 
 namespace tidemark {
 // Empties the clipboard, then puts the text on it as plain text.
-void CopyTextToClipboard(const QString &text);
+void copyTextToClipboard(const QString &text);
 } // namespace tidemark

@@ -16,7 +16,7 @@ EventTable parse(const QString &text)
 {
     QString feed = text;
     EventTable table;
-    ParseFeed(feed, table);
+    parseFeed(feed, table);
     return table;
 }
 
@@ -43,7 +43,7 @@ class TestFeedParser : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
-    void bytesToText_data()
+    void decodedBytes_data()
     {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("expected");
@@ -75,11 +75,11 @@ private Q_SLOTS:
         QTest::newRow("UTF-16LE declared, 8-bit bytes")
             << QByteArray(wideLe + "<a>") << QString(wideLe + "<a>");
     }
-    void bytesToText()
+    void decodedBytes()
     {
         QFETCH(QByteArray, bytes);
         QFETCH(QString, expected);
-        QCOMPARE(BytesToText(bytes), expected);
+        QCOMPARE(bytesToText(bytes), expected);
     }
 
     void realWeeks_data() { test::addRealWeekRows(); }
@@ -87,7 +87,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, file);
         QFETCH(int, events);
-        const EventTable t = parse(BytesToText(test::readTestData(file)));
+        const EventTable t = parse(bytesToText(test::readTestData(file)));
         QCOMPARE(t.count(), events);
         verifyAligned(t);
         static const QStringList impacts = {"High", "Medium", "Low", "Holiday"};
@@ -125,7 +125,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, file);
         QFETCH(QByteArray, digest);
-        const EventTable t = parse(BytesToText(test::readTestData(file)));
+        const EventTable t = parse(bytesToText(test::readTestData(file)));
         QCryptographicHash hash(QCryptographicHash::Sha256);
         for (const QStringList *column :
              {&t.titles, &t.records, &t.feedDateTimes, &t.countries, &t.impacts}) {
@@ -138,7 +138,7 @@ private Q_SLOTS:
 
     void fieldsOfOneWeek()
     {
-        const EventTable t = parse(BytesToText(test::readTestData(QStringLiteral("ff-week-2022-06-26.xml"))));
+        const EventTable t = parse(bytesToText(test::readTestData(QStringLiteral("ff-week-2022-06-26.xml"))));
         QCOMPARE(t.titles.first(), QStringLiteral("G7 Meetings"));
         QCOMPARE(t.countries.first(), QStringLiteral("ALL"));
         QCOMPARE(t.feedDateTimes.first(), QStringLiteral("06-26-2022 10:15am"));
@@ -153,7 +153,7 @@ private Q_SLOTS:
         QVERIFY(t.records.join(QString()).contains(QStringLiteral("3.10 @ 1.6")));
 
         const EventTable withUrls =
-            parse(BytesToText(test::readTestData(QStringLiteral("ff-week-2024-08-18.xml"))));
+            parse(bytesToText(test::readTestData(QStringLiteral("ff-week-2024-08-18.xml"))));
         QCOMPARE(recordField(withUrls.records.first(), u"url"),
                  QStringLiteral("https://www.forexfactory.com/calendar/852-nz-businessnz-services-index"));
         QCOMPARE(recordField(withUrls.records.first(), u"forecast"), QString());
@@ -198,7 +198,7 @@ private Q_SLOTS:
         // Nothing to parse.
         QStringList status;
         QString empty;
-        ParseFeed(empty, t, [&](const QString &s) { status << s; });
+        parseFeed(empty, t, [&](const QString &s) { status << s; });
         QCOMPARE(t.count(), 0);
         QVERIFY(t.records.isEmpty() && t.countries.isEmpty() && t.converted.isEmpty());
         QCOMPARE(status.size(), 2);
@@ -236,7 +236,7 @@ private Q_SLOTS:
         QString feed = text;
         EventTable t;
         QStringList status;
-        QCOMPARE(ParseFeed(feed, t, [&](const QString &s) { status << s; }), calendar);
+        QCOMPARE(parseFeed(feed, t, [&](const QString &s) { status << s; }), calendar);
         QCOMPARE(t.count(), events);
         verifyAligned(t);
         QCOMPARE(status.size(), 2);
@@ -445,7 +445,7 @@ private Q_SLOTS:
         EventTable expected;
         const bool calendar = test::referenceParse(text, expected);
         EventTable t;
-        QCOMPARE(ParseFeed(text, t), calendar);
+        QCOMPARE(parseFeed(text, t), calendar);
         QCOMPARE(t.titles, expected.titles);
         QCOMPARE(t.records, expected.records);
         QCOMPARE(t.feedDateTimes, expected.feedDateTimes);
@@ -463,7 +463,7 @@ private Q_SLOTS:
             bytes += char(b);
         for (int b = 0x80; b < 0xA0; b += 3)
             bytes += QByteArray(b % 17, 'a') + char(b);
-        QCOMPARE(BytesToText(bytes).sliced(head), test::reference::decodeWindows1252(bytes.sliced(head)));
+        QCOMPARE(bytesToText(bytes).sliced(head), test::reference::decodeWindows1252(bytes.sliced(head)));
     }
 
     void displayTextUndoesTheDoubling()

@@ -96,7 +96,7 @@ private Q_SLOTS:
             QDir(QStringLiteral(TIDEMARK_TEST_DATA_DIR)).entryList({QStringLiteral("ff-week-*.xml")});
         QCOMPARE(weeks.size(), 6);
         for (const QString &week : weeks) {
-            const QString text = BytesToText(test::readTestData(week));
+            const QString text = bytesToText(test::readTestData(week));
             QCOMPARE(normalizeOnePass(text), test::referenceNormalize(text));
             QCOMPARE(normalizeStepByStep(text), test::referenceNormalize(text));
         }
@@ -106,7 +106,7 @@ private Q_SLOTS:
     {
         QStringList reported;
         QString text;
-        NormalizeFeed(text, [&](const QString &s) { reported << s; });
+        normalizeFeed(text, [&](const QString &s) { reported << s; });
         QCOMPARE(reported, (QStringList{QStringLiteral("Please wait,Download and processing data file"),
                                         QStringLiteral("Processing feed data completed.")}));
         QVERIFY(text.isEmpty());

@@ -18,14 +18,14 @@ private Q_SLOTS:
         QCOMPARE(QLocale::system().name(), QStringLiteral("de_DE"));
         QCOMPARE(convertedDateFormat(), QStringLiteral("dd.MM.yyyy"));
         QCOMPARE(convertedDateTimeFormat(), QStringLiteral("dd.MM.yyyy HH:mm:ss"));
-        QCOMPARE(ConvertToZone(QStringLiteral("01-05-2025 8:30am"), 480).text,
+        QCOMPARE(convertToZone(QStringLiteral("01-05-2025 8:30am"), 480).text,
                  QStringLiteral("05.01.2025 16:30:00"));
-        QCOMPARE(ConvertToZone(QStringLiteral("01-05-2025 4:00pm"), 480).text, QStringLiteral("06.01.2025"));
-        QCOMPARE(ConvertToZone(QStringLiteral("01-05-2025 All Day"), 480).text,
+        QCOMPARE(convertToZone(QStringLiteral("01-05-2025 4:00pm"), 480).text, QStringLiteral("06.01.2025"));
+        QCOMPARE(convertToZone(QStringLiteral("01-05-2025 All Day"), 480).text,
                  QStringLiteral("05.01.2025 All Day"));
         EventTable table;
         table.feedDateTimes = {QStringLiteral("01-05-2025 8:30am")};
-        ConvertEventTimes(table, 480);
+        convertEventTimes(table, 480);
         QCOMPARE(table.converted, QStringList{QStringLiteral("05.01.2025 16:30:00")});
     }
 
@@ -77,8 +77,8 @@ private Q_SLOTS:
         QFETCH(QString, afternoon);
         QFETCH(QString, morning);
         const QLocale l(locale);
-        QCOMPARE(ConvertToZone(QStringLiteral("01-05-2025 8:30am"), 480, l).text, afternoon);
-        QCOMPARE(ConvertToZone(QStringLiteral("12-10-2023 11:50pm"), 480, l).text, morning);
+        QCOMPARE(convertToZone(QStringLiteral("01-05-2025 8:30am"), 480, l).text, afternoon);
+        QCOMPARE(convertToZone(QStringLiteral("12-10-2023 11:50pm"), 480, l).text, morning);
         // Every text reads back with its own format.
         const QString format = convertedDateTimeFormat(l);
         QCOMPARE(l.toDateTime(afternoon, format), QDateTime(QDate(2025, 1, 5), QTime(16, 30)));

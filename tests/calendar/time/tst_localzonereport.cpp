@@ -39,23 +39,23 @@ private Q_SLOTS:
         QFETCH(int, offset);
         QFETCH(bool, daylight);
         QFETCH(QString, expected);
-        QCOMPARE(LocalZoneText(3, zone(offset, daylight)), expected);
+        QCOMPARE(localZoneText(3, zone(offset, daylight)), expected);
     }
 
     void report()
     {
         const LocalZoneInfo info = zone(-480, false);
-        QCOMPARE(LocalZoneText(1, info), QStringLiteral("Time Zone: Somewhere Time"));
-        QCOMPARE(LocalZoneText(2, info), QStringLiteral("Local time: 05-Jan-2025 16:30:00"));
-        QCOMPARE(LocalZoneText(4, info), QStringLiteral("GMT time: 05-Jan-2025 08:30:00"));
-        QCOMPARE(LocalZoneText(0, info), QString());
-        QCOMPARE(LocalZoneText(5, info), QString());
+        QCOMPARE(localZoneText(1, info), QStringLiteral("Time Zone: Somewhere Time"));
+        QCOMPARE(localZoneText(2, info), QStringLiteral("Local time: 05-Jan-2025 16:30:00"));
+        QCOMPARE(localZoneText(4, info), QStringLiteral("GMT time: 05-Jan-2025 08:30:00"));
+        QCOMPARE(localZoneText(0, info), QString());
+        QCOMPARE(localZoneText(5, info), QString());
         QCOMPARE(
-            LocalZoneReport(info),
+            localZoneReport(info),
             QStringLiteral("Time Zone: Somewhere Time\r\nLocal time: 05-Jan-2025 16:30:00\r\n"
                            "GMT offset: -8 hours, 0 minutes\r\nDaylight Savings Time is not in effect\r\n"
                            "GMT time: 05-Jan-2025 08:30:00\r\n"));
-        QVERIFY(LocalZoneReport(zone(240, true))
+        QVERIFY(localZoneReport(zone(240, true))
                     .contains(QStringLiteral("\r\nDaylight Savings Time is in effect\r\n")));
     }
 
@@ -66,8 +66,8 @@ private Q_SLOTS:
         Clock::setFixed(QDateTime(QDate(2025, 7, 1), QTime(12, 0), Qt::UTC));
         const LocalZoneInfo summer = localZoneAt(Clock::now());
         Clock::setFixed(QDateTime(QDate(2025, 1, 15), QTime(12, 0), Qt::UTC));
-        const QString winterLine = LocalZoneText(3);
-        const QString winterReport = LocalZoneReport();
+        const QString winterLine = localZoneText(3);
+        const QString winterReport = localZoneReport();
         Clock::setFixed(QDateTime());
         QCOMPARE(summer.gmtTime, QDateTime(QDate(2025, 7, 1), QTime(12, 0), Qt::UTC));
         if (tz == "Asia/Kolkata") {

@@ -138,7 +138,7 @@ private Q_SLOTS:
         QFETCH(QString, offset);
         const ZoneChoice choice = ZoneChoice::named(zone);
         QVERIFY2(choice.isValid(), qPrintable(zone));
-        const ConvertedTime c = ConvertToZone(feed, choice.offsets());
+        const ConvertedTime c = convertToZone(feed, choice.offsets());
         QCOMPARE(c.text, expected);
         QCOMPARE(isoOffsetText(c.offsetMinutes), offset);
     }
@@ -149,7 +149,7 @@ private Q_SLOTS:
         EventTable t;
         t.titles = {"a", "b", "c"};
         t.feedDateTimes = {"03-08-2025 1:30pm", "03-09-2025 Tentative", "03-10-2025 12:30pm"};
-        ConvertEventTimes(t, ZoneChoice::named(QStringLiteral("America/New_York")).offsets());
+        convertEventTimes(t, ZoneChoice::named(QStringLiteral("America/New_York")).offsets());
         QCOMPARE(t.converted,
                  (QStringList{"3/8/2025 8:30:00 AM", "3/9/2025 Tentative", "3/10/2025 8:30:00 AM"}));
         QCOMPARE(t.offsets, (QList<int>{-300, 0, -240}));
@@ -296,7 +296,7 @@ private Q_SLOTS:
         t.feedDateTimes = {"01-15-2025 12:30pm", "07-15-2025 12:30pm"};
         {
             const ScopedTz scoped(tz);
-            ConvertEventTimes(t, local.offsets());
+            convertEventTimes(t, local.offsets());
             if (!caption.isEmpty())
                 QCOMPARE(local.listCaption(utc(2025, 1, 15, 12)), caption);
             else

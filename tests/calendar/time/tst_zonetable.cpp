@@ -85,29 +85,29 @@ private Q_SLOTS:
         QFETCH(QString, feed);
         QFETCH(int, row);
         QFETCH(QString, expected);
-        QCOMPARE(ConvertToZone(feed, timeZoneRow(row)->offsetMinutes).text, expected);
+        QCOMPARE(convertToZone(feed, timeZoneRow(row)->offsetMinutes).text, expected);
     }
 
     void instants()
     {
-        ConvertedTime c = ConvertToZone(QStringLiteral("01-05-2025 8:30am"), 480);
+        ConvertedTime c = convertToZone(QStringLiteral("01-05-2025 8:30am"), 480);
         QCOMPARE(c.instant.utc, utc(2025, 1, 5, 8, 30));
         QVERIFY(c.instant.timeKnown);
         QVERIFY(!c.instant.isPastAt(utc(2025, 1, 5, 8, 30)));
         QVERIFY(c.instant.isPastAt(utc(2025, 1, 5, 8, 30, 1)));
 
-        c = ConvertToZone(QStringLiteral("01-05-2025 All Day"), 480);
+        c = convertToZone(QStringLiteral("01-05-2025 All Day"), 480);
         QCOMPARE(c.instant.utc, utc(2025, 1, 5));
         QVERIFY(!c.instant.timeKnown);
         QVERIFY(!c.instant.isPastAt(utc(2025, 1, 5, 23, 59, 59)));
         QVERIFY(c.instant.isPastAt(utc(2025, 1, 6)));
 
-        c = ConvertToZone(QStringLiteral("Tentative"), 0);
+        c = convertToZone(QStringLiteral("Tentative"), 0);
         QVERIFY(!c.instant.isValid());
         QVERIFY(!c.instant.isPastAt(utc(2100, 1, 1)));
 
         // An unreadable clock time still names its GMT day.
-        c = ConvertToZone(QStringLiteral("01-05-2025 13:00pm"), 480);
+        c = convertToZone(QStringLiteral("01-05-2025 13:00pm"), 480);
         QCOMPARE(c.instant.utc, utc(2025, 1, 5));
         QVERIFY(!c.instant.timeKnown);
     }
@@ -139,7 +139,7 @@ private Q_SLOTS:
         QFETCH(QString, feed);
         QFETCH(QDateTime, now);
         QFETCH(bool, past);
-        QCOMPARE(ConvertToZone(feed, 0).instant.isPastAt(now), past);
+        QCOMPARE(convertToZone(feed, 0).instant.isPastAt(now), past);
     }
 
     // An unreadable entry converts to its own text; every later event still converts.
@@ -149,7 +149,7 @@ private Q_SLOTS:
         t.titles = {"a", "b", "c", "d"};
         t.feedDateTimes = {"01-05-2025 8:30am", "01-06-2025 Tentative", "garbage", "01-07-2025 1:00pm"};
         t.converted = {"stale"};
-        ConvertEventTimes(t, 330);
+        convertEventTimes(t, 330);
         QCOMPARE(t.converted, (QStringList{"1/5/2025 2:00:00 PM", "1/6/2025 Tentative",
                                            "garbage (GMT, not converted)", "1/7/2025 6:30:00 PM"}));
         QCOMPARE(t.instants.size(), 4);
@@ -187,10 +187,10 @@ private Q_SLOTS:
                            "03-09-2025 6:59am"};
         for (const ZoneOffsets &zone :
              {ZoneOffsets(-300), ZoneOffsets(330), ZoneOffsets(QTimeZone("America/New_York"))}) {
-            ConvertEventTimes(t, zone, l);
+            convertEventTimes(t, zone, l);
             QCOMPARE(t.converted.size(), t.feedDateTimes.size());
             for (qsizetype e = 0; e < t.feedDateTimes.size(); ++e) {
-                const ConvertedTime one = ConvertToZone(t.feedDateTimes[e], zone, l);
+                const ConvertedTime one = convertToZone(t.feedDateTimes[e], zone, l);
                 QCOMPARE(t.converted[e], one.text);
                 QCOMPARE(t.instants[e].utc, one.instant.utc);
                 QCOMPARE(t.instants[e].timeKnown, one.instant.timeKnown);
@@ -199,7 +199,7 @@ private Q_SLOTS:
         }
         // Midnight after the move shows the date alone; the same clock time
         // on another day keeps its own date.
-        ConvertEventTimes(t, -300, QLocale(QLocale::English, QLocale::UnitedStates));
+        convertEventTimes(t, -300, QLocale(QLocale::English, QLocale::UnitedStates));
         QCOMPARE(t.converted[4], QStringLiteral("3/9/2025"));
         QCOMPARE(t.converted[0], QStringLiteral("3/9/2025 1:59:00 AM"));
         QCOMPARE(t.converted[13], QStringLiteral("11/2/2025 1:30:00 AM"));
@@ -210,7 +210,7 @@ private Q_SLOTS:
         QCOMPARE(convertedDateFormat(), QStringLiteral("M/d/yyyy"));
         QCOMPARE(convertedDateTimeFormat(), QStringLiteral("M/d/yyyy h:mm:ss AP"));
         // The text reads back with its own format.
-        const QString text = ConvertToZone(QStringLiteral("03-09-2025 7:05am"), 330).text;
+        const QString text = convertToZone(QStringLiteral("03-09-2025 7:05am"), 330).text;
         QCOMPARE(QLocale::system().toDateTime(text, convertedDateTimeFormat()),
                  QDateTime(QDate(2025, 3, 9), QTime(12, 35)));
     }
@@ -218,23 +218,23 @@ private Q_SLOTS:
     void stamps()
     {
         qint32 stamp = 0;
-        QVERIFY(DateToStamp(utc(2022, 1, 1), stamp));
+        QVERIFY(dateToStamp(utc(2022, 1, 1), stamp));
         QCOMPARE(stamp, std::numeric_limits<qint32>::min());
-        QVERIFY(DateToStamp(utc(2022, 1, 1, 0, 0, 1), stamp));
+        QVERIFY(dateToStamp(utc(2022, 1, 1, 0, 0, 1), stamp));
         QCOMPARE(stamp, std::numeric_limits<qint32>::min() + 1);
-        QVERIFY(DateToStamp(utc(2158, 2, 7, 6, 28, 15), stamp));
+        QVERIFY(dateToStamp(utc(2158, 2, 7, 6, 28, 15), stamp));
         QCOMPARE(stamp, std::numeric_limits<qint32>::max());
         stamp = 7;
-        QVERIFY(!DateToStamp(utc(2158, 2, 7, 6, 28, 16), stamp));
-        QVERIFY(!DateToStamp(utc(2021, 12, 31, 23, 59, 59), stamp));
-        QVERIFY(!DateToStamp(QDateTime(), stamp));
+        QVERIFY(!dateToStamp(utc(2158, 2, 7, 6, 28, 16), stamp));
+        QVERIFY(!dateToStamp(utc(2021, 12, 31, 23, 59, 59), stamp));
+        QVERIFY(!dateToStamp(QDateTime(), stamp));
         QCOMPARE(stamp, 7);
         // The same instant in the computer's zone gives the same stamp.
         qint32 local = 0;
-        QVERIFY(DateToStamp(utc(2025, 6, 1, 12).toLocalTime(), local));
-        QVERIFY(DateToStamp(utc(2025, 6, 1, 12), stamp));
+        QVERIFY(dateToStamp(utc(2025, 6, 1, 12).toLocalTime(), local));
+        QVERIFY(dateToStamp(utc(2025, 6, 1, 12), stamp));
         QCOMPARE(local, stamp);
-        QVERIFY(DateToStamp(
+        QVERIFY(dateToStamp(
             QDateTime::fromMSecsSinceEpoch(utc(2022, 1, 1).toMSecsSinceEpoch() + 1500, Qt::UTC), stamp));
         QCOMPARE(stamp, std::numeric_limits<qint32>::min() + 2);
     }

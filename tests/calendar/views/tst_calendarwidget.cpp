@@ -113,9 +113,9 @@ class TestCalendarWidget : public QObject
         m_calendar->model()->setAddressFunction(
             [path = m_feedPath](int) { return QUrl::fromLocalFile(path).toString(); });
         QSignalSpy loaded(m_calendar->model(), &CalendarModel::feedShown);
-        m_calendar->ResizeObjControl();
-        m_calendar->CalendarStart();
-        m_calendar->ChangeTZ(14);
+        m_calendar->resizeObjControl();
+        m_calendar->calendarStart();
+        m_calendar->changeTZ(14);
         QVERIFY(loaded.wait(5000));
     }
 
@@ -167,7 +167,7 @@ private Q_SLOTS:
         QCOMPARE(child<QWidget>(m_calendar, "PIC_POP")->geometry(), QRect(0, 0, tw(7920), tw(7680)));
 
         int raised = 0;
-        connect(m_calendar, &CalendarWidget::GetEventSyncFF, this, [&raised](QString &text) {
+        connect(m_calendar, &CalendarWidget::feedTextArrived, this, [&raised](QString &text) {
             raised += text.contains(QStringLiteral("<weeklyevents>")) ? 1 : 100;
         });
         start(feedXml(week()));
@@ -182,7 +182,7 @@ private Q_SLOTS:
         for (int i = 0; i < zones->count(); ++i)
             QCOMPARE(zones->itemText(i), captions.at(i));
         QCOMPARE(zones->currentIndex(), 14);
-        QCOMPARE(text("LBL_GMT"), LocalZoneText(3));
+        QCOMPARE(text("LBL_GMT"), localZoneText(3));
         QCOMPARE(text("LBL_SELECTED"), QStringLiteral(" Selected by Country : All Event"));
         QCOMPARE(
             text("LBL_TIME"),
@@ -272,8 +272,8 @@ private Q_SLOTS:
         QCOMPARE(image.pixel(x, 0) & 0xFFFFFF, 0x404040u); // the band above row 0
         // Below the last row the panel's white shows.
         QCOMPARE(image.pixel(x, tw(list()->contentHeightTwips()) + 4) & 0xFFFFFF, 0xFFFFFFu);
-        QCOMPARE(m_calendar->model()->row(0).SetStrike, true);
-        QCOMPARE(m_calendar->model()->row(3).SetStrike, false);
+        QCOMPARE(m_calendar->model()->row(0).struck, true);
+        QCOMPARE(m_calendar->model()->row(3).struck, false);
     }
 
     void flagsNarrowTheList()
@@ -329,7 +329,7 @@ private Q_SLOTS:
         clickRow(2);
         QVERIFY(shown("PIC_NEWS"));
         QCOMPARE(m_calendar->model()->currentEvent(), 5);
-        m_calendar->NewsTypeShown(0);
+        m_calendar->newsTypeShown(0);
         QVERIFY(shown("CMB_FILTERCOUNTRY"));
         QVERIFY(shown("CMB_FILDATE"));
         QVERIFY(!shown("CMB_NEWSINDEX"));
@@ -345,7 +345,7 @@ private Q_SLOTS:
         clickRow(2);
         QVERIFY(shown("PIC_NEWS"));
         QCOMPARE(m_calendar->model()->currentEvent(), 5);
-        m_calendar->NewsTypeShown(0); // "Details Event's", at once
+        m_calendar->newsTypeShown(0); // "Details Event's", at once
         QTest::qWait(QApplication::doubleClickInterval() + 150);
         QVERIFY(shown("PIC_EVENTS"));
         QCOMPARE(m_calendar->model()->currentEvent(), 5);
@@ -374,7 +374,7 @@ private Q_SLOTS:
         QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("after"));
 
         // In a currency view the list stays and copies the same way.
-        m_calendar->NewsTypeShown(1);
+        m_calendar->newsTypeShown(1);
         QTest::mouseClick(child<QWidget>(m_calendar, "FlagUSD"), Qt::LeftButton);
         doubleClickRowOnScreen(1);
         QCOMPARE(QApplication::clipboard()->text(), copiedLine(4));
@@ -415,7 +415,7 @@ private Q_SLOTS:
         Q_EMIT zones->activated(5);
         QCOMPARE(text("LBL_TIME"),
                  QStringLiteral(" Calendar Weekly Events  (GMT -7) Mountain Time (US and Canada)"));
-        QCOMPARE(ReadIniValue(QStringLiteral("QEV"), QStringLiteral("GMT"), m_program->settingsPath()),
+        QCOMPARE(readIniValue(QStringLiteral("QEV"), QStringLiteral("GMT"), m_program->settingsPath()),
                  QStringLiteral("5"));
         QCOMPARE(m_calendar->model()->row(0).StrEventsTimeDate, QStringLiteral("1/5/2025 1:30:00 AM"));
     }
@@ -427,13 +427,13 @@ private Q_SLOTS:
         start(feedXml(week()));
         auto *zones = child<QComboBox>(m_calendar, "CMB_TIMEZONE");
         CalendarModel *model = m_calendar->model();
-        QVERIFY(model->ChangeZone(QStringLiteral("America/Argentina/Buenos_Aires")));
+        QVERIFY(model->changeZone(QStringLiteral("America/Argentina/Buenos_Aires")));
         QCOMPARE(zones->count(), 32 + 19 + 1);
         QCOMPARE(zones->currentIndex(), 32 + 19);
         QVERIFY2(zones->currentText().contains(QStringLiteral("Buenos Aires")),
                  qPrintable(zones->currentText()));
         QCOMPARE(zones->currentText(), model->zoneListCaptions().last());
-        model->ChangeTZ(5);
+        model->changeTZ(5);
         QCOMPARE(zones->count(), 32 + 19 + 1);
         QCOMPARE(zones->currentIndex(), 5);
         QCOMPARE(zones->itemText(32 + 19), model->zoneListCaptions().last());
@@ -546,8 +546,8 @@ private Q_SLOTS:
         model->setAddressFunction([&](int type) { return server.url(paths.value(type)).toString(); });
         auto *picker = child<QComboBox>(m_calendar, "CMB_NEWSTYPE");
         QSignalSpy loaded(model, &CalendarModel::feedShown);
-        m_calendar->ResizeObjControl();
-        m_calendar->CalendarStart();
+        m_calendar->resizeObjControl();
+        m_calendar->calendarStart();
         QVERIFY(loaded.wait(5000));
         Clock::advance(60 * 1000);
         picker->setCurrentIndex(1);
@@ -575,7 +575,7 @@ private Q_SLOTS:
         QVERIFY(list()->accessibleRowText(0).contains(QStringLiteral("S&P Global PMI")));
 
         // F5 waits for the slot too; the copy stays on screen meanwhile.
-        model->RefreshNow();
+        model->refreshNow();
         QVERIFY(!shown("PIC_POP"));
         QCOMPARE(model->rowCount(), 7);
         QCOMPARE(child<StatusBar>(m_calendar, "CTLSTATUSBAR")->subCaption(),
@@ -622,11 +622,11 @@ private Q_SLOTS:
         events[1].date = QStringLiteral("13-45-2025");
         start(feedXml(events));
         const QString marked = QStringLiteral("13-45-2025 9:00am (GMT, not converted)");
-        m_calendar->NewsTypeShown(CalendarModel::DetailsPanel);
+        m_calendar->newsTypeShown(CalendarModel::DetailsPanel);
         QCOMPARE(child<QComboBox>(m_calendar, "CMB_DATE")->itemText(1), marked);
         QTest::mouseClick(child<QWidget>(m_calendar, "FlagUSD"), Qt::LeftButton);
         QCOMPARE(child<QComboBox>(m_calendar, "CMB_FILDATE")->itemText(0), marked);
-        m_calendar->ExportTextEvents();
+        m_calendar->exportTextEvents();
         const QByteArray file =
             m_program->readFile(QStringLiteral("Calendar/05-01-2025-United States of America.txt"));
         QVERIFY2(file.contains(QByteArray("\r\n" + marked.toLatin1() + "\t\tUSD\t\t")), file.constData());
@@ -638,7 +638,7 @@ private Q_SLOTS:
         DesktopRecorder desktop;
         start(feedXml(week()));
         QTest::mouseClick(child<QWidget>(m_calendar, "FlagUSD"), Qt::LeftButton);
-        m_calendar->ExportTextEvents();
+        m_calendar->exportTextEvents();
         const QString name = QStringLiteral("05-01-2025-United States of America.txt");
         QCOMPARE(desktop.opened.size(), 1);
         QVERIFY2(desktop.opened.at(0).toLocalFile().endsWith(QStringLiteral("/Calendar/") + name),
@@ -678,14 +678,14 @@ private Q_SLOTS:
         QCOMPARE(OurSettings(m_program->settingsPath()).list(keys::HiddenImpacts),
                  QStringList({"High", "Low"}));
 
-        m_calendar->ExportTextEvents();
+        m_calendar->exportTextEvents();
         const QList<QByteArray> lines =
             m_program->readFile(QStringLiteral("Calendar/05-01-2025-All Event.txt")).split('\n');
         QCOMPARE(lines.size(), 4 + 4 + 1);
 
         const QString path = m_program->folder() + QStringLiteral("/shown.ics");
         SaveDialogs::setHandler([path](const SaveRequest &) { return path; });
-        m_calendar->ExportCalendarFile();
+        m_calendar->exportCalendarFile();
         SaveDialogs::setHandler({});
         const CalendarReading reading = readCalendarWithPython(path);
         QVERIFY2(reading.ok, qPrintable(reading.error));

@@ -101,7 +101,7 @@ private Q_SLOTS:
 
         // A rebuild (another view) returns to the top.
         bar->setValue(bar->maximum());
-        model.FlagClicked(QStringLiteral("USD"));
+        model.flagClicked(QStringLiteral("USD"));
         QCOMPARE(bar->value(), 0);
     }
 
@@ -128,7 +128,7 @@ private Q_SLOTS:
         CalendarModel model;
         model.setAddressFunction([](int) { return QStringLiteral("http://127.0.0.1:1/never.xml"); });
         deliverFeed(model, syntheticWeek(3));
-        model.SelectNewsType(1);
+        model.selectNewsType(1);
         EventList list(&model);
         QCOMPARE(model.rowCount(), 1);
         QCOMPARE(list.contentHeightTwips(), 300);
@@ -150,11 +150,11 @@ private Q_SLOTS:
             QImage image(tw(7000), tw(255), QImage::Format_RGB32);
             image.fill(Qt::black);
             QPainter painter(&image);
-            PaintEventRow(painter, image.rect(), r);
+            paintEventRow(painter, image.rect(), r);
             return image;
         };
         N_EVENTS struck = row;
-        struck.SetStrike = true;
+        struck.struck = true;
         const QImage plain = paint(row);
         const QImage crossed = paint(struck);
         QCOMPARE(plain.pixel(plain.width() - 2, 2), qRgb(0xFF, 0xFF, 0x80)); // the strip fills the row
@@ -257,7 +257,7 @@ private Q_SLOTS:
         // Another view rebuilds the rows: the list says so and reads the new ones.
         g_seen.clear();
         QAccessible::installUpdateHandler(recordEvent);
-        model.FlagClicked(QStringLiteral("JPY"));
+        model.flagClicked(QStringLiteral("JPY"));
         QAccessible::installUpdateHandler(nullptr);
         QVERIFY(g_seen.contains(SeenEvent{QAccessible::TableModelChanged, -1, QStringLiteral("PIC_SCROLL")}));
         QCOMPARE(iface->childCount(), 1);
@@ -270,12 +270,12 @@ private Q_SLOTS:
     void copyLine()
     {
         N_EVENTS row;
-        QCOMPARE(CopyEventRowText(row),
+        QCOMPARE(copyEventRowText(row),
                  QStringLiteral("XXX    XXX,XXXX,XXXX    XXXXXXXXXXXXXXXXXXXXXXXXXXX"));
         row.StrCountryName.clear();
         row.StrEventsTimeDate.clear();
         row.StrEventsTitle = QStringLiteral("S&P 500");
-        QCOMPARE(CopyEventRowText(row), QStringLiteral("        S&P 500"));
+        QCOMPARE(copyEventRowText(row), QStringLiteral("        S&P 500"));
     }
 
     // The row menu: the event's page only when it is an http or https
@@ -320,7 +320,7 @@ private Q_SLOTS:
 
         menu.reset(list.createRowMenu(1, nullptr));
         menu->actions().at(0)->trigger();
-        QCOMPARE(QApplication::clipboard()->text(), CopyEventRowText(model.row(1)));
+        QCOMPARE(QApplication::clipboard()->text(), copyEventRowText(model.row(1)));
 
         QSignalSpy add(&list, &EventList::addToCalendarRequested);
         menu.reset(list.createRowMenu(3, nullptr));

@@ -29,9 +29,9 @@ template <typename T> T *child(QWidget &parent, const QString &name)
 
 QImage drawnPie(PiePanel &panel, const Counts &counts)
 {
-    panel.ResizeLayout();
-    panel.ShowPieOrNot(true);
-    panel.Calc4Pie(counts);
+    panel.resizeLayout();
+    panel.showPieOrNot(true);
+    panel.calc4Pie(counts);
     return panel.picture()->grab().toImage();
 }
 
@@ -63,7 +63,7 @@ private Q_SLOTS:
     void boundaryAngles()
     {
         const std::array<float, 9> equal = {0.1f, 0.1f, 0.1f, 0.1f, 0.1f, 0.1f, 0.1f, 0.1f, 0.1f};
-        const std::vector<float> a = PieBoundaryAngles(equal);
+        const std::vector<float> a = pieBoundaryAngles(equal);
         QCOMPARE(a.size(), std::size_t(10));
         QCOMPARE(a.front(), 0.0000001f);
         for (int k = 1; k < 9; ++k)
@@ -71,15 +71,15 @@ private Q_SLOTS:
         // Rounding can only close the pie, never overshoot it.
         QCOMPARE(a.back(), float(6.283185308));
 
-        const std::array<float, 9> eurOnly = {PieValue(10), PieValue(0), PieValue(0),
-                                              PieValue(0),  PieValue(0), PieValue(0),
-                                              PieValue(0),  PieValue(0), PieValue(0)};
-        const std::vector<float> b = PieBoundaryAngles(eurOnly);
+        const std::array<float, 9> eurOnly = {pieValue(10), pieValue(0), pieValue(0),
+                                              pieValue(0),  pieValue(0), pieValue(0),
+                                              pieValue(0),  pieValue(0), pieValue(0)};
+        const std::vector<float> b = pieBoundaryAngles(eurOnly);
         QVERIFY(std::abs((b[1] - b[0]) * 360 / kTurn - 333.333) < 0.01);
         QVERIFY(std::abs((b[2] - b[1]) * 360 / kTurn - 3.333) < 0.01);
         QCOMPARE(b.back(), float(6.283185308));
 
-        QVERIFY(PieBoundaryAngles(std::array<float, 2>{0.0f, 0.0f}).empty());
+        QVERIFY(pieBoundaryAngles(std::array<float, 2>{0.0f, 0.0f}).empty());
     }
 
     void sectorsInOrderAndColour_data()
@@ -97,7 +97,7 @@ private Q_SLOTS:
         QFETCH(Counts, counts);
         QFETCH(double, radius);
         PiePanel panel;
-        panel.CalandarLoadAIOPie();
+        panel.loadWholeWeekPie();
         const QImage pie = drawnPie(panel, counts);
         for (int k = 0; k < 9; ++k)
             QCOMPARE(sampleSector(pie, counts, k, radius), QColor(kSectorColours[k]));
@@ -118,11 +118,11 @@ private Q_SLOTS:
     {
         PiePanel panel;
         // Counting before the legend exists draws the pie and writes nowhere.
-        panel.Calc4Pie(Counts{1, 2, 3, 4, 5, 6, 7, 8, 9});
+        panel.calc4Pie(Counts{1, 2, 3, 4, 5, 6, 7, 8, 9});
         QVERIFY(!panel.findChild<QLabel *>(QStringLiteral("F_INDEX0")));
 
-        panel.CalandarLoadAIOPie();
-        panel.CalandarLoadAIOPie(); // builds the rows once
+        panel.loadWholeWeekPie();
+        panel.loadWholeWeekPie(); // builds the rows once
         const QStringList codes = {"EUR", "AUD", "CAD", "CHF", "GBP", "JPY", "NZD", "USD", "CNY"};
         QCOMPARE(panel.findChildren<QLabel *>(QRegularExpression(QStringLiteral("^F_INDEX\\d$"))).size(), 9);
         for (int k = 0; k < 9; ++k) {
@@ -138,7 +138,7 @@ private Q_SLOTS:
             QCOMPARE(dot->geometry(), twRect(120, 20, 210, 210));
         }
 
-        panel.Calc4Pie(Counts{14, 4, 11, 2, 7, 4, 6, 13, 0});
+        panel.calc4Pie(Counts{14, 4, 11, 2, 7, 4, 6, 13, 0});
         QCOMPARE(child<QLabel>(panel, QStringLiteral("F_INDEX0"))->text(), QStringLiteral("14"));
         QCOMPARE(child<QLabel>(panel, QStringLiteral("F_INDEX7"))->text(), QStringLiteral("13"));
         // No events reads 0, though the sector keeps its thin share.
@@ -152,7 +152,7 @@ private Q_SLOTS:
         auto *panel = new PiePanel(&host);
         QVERIFY(!panel->isVisibleTo(&host));
         panel->move(40, 50);
-        panel->ResizeLayout();
+        panel->resizeLayout();
         QCOMPARE(panel->geometry(), QRect(0, 0, tw(8055), tw(8295)));
         QCOMPARE(child<QWidget>(*panel, QStringLiteral("BOX_PIE"))->geometry(),
                  QRect(0, 0, tw(8055), tw(7560)));
@@ -166,7 +166,7 @@ private Q_SLOTS:
                  twRect(0, 7560, 8055, 735));
 
         // The picture keeps its drawing until the layout runs again.
-        panel->Calc4Pie(Counts{});
+        panel->calc4Pie(Counts{});
         const auto isBlank = [](const QImage &image) {
             for (int y = 0; y < image.height(); ++y)
                 for (int x = 0; x < image.width(); ++x)
@@ -175,19 +175,19 @@ private Q_SLOTS:
             return true;
         };
         QVERIFY(!isBlank(panel->picture()->grab().toImage()));
-        panel->ShowPieOrNot(true);
+        panel->showPieOrNot(true);
         QVERIFY(panel->isVisibleTo(&host));
         QVERIFY(!isBlank(panel->picture()->grab().toImage()));
-        panel->ResizeLayout();
+        panel->resizeLayout();
         QVERIFY(isBlank(panel->picture()->grab().toImage()));
-        panel->ShowPieOrNot(false);
+        panel->showPieOrNot(false);
         QVERIFY(!panel->isVisibleTo(&host));
     }
 
     void indicatorBand()
     {
         PiePanel panel;
-        panel.ShowPieOrNot(true);
+        panel.showPieOrNot(true);
         panel.setImpactCounts(5, 12, 30, 2, 1);
         panel.setImpactCountryCaption(QStringLiteral(" Total impact for <b>Canada</b> && co"));
         QLabel *header = child<QLabel>(panel, QStringLiteral("LBL_IMPACTCOUNTRY"));
