@@ -103,17 +103,15 @@ private Q_SLOTS:
     void namedZonesAcrossTheUsChange()
     {
         QTemporaryDir dir;
-        QByteArray xml = "<?xml version=\"1.0\" encoding=\"windows-1252\"?>\r\n<weeklyevents>\r\n";
+        QList<test::FixtureEvent> events;
         for (const auto &[date, time] : {std::pair{"03-07-2025", "1:30pm"},
                                          {"03-09-2025", "6:59am"},
                                          {"03-09-2025", "7:00am"},
                                          {"03-10-2025", "12:30pm"},
-                                         {"03-11-2025", "Tentative"}}) {
-            xml += QByteArray("<event><title>E</title><country>USD</country><date><![CDATA[") + date +
-                   "]]></date><time><![CDATA[" + time +
-                   "]]></time><impact><![CDATA[High]]></impact></event>\r\n";
-        }
-        xml += "</weeklyevents>\r\n";
+                                         {"03-11-2025", "Tentative"}})
+            events << test::FixtureEvent{
+                .title = QStringLiteral("E"), .date = QLatin1String(date), .time = QLatin1String(time)};
+        const QByteArray xml = test::feedXml(events);
         const QString week = dir.filePath(QStringLiteral("week.xml"));
         QFile f(week);
         QVERIFY(f.open(QIODevice::WriteOnly));
@@ -445,10 +443,7 @@ private Q_SLOTS:
         test::HttpResponse ok;
         ok.body = week.readAll();
         server.setResponse(QStringLiteral("/week"), ok);
-        test::HttpResponse limited;
-        limited.status = 429;
-        limited.reason = "Too Many Requests";
-        server.setResponse(QStringLiteral("/busy"), limited);
+        server.setResponse(QStringLiteral("/busy"), test::answer(429, "Too Many Requests"));
 
         const ToolRun local = runTool(kTool, {data("ff-week-2023-12-10.xml")});
         ToolRun run = runTool(kTool, {server.url(QStringLiteral("/week")).toString()});
@@ -470,11 +465,7 @@ private Q_SLOTS:
                  QStringLiteral("tidemark-feed: ") + refused + QStringLiteral(": connection refused\n"));
 
         // A redirect loop is a failure, not an empty week.
-        test::HttpResponse loop;
-        loop.status = 302;
-        loop.reason = "Found";
-        loop.headers.append(qMakePair(QByteArray("Location"), QByteArray("/loop")));
-        server.setResponse(QStringLiteral("/loop"), loop);
+        server.setResponse(QStringLiteral("/loop"), test::answer(302, "Found", {}, {{"Location", "/loop"}}));
         const QString looping = server.url(QStringLiteral("/loop")).toString();
         run = runTool(kTool, {looping});
         QCOMPARE(run.exitCode, 1);
