@@ -141,9 +141,7 @@ private Q_SLOTS:
         m_program = new TempProgramFolder;
         m_server = new LoopbackHttpServer;
         QVERIFY(m_server->start());
-        HttpResponse feed;
-        feed.body = week();
-        m_server->setResponse(QStringLiteral("/forex.xml"), feed);
+        m_server->setResponse(QStringLiteral("/forex.xml"), answer(200, "OK", week()));
         m_program->writeFile(QStringLiteral("tidemark-events.ini"),
                              "[QEV]\r\nFFXML=" + m_server->url(QStringLiteral("/forex.xml")).toEncoded() +
                                  "\r\n");

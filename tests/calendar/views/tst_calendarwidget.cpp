@@ -541,11 +541,8 @@ private Q_SLOTS:
         QVERIFY(server.start());
         const QStringList paths = {QStringLiteral("/ff.xml"), QStringLiteral("/ee.xml"),
                                    QStringLiteral("/mm.xml")};
-        for (int type = 0; type < paths.size(); ++type) {
-            HttpResponse answer;
-            answer.body = feedXml(week().mid(type));
-            server.setResponse(paths.at(type), answer);
-        }
+        for (int type = 0; type < paths.size(); ++type)
+            server.setResponse(paths.at(type), answer(200, "OK", feedXml(week().mid(type))));
         FeedCopies copies(m_program->folder() + QStringLiteral("/feeds"));
         RequestLimiter limiter;
         CalendarModel *model = m_calendar->model();
