@@ -351,40 +351,39 @@ private Q_SLOTS:
     void usageErrors_data()
     {
         QTest::addColumn<QStringList>("args");
-        QTest::newRow("zone too high") << QStringList{"--zone", "32", "f"};
-        QTest::newRow("zone not a number") << QStringList{"--zone", "Perth", "f"};
-        QTest::newRow("zone unknown") << QStringList{"--zone", "Mars/Olympus_Mons", "f"};
-        QTest::newRow("zone outside the database") << QStringList{"--zone", "../../etc/passwd", "f"};
-        QTest::newRow("format") << QStringList{"--format", "xml", "f"};
-        QTest::newRow("now") << QStringList{"--now", "tomorrow", "f"};
-        QTest::newRow("no file") << QStringList{};
-        QTest::newRow("two files") << QStringList{"a", "b"};
-        QTest::newRow("unknown option") << QStringList{"--colour", "f"};
-        QTest::newRow("impact unknown") << QStringList{"--impact", "High,Severe", "f"};
-        QTest::newRow("impact empty") << QStringList{"--impact", "", "f"};
-        QTest::newRow("timeout zero") << QStringList{"--timeout", "0", "f"};
-        QTest::newRow("timeout negative") << QStringList{"--timeout", "-3", "f"};
-        QTest::newRow("timeout not a number") << QStringList{"--timeout", "soon", "f"};
+        QTest::addColumn<QByteArray>("message"); // the first line of the error, where a row names it
+        QTest::newRow("zone too high") << QStringList{"--zone", "32", "f"} << QByteArray();
+        QTest::newRow("zone not a number") << QStringList{"--zone", "Perth", "f"} << QByteArray();
+        QTest::newRow("zone unknown") << QStringList{"--zone", "Mars/Olympus_Mons", "f"} << QByteArray();
+        QTest::newRow("zone outside the database")
+            << QStringList{"--zone", "../../etc/passwd", "f"} << QByteArray();
+        QTest::newRow("format") << QStringList{"--format", "xml", "f"} << QByteArray();
+        QTest::newRow("now") << QStringList{"--now", "tomorrow", "f"} << QByteArray();
+        QTest::newRow("no file") << QStringList{} << QByteArray();
+        QTest::newRow("two files") << QStringList{"a", "b"} << QByteArray();
+        QTest::newRow("unknown option") << QStringList{"--colour", "f"} << QByteArray();
+        QTest::newRow("impact unknown") << QStringList{"--impact", "High,Severe", "f"} << QByteArray();
+        QTest::newRow("impact empty") << QStringList{"--impact", "", "f"} << QByteArray();
+        QTest::newRow("timeout zero") << QStringList{"--timeout", "0", "f"} << QByteArray();
+        QTest::newRow("timeout negative") << QStringList{"--timeout", "-3", "f"} << QByteArray();
+        QTest::newRow("timeout not a number") << QStringList{"--timeout", "soon", "f"} << QByteArray();
+        QTest::newRow("zone unknown, named")
+            << QStringList{"--zone", "America/Springfield", data("ff-week-2023-12-10.xml")}
+            << QByteArray(
+                   "tidemark-feed: --zone: \"America/Springfield\" is not a time zone this computer "
+                   "knows; give a row from 0 to 31, an IANA name such as America/New_York, or local\n");
     }
     void usageErrors()
     {
         QFETCH(QStringList, args);
+        QFETCH(QByteArray, message);
         const ToolRun run = runTool(kTool, args);
         QCOMPARE(run.exitCode, 2);
         QVERIFY(run.out.isEmpty());
         QVERIFY(run.err.contains("usage: tidemark-feed"));
         QVERIFY(run.err.contains("[--timeout SECONDS]"));
-    }
-
-    void unknownZoneIsNamed()
-    {
-        const ToolRun run = runTool(kTool, {"--zone", "America/Springfield", data("ff-week-2023-12-10.xml")});
-        QCOMPARE(run.exitCode, 2);
-        QVERIFY(run.out.isEmpty());
-        QVERIFY2(run.err.startsWith(
-                     "tidemark-feed: --zone: \"America/Springfield\" is not a time zone this computer "
-                     "knows; give a row from 0 to 31, an IANA name such as America/New_York, or local\n"),
-                 run.err.constData());
+        if (!message.isEmpty())
+            QVERIFY2(run.err.startsWith(message), run.err.constData());
     }
 
     // A week that ends before its end prints nothing and fails, saying so,

@@ -310,15 +310,6 @@ private Q_SLOTS:
         QCOMPARE(whole.bytes, unpacked);
     }
 
-    void refusedConnection()
-    {
-        FeedDownloader d;
-        const FeedDownloadResult result =
-            fetch(d, QStringLiteral("http://127.0.0.1:%1/week").arg(LoopbackHttpServer::closedPort()));
-        QVERIFY(!result.ok);
-        QCOMPARE(result.reason, QStringLiteral("connection refused"));
-    }
-
     void stalledTransferTimesOut()
     {
         HttpResponse r = answer(200, "OK", QByteArray(4000, 'a'));
@@ -397,6 +388,9 @@ private Q_SLOTS:
                                        << "host not found";
         QTest::newRow("reserved name, capitals and dot") << "http://FEEDS.INVALID./x"
                                                          << "host not found";
+        QTest::newRow("refused connection")
+            << QStringLiteral("http://127.0.0.1:%1/week").arg(LoopbackHttpServer::closedPort())
+            << "connection refused";
     }
     void addressesThatFailAtOnce()
     {
