@@ -397,11 +397,9 @@ private Q_SLOTS:
         const QByteArray week = file.readAll();
         const QString noEnd =
             QStringLiteral("the calendar was cut short (its closing </weeklyevents> tag never came)");
-        test::HttpResponse half;
-        half.body = week.left(week.size() / 2);
+        const test::HttpResponse half = test::answer(200, "OK", week.left(week.size() / 2));
         server.setResponse(QStringLiteral("/half"), half);
-        test::HttpResponse noLength;
-        noLength.body = week;
+        test::HttpResponse noLength = test::answer(200, "OK", week);
         noLength.sendContentLength = false;
         noLength.cutAfterBytes = 5000;
         server.setResponse(QStringLiteral("/no-length"), noLength);
@@ -439,8 +437,7 @@ private Q_SLOTS:
         QVERIFY(server.start());
         QFile week(data("ff-week-2023-12-10.xml"));
         QVERIFY(week.open(QIODevice::ReadOnly));
-        test::HttpResponse ok;
-        ok.body = week.readAll();
+        const test::HttpResponse ok = test::answer(200, "OK", week.readAll());
         server.setResponse(QStringLiteral("/week"), ok);
         server.setResponse(QStringLiteral("/busy"), test::answer(429, "Too Many Requests"));
 

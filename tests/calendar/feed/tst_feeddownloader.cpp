@@ -61,8 +61,7 @@ private Q_SLOTS:
 
     void wholeWeekArrivesFresh()
     {
-        HttpResponse r;
-        r.body = realWeek();
+        const HttpResponse r = answer(200, "OK", realWeek());
         m_server.setResponse(QStringLiteral("/week"), r);
         FeedDownloader d;
         const FeedDownloadResult result = fetch(d, m_server.url(QStringLiteral("/week")).toString());
