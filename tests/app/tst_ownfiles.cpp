@@ -15,6 +15,7 @@
 #include "platform/programpaths.h"
 #include "platform/shortcuts.h"
 #include "settings/settings.h"
+#include "support/feedfixture.h"
 #include "support/filesizelimit.h"
 #include "support/httpserver.h"
 #include "support/tempprogram.h"
@@ -49,8 +50,7 @@ QByteArray contentOf(const QString &path)
 
 QByteArray realWeekBytes()
 {
-    QFile file(QStringLiteral(TIDEMARK_TEST_DATA_DIR "/ff-week-2024-08-18.xml"));
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    return test::readTestData(QStringLiteral("ff-week-2024-08-18.xml"));
 }
 
 EventTable realWeek()
@@ -260,9 +260,7 @@ private Q_SLOTS:
         TempProgramFolder program;
         LoopbackHttpServer server;
         QVERIFY(server.start());
-        HttpResponse week;
-        week.body = realWeekBytes();
-        server.setResponse(QStringLiteral("/forex.xml"), week);
+        server.setResponse(QStringLiteral("/forex.xml"), answer(200, "OK", realWeekBytes()));
         program.writeFile(QStringLiteral("tidemark-events.ini"),
                           "[QEV]\r\nFFXML=" + server.url(QStringLiteral("/forex.xml")).toEncoded() +
                               "\r\nGMT=5\r\n");

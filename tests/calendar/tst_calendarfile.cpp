@@ -61,19 +61,6 @@ QStringList uidsOf(const QJsonArray &events)
     return uids;
 }
 
-FixtureEvent euroEvent(const QString &title, const QString &time,
-                       const QString &impact = QStringLiteral("Holiday"),
-                       const QString &date = QStringLiteral("06-09-2025"))
-{
-    FixtureEvent e;
-    e.title = title;
-    e.country = QStringLiteral("EUR");
-    e.date = date;
-    e.time = time;
-    e.impact = impact;
-    return e;
-}
-
 } // namespace
 
 class TestCalendarFile : public QObject
@@ -149,19 +136,45 @@ private Q_SLOTS:
     // holidays of one country on one day) still get UIDs of their own.
     void allDayAndLeftOut()
     {
-        FixtureEvent withPage = euroEvent(QStringLiteral("Bank Holiday"), QStringLiteral("All Day"));
-        withPage.url = QStringLiteral("javascript:alert(1)");
-        withPage.forecast = QStringLiteral("1.5%");
+        FixtureEvent withPage{.title = QStringLiteral("Bank Holiday"),
+                              .country = QStringLiteral("EUR"),
+                              .date = QStringLiteral("06-09-2025"),
+                              .time = QStringLiteral("All Day"),
+                              .impact = QStringLiteral("Holiday"),
+                              .forecast = QStringLiteral("1.5%"),
+                              .url = QStringLiteral("javascript:alert(1)")};
         const EventTable table = tableOf(feedXml({
             withPage,
-            euroEvent(QStringLiteral("Bank Holiday"), QStringLiteral("All Day")),
-            euroEvent(QStringLiteral("ECB President Speaks"), QStringLiteral("Tentative"),
-                      QStringLiteral("High")),
-            euroEvent(QStringLiteral("German Prelim CPI m/m"), QStringLiteral(" "), QStringLiteral("Medium")),
-            euroEvent(QStringLiteral("Eurogroup Meetings"), QStringLiteral("soon"), QStringLiteral("Low")),
-            euroEvent(QStringLiteral("Bad date"), QStringLiteral("8:30am"), QStringLiteral("Low"),
-                      QStringLiteral("13-45-2025")),
-            euroEvent(QStringLiteral("S&P Global PMI"), QStringLiteral("11:59pm"), QStringLiteral("High")),
+            FixtureEvent{.title = QStringLiteral("Bank Holiday"),
+                         .country = QStringLiteral("EUR"),
+                         .date = QStringLiteral("06-09-2025"),
+                         .time = QStringLiteral("All Day"),
+                         .impact = QStringLiteral("Holiday")},
+            FixtureEvent{.title = QStringLiteral("ECB President Speaks"),
+                         .country = QStringLiteral("EUR"),
+                         .date = QStringLiteral("06-09-2025"),
+                         .time = QStringLiteral("Tentative"),
+                         .impact = QStringLiteral("High")},
+            FixtureEvent{.title = QStringLiteral("German Prelim CPI m/m"),
+                         .country = QStringLiteral("EUR"),
+                         .date = QStringLiteral("06-09-2025"),
+                         .time = QStringLiteral(" "),
+                         .impact = QStringLiteral("Medium")},
+            FixtureEvent{.title = QStringLiteral("Eurogroup Meetings"),
+                         .country = QStringLiteral("EUR"),
+                         .date = QStringLiteral("06-09-2025"),
+                         .time = QStringLiteral("soon"),
+                         .impact = QStringLiteral("Low")},
+            FixtureEvent{.title = QStringLiteral("Bad date"),
+                         .country = QStringLiteral("EUR"),
+                         .date = QStringLiteral("13-45-2025"),
+                         .time = QStringLiteral("8:30am"),
+                         .impact = QStringLiteral("Low")},
+            FixtureEvent{.title = QStringLiteral("S&P Global PMI"),
+                         .country = QStringLiteral("EUR"),
+                         .date = QStringLiteral("06-09-2025"),
+                         .time = QStringLiteral("11:59pm"),
+                         .impact = QStringLiteral("High")},
         }));
         QCOMPARE(table.count(), 7);
         QTemporaryDir dir;
@@ -195,15 +208,31 @@ private Q_SLOTS:
     void datesACalendarCannotHold()
     {
         const EventTable table = tableOf(feedXml({
-            euroEvent(QStringLiteral("Far"), QStringLiteral("11:59pm"), QStringLiteral("High"),
-                      QStringLiteral("12-31-9999")),
-            euroEvent(QStringLiteral("Last"), QStringLiteral("11:00pm"), QStringLiteral("High"),
-                      QStringLiteral("12-31-3000")),
-            euroEvent(QStringLiteral("Past the end"), QStringLiteral("12:00am"), QStringLiteral("High"),
-                      QStringLiteral("01-01-3001")),
-            euroEvent(QStringLiteral("Last day"), QStringLiteral("All Day"), QStringLiteral("Holiday"),
-                      QStringLiteral("12-31-3000")),
-            euroEvent(QStringLiteral("Now"), QStringLiteral("8:30am"), QStringLiteral("High")),
+            FixtureEvent{.title = QStringLiteral("Far"),
+                         .country = QStringLiteral("EUR"),
+                         .date = QStringLiteral("12-31-9999"),
+                         .time = QStringLiteral("11:59pm"),
+                         .impact = QStringLiteral("High")},
+            FixtureEvent{.title = QStringLiteral("Last"),
+                         .country = QStringLiteral("EUR"),
+                         .date = QStringLiteral("12-31-3000"),
+                         .time = QStringLiteral("11:00pm"),
+                         .impact = QStringLiteral("High")},
+            FixtureEvent{.title = QStringLiteral("Past the end"),
+                         .country = QStringLiteral("EUR"),
+                         .date = QStringLiteral("01-01-3001"),
+                         .time = QStringLiteral("12:00am"),
+                         .impact = QStringLiteral("High")},
+            FixtureEvent{.title = QStringLiteral("Last day"),
+                         .country = QStringLiteral("EUR"),
+                         .date = QStringLiteral("12-31-3000"),
+                         .time = QStringLiteral("All Day"),
+                         .impact = QStringLiteral("Holiday")},
+            FixtureEvent{.title = QStringLiteral("Now"),
+                         .country = QStringLiteral("EUR"),
+                         .date = QStringLiteral("06-09-2025"),
+                         .time = QStringLiteral("8:30am"),
+                         .impact = QStringLiteral("High")},
         }));
         const CalendarFile file = formatCalendarFile(table, everyEvent(table), Clock::now());
         QCOMPARE(file.events, 2);
@@ -231,7 +260,11 @@ private Q_SLOTS:
     {
         TempProgramFolder program;
         MessageRecorder boxes;
-        const EventTable table = tableOf(feedXml({euroEvent(QStringLiteral("A"), QStringLiteral("8:30am"))}));
+        const EventTable table = tableOf(feedXml({FixtureEvent{.title = QStringLiteral("A"),
+                                                               .country = QStringLiteral("EUR"),
+                                                               .date = QStringLiteral("06-09-2025"),
+                                                               .time = QStringLiteral("8:30am"),
+                                                               .impact = QStringLiteral("Holiday")}}));
         QString answer;
         SaveRequest asked;
         SaveDialogs::setHandler([&](const SaveRequest &request) {

@@ -47,18 +47,6 @@ QList<int> allRows(int n)
     return rows;
 }
 
-FixtureEvent fixture(const QString &title, const QString &country,
-                     const QString &impact = QStringLiteral("High"),
-                     const QString &time = QStringLiteral("8:30am"))
-{
-    FixtureEvent e;
-    e.title = title;
-    e.country = country;
-    e.impact = impact;
-    e.time = time;
-    return e;
-}
-
 } // namespace
 
 class TestCalendarModel : public QObject
@@ -119,12 +107,16 @@ private Q_SLOTS:
     {
         CalendarModel model;
         deliverFeed(model,
-                    feedXml({fixture(QStringLiteral("A"), QStringLiteral("USD")),
-                             fixture(QStringLiteral("B"), QStringLiteral("usd")),
-                             fixture(QStringLiteral("C"), QStringLiteral("USDX"), QStringLiteral("Low")),
-                             fixture(QStringLiteral("D"), QStringLiteral("ALL")),
-                             fixture(QStringLiteral("E"), QStringLiteral("EUR")),
-                             fixture(QStringLiteral("F"), QStringLiteral("USD"), QStringLiteral("Medium"))}));
+                    feedXml({FixtureEvent{.title = QStringLiteral("A"), .country = QStringLiteral("USD")},
+                             FixtureEvent{.title = QStringLiteral("B"), .country = QStringLiteral("usd")},
+                             FixtureEvent{.title = QStringLiteral("C"),
+                                          .country = QStringLiteral("USDX"),
+                                          .impact = QStringLiteral("Low")},
+                             FixtureEvent{.title = QStringLiteral("D"), .country = QStringLiteral("ALL")},
+                             FixtureEvent{.title = QStringLiteral("E"), .country = QStringLiteral("EUR")},
+                             FixtureEvent{.title = QStringLiteral("F"),
+                                          .country = QStringLiteral("USD"),
+                                          .impact = QStringLiteral("Medium")}}));
         QCOMPARE(model.currencyCount()[currencyIndex(QStringLiteral("USD"))], 3);
         QCOMPARE(model.currencyCount()[currencyIndex(QStringLiteral("EUR"))], 1);
 
@@ -178,7 +170,9 @@ private Q_SLOTS:
     {
         QList<FixtureEvent> events;
         for (const char *impact : {"High", "High", "High", "high", "HIGH", "", "", "", "", "Holiday", "Low"})
-            events << fixture(QStringLiteral("T"), QStringLiteral("GBP"), QLatin1String(impact));
+            events << FixtureEvent{.title = QStringLiteral("T"),
+                                   .country = QStringLiteral("GBP"),
+                                   .impact = QLatin1String(impact)};
         CalendarModel model;
         QCOMPARE(model.impactCounts().counted, false); // the boxes read "XX"
         deliverFeed(model, feedXml(events));
@@ -224,9 +218,10 @@ private Q_SLOTS:
         CalendarModel model;
         QList<FixtureEvent> events;
         for (int i = 0; i < 8; ++i)
-            events << fixture(QStringLiteral("Title %1").arg(i),
-                              i % 2 ? QStringLiteral("CAD") : QStringLiteral("NZD"), QStringLiteral("Low"),
-                              QStringLiteral("%1:15am").arg(i + 1));
+            events << FixtureEvent{.title = QStringLiteral("Title %1").arg(i),
+                                   .country = i % 2 ? QStringLiteral("CAD") : QStringLiteral("NZD"),
+                                   .time = QStringLiteral("%1:15am").arg(i + 1),
+                                   .impact = QStringLiteral("Low")};
         deliverFeed(model, feedXml(events));
         QSignalSpy current(&model, &CalendarModel::currentEventChanged);
 
@@ -284,9 +279,12 @@ private Q_SLOTS:
     {
         TempProgramFolder program;
         CalendarModel model;
-        FixtureEvent bad = fixture(QStringLiteral("Bad date"), QStringLiteral("USD"));
-        bad.date = QStringLiteral("13-45-2025");
-        deliverFeed(model, feedXml({fixture(QStringLiteral("Good"), QStringLiteral("USD")), bad}));
+        const FixtureEvent bad{.title = QStringLiteral("Bad date"),
+                               .country = QStringLiteral("USD"),
+                               .date = QStringLiteral("13-45-2025")};
+        deliverFeed(
+            model,
+            feedXml({FixtureEvent{.title = QStringLiteral("Good"), .country = QStringLiteral("USD")}, bad}));
         const QString marked = QStringLiteral("13-45-2025 8:30am (GMT, not converted)");
         for (int zone : {14, 26}) {
             model.changeTZ(zone);
@@ -308,7 +306,8 @@ private Q_SLOTS:
     void emptyWeekEmptiesTheDetails()
     {
         CalendarModel model;
-        deliverFeed(model, feedXml({fixture(QStringLiteral("Old"), QStringLiteral("USD"))}));
+        deliverFeed(
+            model, feedXml({FixtureEvent{.title = QStringLiteral("Old"), .country = QStringLiteral("USD")}}));
         QVERIFY(model.details().startsWith(QStringLiteral("Old\r\n")));
         QSignalSpy current(&model, &CalendarModel::currentEventChanged);
         // Another news type whose week comes empty. (A refresh of the week on
@@ -372,14 +371,22 @@ private Q_SLOTS:
     // as past only once its whole GMT day has gone.
     void rowsAndStrikes()
     {
-        QList<FixtureEvent> events = {fixture(QStringLiteral("Early"), QStringLiteral("EUR"),
-                                              QStringLiteral("Low"), QStringLiteral("8:00am")),
-                                      fixture(QStringLiteral("On the second"), QStringLiteral("EUR"),
-                                              QStringLiteral("Low"), QStringLiteral("9:00am")),
-                                      fixture(QStringLiteral("S&P Index"), QStringLiteral("EUR"),
-                                              QStringLiteral("Low"), QStringLiteral("All Day")),
-                                      fixture(QStringLiteral("Late"), QStringLiteral("EUR"),
-                                              QStringLiteral(""), QStringLiteral("10:00am"))};
+        QList<FixtureEvent> events = {FixtureEvent{.title = QStringLiteral("Early"),
+                                                   .country = QStringLiteral("EUR"),
+                                                   .time = QStringLiteral("8:00am"),
+                                                   .impact = QStringLiteral("Low")},
+                                      FixtureEvent{.title = QStringLiteral("On the second"),
+                                                   .country = QStringLiteral("EUR"),
+                                                   .time = QStringLiteral("9:00am"),
+                                                   .impact = QStringLiteral("Low")},
+                                      FixtureEvent{.title = QStringLiteral("S&P Index"),
+                                                   .country = QStringLiteral("EUR"),
+                                                   .time = QStringLiteral("All Day"),
+                                                   .impact = QStringLiteral("Low")},
+                                      FixtureEvent{.title = QStringLiteral("Late"),
+                                                   .country = QStringLiteral("EUR"),
+                                                   .time = QStringLiteral("10:00am"),
+                                                   .impact = QStringLiteral("")}};
         // The clock carries milliseconds; the 9:00 event is due this second.
         Clock::setFixed(QDateTime(QDate(2025, 1, 5), QTime(9, 0, 0, 400), Qt::UTC));
         TempProgramFolder program;
@@ -408,9 +415,12 @@ private Q_SLOTS:
     {
         TempProgramFolder program;
         CalendarModel model;
-        deliverFeed(model, feedXml({fixture(QStringLiteral("A"), QStringLiteral("NZD")),
-                                    fixture(QStringLiteral("B"), QStringLiteral("USD"),
-                                            QStringLiteral("High"), QStringLiteral("11:00pm"))}));
+        deliverFeed(model,
+                    feedXml({FixtureEvent{.title = QStringLiteral("A"), .country = QStringLiteral("NZD")},
+                             FixtureEvent{.title = QStringLiteral("B"),
+                                          .country = QStringLiteral("USD"),
+                                          .time = QStringLiteral("11:00pm"),
+                                          .impact = QStringLiteral("High")}}));
         QCOMPARE(model.timeCaption(), QStringLiteral(" Calendar Weekly Events "));
         QCOMPARE(model.table().converted.at(0), convertToZone(QStringLiteral("01-05-2025 8:30am"), 0).text);
         model.flagClicked(QStringLiteral("USD"));
@@ -496,15 +506,33 @@ private Q_SLOTS:
         QFETCH(QString, flag);
         QFETCH(QStringList, shown);
         const QByteArray week = feedXml({
-            fixture(QStringLiteral("A"), QStringLiteral("USD"), QStringLiteral("High")),
-            fixture(QStringLiteral("B"), QStringLiteral("USD"), QStringLiteral("high")),
-            fixture(QStringLiteral("C"), QStringLiteral("EUR"), QStringLiteral("Medium")),
-            fixture(QStringLiteral("D"), QStringLiteral("USD"), QStringLiteral("Low")),
-            fixture(QStringLiteral("E"), QStringLiteral("USD"), QStringLiteral("LOW")),
-            fixture(QStringLiteral("F"), QStringLiteral("EUR"), QStringLiteral("Holiday")),
-            fixture(QStringLiteral("G"), QStringLiteral("USD"), QStringLiteral("Unknown")),
-            fixture(QStringLiteral("H"), QStringLiteral("USD"), QStringLiteral("Non-Economic")),
-            fixture(QStringLiteral("I"), QStringLiteral("USD"), QStringLiteral("Medium")),
+            FixtureEvent{.title = QStringLiteral("A"),
+                         .country = QStringLiteral("USD"),
+                         .impact = QStringLiteral("High")},
+            FixtureEvent{.title = QStringLiteral("B"),
+                         .country = QStringLiteral("USD"),
+                         .impact = QStringLiteral("high")},
+            FixtureEvent{.title = QStringLiteral("C"),
+                         .country = QStringLiteral("EUR"),
+                         .impact = QStringLiteral("Medium")},
+            FixtureEvent{.title = QStringLiteral("D"),
+                         .country = QStringLiteral("USD"),
+                         .impact = QStringLiteral("Low")},
+            FixtureEvent{.title = QStringLiteral("E"),
+                         .country = QStringLiteral("USD"),
+                         .impact = QStringLiteral("LOW")},
+            FixtureEvent{.title = QStringLiteral("F"),
+                         .country = QStringLiteral("EUR"),
+                         .impact = QStringLiteral("Holiday")},
+            FixtureEvent{.title = QStringLiteral("G"),
+                         .country = QStringLiteral("USD"),
+                         .impact = QStringLiteral("Unknown")},
+            FixtureEvent{.title = QStringLiteral("H"),
+                         .country = QStringLiteral("USD"),
+                         .impact = QStringLiteral("Non-Economic")},
+            FixtureEvent{.title = QStringLiteral("I"),
+                         .country = QStringLiteral("USD"),
+                         .impact = QStringLiteral("Medium")},
         });
         CalendarModel unfiltered;
         deliverFeed(unfiltered, week);
@@ -544,11 +572,18 @@ private Q_SLOTS:
     {
         TempProgramFolder program;
         CalendarModel model;
-        deliverFeed(model,
-                    feedXml({fixture(QStringLiteral("A"), QStringLiteral("USD"), QStringLiteral("Low")),
-                             fixture(QStringLiteral("B"), QStringLiteral("EUR"), QStringLiteral("High")),
-                             fixture(QStringLiteral("C"), QStringLiteral("USD"), QStringLiteral("LOW")),
-                             fixture(QStringLiteral("D"), QStringLiteral("GBP"), QStringLiteral("Medium"))}));
+        deliverFeed(model, feedXml({FixtureEvent{.title = QStringLiteral("A"),
+                                                 .country = QStringLiteral("USD"),
+                                                 .impact = QStringLiteral("Low")},
+                                    FixtureEvent{.title = QStringLiteral("B"),
+                                                 .country = QStringLiteral("EUR"),
+                                                 .impact = QStringLiteral("High")},
+                                    FixtureEvent{.title = QStringLiteral("C"),
+                                                 .country = QStringLiteral("USD"),
+                                                 .impact = QStringLiteral("LOW")},
+                                    FixtureEvent{.title = QStringLiteral("D"),
+                                                 .country = QStringLiteral("GBP"),
+                                                 .impact = QStringLiteral("Medium")}}));
         model.selectShownRow(2); // C
         QCOMPARE(model.currentEvent(), 2);
 
@@ -593,10 +628,11 @@ private Q_SLOTS:
         program.writeFile(QStringLiteral("tidemark-events.ini"), "[QEV]\r\nGMT=5\r\n");
         Clock::setFixed(QDateTime(QDate(2025, 3, 9), QTime(7, 0), Qt::UTC));
         auto at = [](const char *title, const char *date, const char *time) {
-            FixtureEvent e = fixture(QLatin1String(title), QStringLiteral("USD"), QStringLiteral("High"),
-                                     QLatin1String(time));
-            e.date = QLatin1String(date);
-            return e;
+            return FixtureEvent{.title = QLatin1String(title),
+                                .country = QStringLiteral("USD"),
+                                .date = QLatin1String(date),
+                                .time = QLatin1String(time),
+                                .impact = QStringLiteral("High")};
         };
         CalendarModel model;
         QVERIFY(model.changeZone(QStringLiteral("America/New_York")));
@@ -694,7 +730,8 @@ private Q_SLOTS:
         QCOMPARE(model.zoneListCaptions().value(entry), model.zone().listCaption(Clock::now()));
         // Starting changes nothing in the file.
         QCOMPARE(program.readFile(QStringLiteral("tidemark-events.ini")), ini);
-        deliverFeed(model, feedXml({fixture(QStringLiteral("A"), QStringLiteral("USD"))}));
+        deliverFeed(model,
+                    feedXml({FixtureEvent{.title = QStringLiteral("A"), .country = QStringLiteral("USD")}}));
         if (notice.isEmpty()) {
             for (const QList<QVariant> &args : std::as_const(status))
                 QVERIFY2(!args.at(0).toString().contains(QStringLiteral("not known")),
@@ -705,7 +742,8 @@ private Q_SLOTS:
         // The notice outlasts the download's own texts, until a zone is picked.
         QCOMPARE(model.status(), notice);
         model.changeTZ(5);
-        deliverFeed(model, feedXml({fixture(QStringLiteral("A"), QStringLiteral("USD"))}));
+        deliverFeed(model,
+                    feedXml({FixtureEvent{.title = QStringLiteral("A"), .country = QStringLiteral("USD")}}));
         QCOMPARE(model.status(), QStringLiteral("Processing feed data completed."));
         QVERIFY(!OurSettings(program.settingsPath()).contains(keys::Zone));
     }

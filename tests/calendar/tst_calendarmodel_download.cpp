@@ -24,15 +24,6 @@ QByteArray realWeek()
     return readTestData(QStringLiteral("ff-week-2024-08-18.xml"));
 }
 
-HttpResponse answer(int status, const QByteArray &reason, const QByteArray &body)
-{
-    HttpResponse r;
-    r.status = status;
-    r.reason = reason;
-    r.body = body;
-    return r;
-}
-
 } // namespace
 
 Q_DECLARE_METATYPE(tidemark::test::HttpResponse)
@@ -148,7 +139,7 @@ private Q_SLOTS:
         QString seen;
         connect(m_model, &CalendarModel::feedTextArrived, this, [&seen](QString &text) {
             seen = text;
-            text = QString::fromLatin1(feedXml({titled(QStringLiteral("Replaced"))}));
+            text = QString::fromLatin1(feedXml({FixtureEvent{.title = QStringLiteral("Replaced")}}));
         });
         QVERIFY(load(0));
         QVERIFY(seen.startsWith(QStringLiteral("<?xml version=\"1.0\" encoding=\"windows-1252\"?>")));
@@ -278,8 +269,9 @@ private Q_SLOTS:
         HttpResponse slow = answer(200, "OK", ::realWeek());
         slow.initialDelayMs = 1200;
         m_server->setResponse(QStringLiteral("/forex.xml"), slow);
-        m_server->setResponse(QStringLiteral("/energy.xml"),
-                              answer(200, "OK", feedXml({titled(QStringLiteral("Crude Oil Inventories"))})));
+        m_server->setResponse(
+            QStringLiteral("/energy.xml"),
+            answer(200, "OK", feedXml({FixtureEvent{.title = QStringLiteral("Crude Oil Inventories")}})));
         m_addresses[0] = m_server->url(QStringLiteral("/forex.xml")).toString();
         m_addresses[1] = m_server->url(QStringLiteral("/energy.xml")).toString();
 

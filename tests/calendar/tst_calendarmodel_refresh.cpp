@@ -22,40 +22,24 @@ const QDateTime kStart(QDate(2026, 12, 13), QTime(9, 0), Qt::UTC);
 const QString kThisWeek = QStringLiteral("/ff_calendar_thisweek.xml");
 const QString kNextWeek = QStringLiteral("/ff_calendar_nextweek.xml");
 
-FixtureEvent fixtureEvent(const QString &title, const QString &country, const QString &date,
-                          const QString &time)
-{
-    FixtureEvent e = titled(title);
-    e.country = country;
-    e.date = date;
-    e.time = time;
-    return e;
-}
-
 QList<FixtureEvent> weekEvents()
 {
-    return {fixtureEvent(QStringLiteral("Retail Sales"), QStringLiteral("USD"), QStringLiteral("12-13-2026"),
-                         QStringLiteral("9:01am")),
-            fixtureEvent(QStringLiteral("CPI y/y"), QStringLiteral("EUR"), QStringLiteral("12-14-2026"),
-                         QStringLiteral("10:00am")),
-            fixtureEvent(QStringLiteral("PPI m/m"), QStringLiteral("EUR"), QStringLiteral("12-15-2026"),
-                         QStringLiteral("10:00am")),
-            fixtureEvent(QStringLiteral("Bank Rate"), QStringLiteral("GBP"), QStringLiteral("12-16-2026"),
-                         QStringLiteral("12:00pm"))};
-}
-
-HttpResponse answer(int status, const QByteArray &body, QList<QPair<QByteArray, QByteArray>> headers = {})
-{
-    HttpResponse r;
-    r.status = status;
-    r.reason = status == 200   ? "OK"
-               : status == 304 ? "Not Modified"
-               : status == 404 ? "Not Found"
-               : status == 429 ? "Too Many Requests"
-                               : "Internal Server Error";
-    r.body = body;
-    r.headers = std::move(headers);
-    return r;
+    return {FixtureEvent{.title = QStringLiteral("Retail Sales"),
+                         .country = QStringLiteral("USD"),
+                         .date = QStringLiteral("12-13-2026"),
+                         .time = QStringLiteral("9:01am")},
+            FixtureEvent{.title = QStringLiteral("CPI y/y"),
+                         .country = QStringLiteral("EUR"),
+                         .date = QStringLiteral("12-14-2026"),
+                         .time = QStringLiteral("10:00am")},
+            FixtureEvent{.title = QStringLiteral("PPI m/m"),
+                         .country = QStringLiteral("EUR"),
+                         .date = QStringLiteral("12-15-2026"),
+                         .time = QStringLiteral("10:00am")},
+            FixtureEvent{.title = QStringLiteral("Bank Rate"),
+                         .country = QStringLiteral("GBP"),
+                         .date = QStringLiteral("12-16-2026"),
+                         .time = QStringLiteral("12:00pm")}};
 }
 
 } // namespace
@@ -108,7 +92,7 @@ private Q_SLOTS:
         m_program = new TempProgramFolder;
         m_server = new LoopbackHttpServer;
         QVERIFY(m_server->start());
-        m_server->setResponse(kThisWeek, answer(200, feedXml(weekEvents()), {{"ETag", "\"v1\""}}));
+        m_server->setResponse(kThisWeek, answer(200, "OK", feedXml(weekEvents()), {{"ETag", "\"v1\""}}));
         m_dir = new QTemporaryDir;
         m_copies = new FeedCopies(m_dir->filePath(QStringLiteral("feeds")));
         m_limiter = new RequestLimiter;
@@ -163,7 +147,7 @@ private Q_SLOTS:
         {
             auto first = newModel();
             QVERIFY(shown(*first, [&] { first->selectNewsType(0); }));
-            m_server->setResponse(kThisWeek, answer(500, "oops"));
+            m_server->setResponse(kThisWeek, answer(500, "Internal Server Error", "oops"));
             Clock::advance(6 * 60 * 1000);
             QVERIFY(shown(*first, [&] { first->refreshNow(); }));
             Clock::advance(60 * 1000);
@@ -225,22 +209,24 @@ private Q_SLOTS:
     {
         QTest::addColumn<HttpResponse>("bad");
         QTest::addColumn<QString>("reason");
-        QTest::newRow("server error") << answer(500, "oops") << QStringLiteral("server answered 500");
-        QTest::newRow("empty") << answer(200, QByteArray()) << QStringLiteral("holds no calendar events");
+        QTest::newRow("server error")
+            << answer(500, "Internal Server Error", "oops") << QStringLiteral("server answered 500");
+        QTest::newRow("empty") << answer(200, "OK", QByteArray())
+                               << QStringLiteral("holds no calendar events");
         QTest::newRow("request denied")
-            << answer(200,
+            << answer(200, "OK",
                       "<html><head><title>Request Denied</title></head><body>Request Denied</body></html>")
             << QStringLiteral("holds no calendar events");
         // Three of the four events came, then the connection closed.
         const QByteArray week = feedXml(weekEvents());
-        HttpResponse closed = answer(200, week);
+        HttpResponse closed = answer(200, "OK", week);
         closed.sendContentLength = false;
         closed.cutAfterBytes = int(week.indexOf("<event>", week.indexOf("Bank Rate") - 200));
         QTest::newRow("closed early, no length")
             << closed << QStringLiteral("Download failed: the calendar was cut short (its closing");
-        QTest::newRow("length of the part sent")
-            << answer(200, week.left(closed.cutAfterBytes)) << QStringLiteral("the calendar was cut short");
-        HttpResponse shortBody = answer(200, week);
+        QTest::newRow("length of the part sent") << answer(200, "OK", week.left(closed.cutAfterBytes))
+                                                 << QStringLiteral("the calendar was cut short");
+        HttpResponse shortBody = answer(200, "OK", week);
         shortBody.cutAfterBytes = closed.cutAfterBytes;
         QTest::newRow("shorter than its length")
             << shortBody << QStringLiteral("the calendar was cut short (the connection closed after");
@@ -364,7 +350,7 @@ private Q_SLOTS:
                                    QStringLiteral("/cc.xml")};
         for (int type = 1; type < 4; ++type) {
             m_addresses[type] = m_server->url(paths.at(type)).toString();
-            m_server->setResponse(paths.at(type), answer(200, feedXml(weekEvents().mid(type))));
+            m_server->setResponse(paths.at(type), answer(200, "OK", feedXml(weekEvents().mid(type))));
         }
         auto model = newModel();
         QVERIFY(shown(*model, [&] { model->selectNewsType(0); }));
@@ -405,7 +391,8 @@ private Q_SLOTS:
     {
         const QStringList hops = {"/r0", "/r1", "/r2", kThisWeek};
         for (int i = 0; i + 1 < hops.size(); ++i)
-            m_server->setResponse(hops[i], answer(302, QByteArray(), {{"Location", hops[i + 1].toLatin1()}}));
+            m_server->setResponse(hops[i],
+                                  answer(302, "Found", QByteArray(), {{"Location", hops[i + 1].toLatin1()}}));
         m_addresses[0] = m_server->url(hops[0]).toString();
         const auto sent = [&] {
             int n = 0;
@@ -460,7 +447,7 @@ private Q_SLOTS:
         QList<QPair<QByteArray, QByteArray>> headers;
         if (!retryAfter.isEmpty())
             headers = {{"Retry-After", retryAfter}};
-        m_server->setResponse(kThisWeek, answer(429, "slow down", headers));
+        m_server->setResponse(kThisWeek, answer(429, "Too Many Requests", "slow down", headers));
         Clock::advance(5 * 60 * 1000);
         QVERIFY(shown(*model, [&] { model->refreshNow(); }));
         QVERIFY2(model->status().startsWith(
@@ -471,7 +458,7 @@ private Q_SLOTS:
                  qPrintable(model->status()));
         QCOMPARE(model->table().count(), 4);
 
-        m_server->setResponse(kThisWeek, answer(200, feedXml(weekEvents().mid(0, 3))));
+        m_server->setResponse(kThisWeek, answer(200, "OK", feedXml(weekEvents().mid(0, 3))));
         const QTime at = QTime::fromString(nextTry, QStringLiteral("HH:mm"));
         Clock::setFixed(QDateTime(kStart.date(), at.addSecs(-1), Qt::UTC));
         QTest::qWait(100);
@@ -489,12 +476,13 @@ private Q_SLOTS:
         Clock::setFixed(ahead);
         auto model = newModel();
         QVERIFY(shown(*model, [&] { model->selectNewsType(0); }));
-        m_server->setResponse(kThisWeek, answer(429, "slow down", {{"Retry-After", "3600"}}));
+        m_server->setResponse(kThisWeek,
+                              answer(429, "Too Many Requests", "slow down", {{"Retry-After", "3600"}}));
         Clock::advance(5 * 60 * 1000);
         QVERIFY(shown(*model, [&] { model->refreshNow(); }));
         QVERIFY2(model->status().endsWith(QStringLiteral("next try at 10:05")), qPrintable(model->status()));
 
-        m_server->setResponse(kThisWeek, answer(200, feedXml(weekEvents().mid(0, 3))));
+        m_server->setResponse(kThisWeek, answer(200, "OK", feedXml(weekEvents().mid(0, 3))));
         Clock::setFixed(kStart);
         QVERIFY2(model->status().contains(QStringLiteral("the next download runs at 14 Dec 2026 09:00")),
                  qPrintable(model->status()));
@@ -507,7 +495,7 @@ private Q_SLOTS:
     {
         auto model = newModel();
         QVERIFY(shown(*model, [&] { model->selectNewsType(0); }));
-        m_server->setResponse(kThisWeek, answer(304, QByteArray()));
+        m_server->setResponse(kThisWeek, answer(304, "Not Modified"));
         Clock::advance(10 * 60 * 1000);
         QSignalSpy rebuilt(model.get(), &CalendarModel::rowsRebuilt);
         QVERIFY(shown(*model, [&] { model->refreshNow(); }));
@@ -534,9 +522,11 @@ private Q_SLOTS:
         QVERIFY(chosen.startsWith(QStringLiteral("PPI")));
 
         QList<FixtureEvent> changed = weekEvents();
-        changed.prepend(fixtureEvent(QStringLiteral("GDP q/q"), QStringLiteral("EUR"),
-                                     QStringLiteral("12-13-2026"), QStringLiteral("8:00am")));
-        m_server->setResponse(kThisWeek, answer(200, feedXml(changed)));
+        changed.prepend(FixtureEvent{.title = QStringLiteral("GDP q/q"),
+                                     .country = QStringLiteral("EUR"),
+                                     .date = QStringLiteral("12-13-2026"),
+                                     .time = QStringLiteral("8:00am")});
+        m_server->setResponse(kThisWeek, answer(200, "OK", feedXml(changed)));
         Clock::advance(5 * 60 * 1000);
         QSignalSpy rebuilt(model.get(), &CalendarModel::rowsRebuilt);
         QSignalSpy replaced(model.get(), &CalendarModel::rowsReplaced);
@@ -577,7 +567,7 @@ private Q_SLOTS:
         QCOMPARE(m_server->requestCount(kThisWeek), 1);
         QCOMPARE(m_server->requestCount(kNextWeek), 1);
 
-        m_server->setResponse(kNextWeek, answer(200, feedXml(weekEvents().mid(2))));
+        m_server->setResponse(kNextWeek, answer(200, "OK", feedXml(weekEvents().mid(2))));
         Clock::advance(5 * 60 * 1000);
         QVERIFY(shown(*model, [&] { model->selectWeek(CalendarModel::NextWeek); }));
         QCOMPARE(model->week(), int(CalendarModel::NextWeek));
@@ -603,7 +593,7 @@ private Q_SLOTS:
         QTest::qWait(100);
         QCOMPARE(m_server->requestCount(kThisWeek), 1);
 
-        m_server->setResponse(QStringLiteral("/mirror.xml"), answer(200, feedXml(weekEvents().mid(1))));
+        m_server->setResponse(QStringLiteral("/mirror.xml"), answer(200, "OK", feedXml(weekEvents().mid(1))));
         m_addresses[0] = m_server->url(QStringLiteral("/mirror.xml")).toString();
         Clock::advance(5 * 60 * 1000);
         QVERIFY(shown(*model, [&] { model->addressesChanged(); }));

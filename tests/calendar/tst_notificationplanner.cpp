@@ -20,10 +20,9 @@ const QDateTime kNine(QDate(2025, 1, 6), QTime(9, 0), Qt::UTC);
 // One High event at 09:30 on Monday 6 January 2025.
 void loadOneEvent(CalendarModel &model)
 {
-    FixtureEvent e = titled(QStringLiteral("Rate Decision"));
-    e.date = QStringLiteral("01-06-2025");
-    e.time = QStringLiteral("9:30am");
-    deliverFeed(model, feedXml({e}));
+    deliverFeed(model, feedXml({FixtureEvent{.title = QStringLiteral("Rate Decision"),
+                                             .date = QStringLiteral("01-06-2025"),
+                                             .time = QStringLiteral("9:30am")}}));
 }
 
 NotificationOptions leads(const QList<int> &minutes)

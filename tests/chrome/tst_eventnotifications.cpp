@@ -33,31 +33,48 @@ namespace {
 
 const QDateTime kStart(QDate(2025, 1, 6), QTime(8, 0), Qt::UTC);
 
-FixtureEvent event(const char *title, const char *country, const char *time, const char *impact)
-{
-    FixtureEvent e = titled(QLatin1String(title));
-    e.country = QLatin1String(country);
-    e.date = QStringLiteral("01-06-2025");
-    e.time = QLatin1String(time);
-    e.impact = QLatin1String(impact);
-    return e;
-}
-
 // Monday 6 January 2025, GMT; the clock starts at 08:00. Titles reach the
 // desktop as the list shows them ("m/m" spelled out).
 QByteArray week()
 {
     QList<FixtureEvent> events;
-    events << event("Old News", "CAD", "7:30am", "High"); // begun before the start
-    FixtureEvent cpi = event("CPI m/m", "USD", "8:30am", "High");
-    cpi.forecast = QStringLiteral("0.3%");
-    cpi.previous = QStringLiteral("<0.2%");
-    events << cpi;
-    events << event("Trade Balance", "JPY", "8:40am", "High");
-    events << event("German ZEW & Sentiment", "EUR", "8:45am", "Medium");
-    events << event("Retail Sales", "GBP", "9:00am", "Low");
-    events << event("Bank Holiday", "NZD", "All Day", "Holiday");
-    events << event("Tentative Talk", "AUD", "Tentative", "High");
+    events << FixtureEvent{.title = QStringLiteral("Old News"),
+                           .country = QStringLiteral("CAD"),
+                           .date = QStringLiteral("01-06-2025"),
+                           .time = QStringLiteral("7:30am"),
+                           .impact = QStringLiteral("High")}; // begun before the start
+    events << FixtureEvent{.title = QStringLiteral("CPI m/m"),
+                           .country = QStringLiteral("USD"),
+                           .date = QStringLiteral("01-06-2025"),
+                           .time = QStringLiteral("8:30am"),
+                           .impact = QStringLiteral("High"),
+                           .forecast = QStringLiteral("0.3%"),
+                           .previous = QStringLiteral("<0.2%")};
+    events << FixtureEvent{.title = QStringLiteral("Trade Balance"),
+                           .country = QStringLiteral("JPY"),
+                           .date = QStringLiteral("01-06-2025"),
+                           .time = QStringLiteral("8:40am"),
+                           .impact = QStringLiteral("High")};
+    events << FixtureEvent{.title = QStringLiteral("German ZEW & Sentiment"),
+                           .country = QStringLiteral("EUR"),
+                           .date = QStringLiteral("01-06-2025"),
+                           .time = QStringLiteral("8:45am"),
+                           .impact = QStringLiteral("Medium")};
+    events << FixtureEvent{.title = QStringLiteral("Retail Sales"),
+                           .country = QStringLiteral("GBP"),
+                           .date = QStringLiteral("01-06-2025"),
+                           .time = QStringLiteral("9:00am"),
+                           .impact = QStringLiteral("Low")};
+    events << FixtureEvent{.title = QStringLiteral("Bank Holiday"),
+                           .country = QStringLiteral("NZD"),
+                           .date = QStringLiteral("01-06-2025"),
+                           .time = QStringLiteral("All Day"),
+                           .impact = QStringLiteral("Holiday")};
+    events << FixtureEvent{.title = QStringLiteral("Tentative Talk"),
+                           .country = QStringLiteral("AUD"),
+                           .date = QStringLiteral("01-06-2025"),
+                           .time = QStringLiteral("Tentative"),
+                           .impact = QStringLiteral("High")};
     return feedXml(events);
 }
 
@@ -124,9 +141,7 @@ private Q_SLOTS:
         m_program = new TempProgramFolder;
         m_server = new LoopbackHttpServer;
         QVERIFY(m_server->start());
-        HttpResponse feed;
-        feed.body = week();
-        m_server->setResponse(QStringLiteral("/forex.xml"), feed);
+        m_server->setResponse(QStringLiteral("/forex.xml"), answer(200, "OK", week()));
         m_program->writeFile(QStringLiteral("tidemark-events.ini"),
                              "[QEV]\r\nFFXML=" + m_server->url(QStringLiteral("/forex.xml")).toEncoded() +
                                  "\r\n");

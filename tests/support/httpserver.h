@@ -43,6 +43,14 @@ struct HttpResponse
     bool keepAlive = false;
 };
 
+// An answer with the fields a test names most often; set the others on the
+// result.
+inline HttpResponse answer(int status, const QByteArray &reason, const QByteArray &body = {},
+                           const QList<QPair<QByteArray, QByteArray>> &headers = {})
+{
+    return HttpResponse{.status = status, .reason = reason, .body = body, .headers = headers};
+}
+
 class LoopbackHttpServer : public QObject
 {
     Q_OBJECT

@@ -103,17 +103,15 @@ private Q_SLOTS:
     void namedZonesAcrossTheUsChange()
     {
         QTemporaryDir dir;
-        QByteArray xml = "<?xml version=\"1.0\" encoding=\"windows-1252\"?>\r\n<weeklyevents>\r\n";
+        QList<test::FixtureEvent> events;
         for (const auto &[date, time] : {std::pair{"03-07-2025", "1:30pm"},
                                          {"03-09-2025", "6:59am"},
                                          {"03-09-2025", "7:00am"},
                                          {"03-10-2025", "12:30pm"},
-                                         {"03-11-2025", "Tentative"}}) {
-            xml += QByteArray("<event><title>E</title><country>USD</country><date><![CDATA[") + date +
-                   "]]></date><time><![CDATA[" + time +
-                   "]]></time><impact><![CDATA[High]]></impact></event>\r\n";
-        }
-        xml += "</weeklyevents>\r\n";
+                                         {"03-11-2025", "Tentative"}})
+            events << test::FixtureEvent{
+                .title = QStringLiteral("E"), .date = QLatin1String(date), .time = QLatin1String(time)};
+        const QByteArray xml = test::feedXml(events);
         const QString week = dir.filePath(QStringLiteral("week.xml"));
         QFile f(week);
         QVERIFY(f.open(QIODevice::WriteOnly));
@@ -353,40 +351,39 @@ private Q_SLOTS:
     void usageErrors_data()
     {
         QTest::addColumn<QStringList>("args");
-        QTest::newRow("zone too high") << QStringList{"--zone", "32", "f"};
-        QTest::newRow("zone not a number") << QStringList{"--zone", "Perth", "f"};
-        QTest::newRow("zone unknown") << QStringList{"--zone", "Mars/Olympus_Mons", "f"};
-        QTest::newRow("zone outside the database") << QStringList{"--zone", "../../etc/passwd", "f"};
-        QTest::newRow("format") << QStringList{"--format", "xml", "f"};
-        QTest::newRow("now") << QStringList{"--now", "tomorrow", "f"};
-        QTest::newRow("no file") << QStringList{};
-        QTest::newRow("two files") << QStringList{"a", "b"};
-        QTest::newRow("unknown option") << QStringList{"--colour", "f"};
-        QTest::newRow("impact unknown") << QStringList{"--impact", "High,Severe", "f"};
-        QTest::newRow("impact empty") << QStringList{"--impact", "", "f"};
-        QTest::newRow("timeout zero") << QStringList{"--timeout", "0", "f"};
-        QTest::newRow("timeout negative") << QStringList{"--timeout", "-3", "f"};
-        QTest::newRow("timeout not a number") << QStringList{"--timeout", "soon", "f"};
+        QTest::addColumn<QByteArray>("message"); // the first line of the error, where a row names it
+        QTest::newRow("zone too high") << QStringList{"--zone", "32", "f"} << QByteArray();
+        QTest::newRow("zone not a number") << QStringList{"--zone", "Perth", "f"} << QByteArray();
+        QTest::newRow("zone unknown") << QStringList{"--zone", "Mars/Olympus_Mons", "f"} << QByteArray();
+        QTest::newRow("zone outside the database")
+            << QStringList{"--zone", "../../etc/passwd", "f"} << QByteArray();
+        QTest::newRow("format") << QStringList{"--format", "xml", "f"} << QByteArray();
+        QTest::newRow("now") << QStringList{"--now", "tomorrow", "f"} << QByteArray();
+        QTest::newRow("no file") << QStringList{} << QByteArray();
+        QTest::newRow("two files") << QStringList{"a", "b"} << QByteArray();
+        QTest::newRow("unknown option") << QStringList{"--colour", "f"} << QByteArray();
+        QTest::newRow("impact unknown") << QStringList{"--impact", "High,Severe", "f"} << QByteArray();
+        QTest::newRow("impact empty") << QStringList{"--impact", "", "f"} << QByteArray();
+        QTest::newRow("timeout zero") << QStringList{"--timeout", "0", "f"} << QByteArray();
+        QTest::newRow("timeout negative") << QStringList{"--timeout", "-3", "f"} << QByteArray();
+        QTest::newRow("timeout not a number") << QStringList{"--timeout", "soon", "f"} << QByteArray();
+        QTest::newRow("zone unknown, named")
+            << QStringList{"--zone", "America/Springfield", data("ff-week-2023-12-10.xml")}
+            << QByteArray(
+                   "tidemark-feed: --zone: \"America/Springfield\" is not a time zone this computer "
+                   "knows; give a row from 0 to 31, an IANA name such as America/New_York, or local\n");
     }
     void usageErrors()
     {
         QFETCH(QStringList, args);
+        QFETCH(QByteArray, message);
         const ToolRun run = runTool(kTool, args);
         QCOMPARE(run.exitCode, 2);
         QVERIFY(run.out.isEmpty());
         QVERIFY(run.err.contains("usage: tidemark-feed"));
         QVERIFY(run.err.contains("[--timeout SECONDS]"));
-    }
-
-    void unknownZoneIsNamed()
-    {
-        const ToolRun run = runTool(kTool, {"--zone", "America/Springfield", data("ff-week-2023-12-10.xml")});
-        QCOMPARE(run.exitCode, 2);
-        QVERIFY(run.out.isEmpty());
-        QVERIFY2(run.err.startsWith(
-                     "tidemark-feed: --zone: \"America/Springfield\" is not a time zone this computer "
-                     "knows; give a row from 0 to 31, an IANA name such as America/New_York, or local\n"),
-                 run.err.constData());
+        if (!message.isEmpty())
+            QVERIFY2(run.err.startsWith(message), run.err.constData());
     }
 
     // A week that ends before its end prints nothing and fails, saying so,
@@ -400,11 +397,9 @@ private Q_SLOTS:
         const QByteArray week = file.readAll();
         const QString noEnd =
             QStringLiteral("the calendar was cut short (its closing </weeklyevents> tag never came)");
-        test::HttpResponse half;
-        half.body = week.left(week.size() / 2);
+        const test::HttpResponse half = test::answer(200, "OK", week.left(week.size() / 2));
         server.setResponse(QStringLiteral("/half"), half);
-        test::HttpResponse noLength;
-        noLength.body = week;
+        test::HttpResponse noLength = test::answer(200, "OK", week);
         noLength.sendContentLength = false;
         noLength.cutAfterBytes = 5000;
         server.setResponse(QStringLiteral("/no-length"), noLength);
@@ -442,13 +437,9 @@ private Q_SLOTS:
         QVERIFY(server.start());
         QFile week(data("ff-week-2023-12-10.xml"));
         QVERIFY(week.open(QIODevice::ReadOnly));
-        test::HttpResponse ok;
-        ok.body = week.readAll();
+        const test::HttpResponse ok = test::answer(200, "OK", week.readAll());
         server.setResponse(QStringLiteral("/week"), ok);
-        test::HttpResponse limited;
-        limited.status = 429;
-        limited.reason = "Too Many Requests";
-        server.setResponse(QStringLiteral("/busy"), limited);
+        server.setResponse(QStringLiteral("/busy"), test::answer(429, "Too Many Requests"));
 
         const ToolRun local = runTool(kTool, {data("ff-week-2023-12-10.xml")});
         ToolRun run = runTool(kTool, {server.url(QStringLiteral("/week")).toString()});
@@ -470,11 +461,7 @@ private Q_SLOTS:
                  QStringLiteral("tidemark-feed: ") + refused + QStringLiteral(": connection refused\n"));
 
         // A redirect loop is a failure, not an empty week.
-        test::HttpResponse loop;
-        loop.status = 302;
-        loop.reason = "Found";
-        loop.headers.append(qMakePair(QByteArray("Location"), QByteArray("/loop")));
-        server.setResponse(QStringLiteral("/loop"), loop);
+        server.setResponse(QStringLiteral("/loop"), test::answer(302, "Found", {}, {{"Location", "/loop"}}));
         const QString looping = server.url(QStringLiteral("/loop")).toString();
         run = runTool(kTool, {looping});
         QCOMPARE(run.exitCode, 1);

@@ -193,6 +193,8 @@ private Q_SLOTS:
                                                        << "is larger than 16 Bytes";
         QTest::newRow("trickles in for ever") << "trickle"
                                               << "The download did not complete within 0.5 seconds.";
+        QTest::newRow("no key to check with") << "no-key"
+                                              << "no key";
     }
     // Nothing unverified ever reaches the disk or gets started.
     void failures()
@@ -229,7 +231,7 @@ private Q_SLOTS:
         }
 
         DownloadControl control;
-        control.setPublicKey(m_signer.publicKey());
+        control.setPublicKey(setup == "no-key" ? QByteArray() : m_signer.publicKey());
         if (setup == "too-big")
             control.setMaxBytes(16);
         if (setup == "trickle")
@@ -249,22 +251,9 @@ private Q_SLOTS:
         QCOMPARE(m_exits, 0);
         QVERIFY(boxes.shown.isEmpty());
         QVERIFY(!control.isBusy());
-    }
-
-    void noKeyFetchesNothing()
-    {
-        test::DesktopRecorder desktop;
-        QTemporaryDir dir;
-        serveSigned("/FETCHUPD.EXE", kUpdater);
-        DownloadControl control;
-        control.setPublicKey(QByteArray());
-        QSignalSpy errors(&control, &DownloadControl::downloadError);
-        control.beginDownload(m_server->url("/FETCHUPD.EXE").toString(), dir.path() + "/FetchUpd.exe");
-        QVERIFY(errors.wait(2000));
-        QVERIFY(errors.at(0).at(1).toString().contains("no key"));
-        QCOMPARE(m_server->requestCount("/FETCHUPD.EXE"), 0);
-        QVERIFY(desktop.started.isEmpty());
-        QCOMPARE(m_exits, 0);
+        // Without a key nothing is even asked for.
+        if (setup == "no-key")
+            QCOMPARE(m_server->requestCount(path), 0);
     }
 
     void reservedDomainFailsAtOnce()

@@ -1,19 +1,12 @@
 // The real weeks in tests/data and the number of events each holds.
 #pragma once
 
-#include <QFile>
+#include "support/feedfixture.h"
+
 #include <QString>
 #include <QTest>
 
 namespace tidemark::test {
-
-inline QByteArray readTestData(const QString &name)
-{
-    QFile f(QStringLiteral(TIDEMARK_TEST_DATA_DIR "/") + name);
-    if (!f.open(QIODevice::ReadOnly))
-        qFatal("cannot read test data %s", qPrintable(name));
-    return f.readAll();
-}
 
 // Adds the columns "file" (QString) and "events" (int) and one row per week.
 inline void addRealWeekRows()

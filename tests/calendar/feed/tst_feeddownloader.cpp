@@ -1,4 +1,5 @@
 #include "calendar/feed/feeddownloader.h"
+#include "support/feedfixture.h"
 #include "support/httpserver.h"
 
 #include <QElapsedTimer>
@@ -8,6 +9,7 @@
 #include <QTest>
 
 using namespace tidemark;
+using test::answer;
 using test::HttpResponse;
 using test::LoopbackHttpServer;
 
@@ -18,19 +20,7 @@ namespace {
 
 QByteArray realWeek()
 {
-    QFile f(QStringLiteral(TIDEMARK_TEST_DATA_DIR "/ff-week-2025-06-08.xml"));
-    if (!f.open(QIODevice::ReadOnly))
-        qFatal("test data missing");
-    return f.readAll();
-}
-
-HttpResponse answer(int status, const QByteArray &reason, const QByteArray &body = "x")
-{
-    HttpResponse r;
-    r.status = status;
-    r.reason = reason;
-    r.body = body;
-    return r;
+    return test::readTestData(QStringLiteral("ff-week-2025-06-08.xml"));
 }
 
 // Runs one request and waits for its one completion.
@@ -71,8 +61,7 @@ private Q_SLOTS:
 
     void wholeWeekArrivesFresh()
     {
-        HttpResponse r;
-        r.body = realWeek();
+        const HttpResponse r = answer(200, "OK", realWeek());
         m_server.setResponse(QStringLiteral("/week"), r);
         FeedDownloader d;
         const FeedDownloadResult result = fetch(d, m_server.url(QStringLiteral("/week")).toString());
@@ -90,10 +79,10 @@ private Q_SLOTS:
     {
         QTest::addColumn<HttpResponse>("response");
         QTest::addColumn<QString>("reason");
-        QTest::newRow("404") << answer(404, "Not Found") << "server answered 404 Not Found";
-        QTest::newRow("429") << answer(429, "Slow Down") << "server answered 429 Too Many Requests";
-        QTest::newRow("500") << answer(500, "Oops") << "server answered 500 Internal Server Error";
-        QTest::newRow("unusual status") << answer(599, "<b>odd</b>") << "server answered 599";
+        QTest::newRow("404") << answer(404, "Not Found", "x") << "server answered 404 Not Found";
+        QTest::newRow("429") << answer(429, "Slow Down", "x") << "server answered 429 Too Many Requests";
+        QTest::newRow("500") << answer(500, "Oops", "x") << "server answered 500 Internal Server Error";
+        QTest::newRow("unusual status") << answer(599, "<b>odd</b>", "x") << "server answered 599";
         HttpResponse cut = answer(200, "OK", QByteArray(1500, 'a'));
         cut.cutAfterBytes = 1000;
         QTest::newRow("cut short")
@@ -102,11 +91,11 @@ private Q_SLOTS:
         QTest::newRow("announced too large") << big << "answer larger than 2 KiB (3000 bytes)";
         big.sendContentLength = false;
         QTest::newRow("grows too large") << big << "answer larger than 2 KiB (more than 2048 bytes)";
-        HttpResponse toInvalid = answer(302, "Found");
+        HttpResponse toInvalid = answer(302, "Found", "x");
         toInvalid.headers.append(
             qMakePair(QByteArray("Location"), QByteArray("http://feeds.example.invalid/week")));
         QTest::newRow("redirect to a reserved name") << toInvalid << "host not found";
-        HttpResponse toFile = answer(302, "Found");
+        HttpResponse toFile = answer(302, "Found", "x");
         toFile.headers.append(qMakePair(QByteArray("Location"), QByteArray("file:///etc/passwd")));
         QTest::newRow("redirect to a file") << toFile << "redirected to a less safe address";
     }
@@ -191,7 +180,7 @@ private Q_SLOTS:
     void redirectFollowed()
     {
         m_server.setResponse(QStringLiteral("/moved-target"), answer(200, "OK", "the week"));
-        HttpResponse moved = answer(301, "Moved Permanently");
+        HttpResponse moved = answer(301, "Moved Permanently", "x");
         moved.headers.append(
             qMakePair(QByteArray("Location"), m_server.url(QStringLiteral("/moved-target")).toEncoded()));
         m_server.setResponse(QStringLiteral("/moved"), moved);
@@ -236,7 +225,7 @@ private Q_SLOTS:
                 continue;
             }
             LoopbackHttpServer &next = chain[i + 1] == QLatin1String("s") ? secure : m_server;
-            HttpResponse moved = answer(302, "Found");
+            HttpResponse moved = answer(302, "Found", "x");
             moved.headers.append(qMakePair(
                 QByteArray("Location"), next.url(QStringLiteral("/%1/%2").arg(tag).arg(i + 1)).toEncoded()));
             server.setResponse(path, moved);
@@ -261,11 +250,11 @@ private Q_SLOTS:
     // A loop ends after ten hops, in our words; ten hops that end are followed.
     void redirectLoopFails()
     {
-        HttpResponse loop = answer(302, "Found");
+        HttpResponse loop = answer(302, "Found", "x");
         loop.headers.append(qMakePair(QByteArray("Location"), QByteArray("/loop")));
         m_server.setResponse(QStringLiteral("/loop"), loop);
         for (int i = 0; i < 10; ++i) {
-            HttpResponse hop = answer(301, "Moved Permanently");
+            HttpResponse hop = answer(301, "Moved Permanently", "x");
             hop.headers.append(
                 qMakePair(QByteArray("Location"), QByteArray("/hop") + QByteArray::number(i + 1)));
             m_server.setResponse(QStringLiteral("/hop%1").arg(i), hop);
@@ -318,15 +307,6 @@ private Q_SLOTS:
         const FeedDownloadResult whole = fetch(d, m_server.url(QStringLiteral("/packed")).toString());
         QVERIFY2(whole.ok, qPrintable(whole.reason));
         QCOMPARE(whole.bytes, unpacked);
-    }
-
-    void refusedConnection()
-    {
-        FeedDownloader d;
-        const FeedDownloadResult result =
-            fetch(d, QStringLiteral("http://127.0.0.1:%1/week").arg(LoopbackHttpServer::closedPort()));
-        QVERIFY(!result.ok);
-        QCOMPARE(result.reason, QStringLiteral("connection refused"));
     }
 
     void stalledTransferTimesOut()
@@ -407,6 +387,9 @@ private Q_SLOTS:
                                        << "host not found";
         QTest::newRow("reserved name, capitals and dot") << "http://FEEDS.INVALID./x"
                                                          << "host not found";
+        QTest::newRow("refused connection")
+            << QStringLiteral("http://127.0.0.1:%1/week").arg(LoopbackHttpServer::closedPort())
+            << "connection refused";
     }
     void addressesThatFailAtOnce()
     {

@@ -22,10 +22,8 @@ const QString kPath = QStringLiteral("/week.xml");
 
 HttpResponse week()
 {
-    HttpResponse r;
-    r.body = "<weeklyevents></weeklyevents>";
-    r.headers = {{"ETag", "\"v1\""}, {"Last-Modified", "Sun, 13 Dec 2026 08:00:00 GMT"}};
-    return r;
+    return answer(200, "OK", "<weeklyevents></weeklyevents>",
+                  {{"ETag", "\"v1\""}, {"Last-Modified", "Sun, 13 Dec 2026 08:00:00 GMT"}});
 }
 
 FeedDownloadResult fetch(FeedDownloader &downloader, const QString &address,
@@ -114,10 +112,7 @@ private Q_SLOTS:
     {
         QFETCH(QByteArray, retryAfter);
         QFETCH(QDateTime, runsAt);
-        HttpResponse busy;
-        busy.status = 429;
-        busy.reason = "Too Many Requests";
-        busy.body = "slow down";
+        HttpResponse busy = answer(429, "Too Many Requests", "slow down");
         if (!retryAfter.isEmpty())
             busy.headers = {{"Retry-After", retryAfter}};
         m_server->setResponse(kPath, busy);
@@ -197,10 +192,7 @@ private Q_SLOTS:
         QCOMPARE(plain.lastModified, QByteArray("Sun, 13 Dec 2026 08:00:00 GMT"));
         QVERIFY(!m_server->requestHeaders(kPath).constLast().toLower().contains("if-none-match"));
 
-        HttpResponse unchanged;
-        unchanged.status = 304;
-        unchanged.reason = "Not Modified";
-        m_server->setResponse(kPath, unchanged);
+        m_server->setResponse(kPath, answer(304, "Not Modified"));
         const FeedDownloadResult again = fetch(downloader, address, {plain.etag, plain.lastModified});
         const QByteArray sent = m_server->requestHeaders(kPath).constLast();
         QVERIFY2(sent.contains("If-None-Match: \"v1\""), sent.constData());

@@ -54,33 +54,41 @@ void recordStateChange(QAccessibleEvent *event)
         g_stateChanges << event->object()->objectName();
 }
 
-FixtureEvent fixture(const QString &title, const QString &country, const QString &impact, const QString &time)
-{
-    FixtureEvent e;
-    e.title = title;
-    e.country = country;
-    e.impact = impact;
-    e.time = time;
-    e.forecast = QStringLiteral("1.5%");
-    return e;
-}
-
-// Seven events on Sunday 2025-01-05 (GMT); the clock stands at 12:00 GMT.
+// Seven events on Sunday 2025-01-05 (GMT), each forecast at 1.5%; the clock
+// stands at 12:00 GMT.
 QList<FixtureEvent> week()
 {
-    return {fixture(QStringLiteral("S&P Global PMI"), QStringLiteral("EUR"), QStringLiteral("High"),
-                    QStringLiteral("8:30am")),
-            fixture(QStringLiteral("CPI m/m"), QStringLiteral("USD"), QStringLiteral("Medium"),
-                    QStringLiteral("9:00am")),
-            fixture(QStringLiteral("Retail Sales"), QStringLiteral("GBP"), QStringLiteral("Low"),
-                    QStringLiteral("1:00pm")),
-            fixture(QStringLiteral("Bank Holiday"), QStringLiteral("JPY"), QStringLiteral("Holiday"),
-                    QStringLiteral("All Day")),
-            fixture(QStringLiteral("Speech"), QStringLiteral("USD"), QString(), QStringLiteral("3:00pm")),
-            fixture(QStringLiteral("Auction"), QStringLiteral("USD"), QStringLiteral("Odd"),
-                    QStringLiteral("4:00pm")),
-            fixture(QStringLiteral("GDP q/q"), QStringLiteral("USD"), QStringLiteral("High"),
-                    QStringLiteral("5:00pm"))};
+    QList<FixtureEvent> events = {FixtureEvent{.title = QStringLiteral("S&P Global PMI"),
+                                               .country = QStringLiteral("EUR"),
+                                               .time = QStringLiteral("8:30am"),
+                                               .impact = QStringLiteral("High")},
+                                  FixtureEvent{.title = QStringLiteral("CPI m/m"),
+                                               .country = QStringLiteral("USD"),
+                                               .time = QStringLiteral("9:00am"),
+                                               .impact = QStringLiteral("Medium")},
+                                  FixtureEvent{.title = QStringLiteral("Retail Sales"),
+                                               .country = QStringLiteral("GBP"),
+                                               .time = QStringLiteral("1:00pm"),
+                                               .impact = QStringLiteral("Low")},
+                                  FixtureEvent{.title = QStringLiteral("Bank Holiday"),
+                                               .country = QStringLiteral("JPY"),
+                                               .time = QStringLiteral("All Day"),
+                                               .impact = QStringLiteral("Holiday")},
+                                  FixtureEvent{.title = QStringLiteral("Speech"),
+                                               .country = QStringLiteral("USD"),
+                                               .time = QStringLiteral("3:00pm"),
+                                               .impact = QString()},
+                                  FixtureEvent{.title = QStringLiteral("Auction"),
+                                               .country = QStringLiteral("USD"),
+                                               .time = QStringLiteral("4:00pm"),
+                                               .impact = QStringLiteral("Odd")},
+                                  FixtureEvent{.title = QStringLiteral("GDP q/q"),
+                                               .country = QStringLiteral("USD"),
+                                               .time = QStringLiteral("5:00pm"),
+                                               .impact = QStringLiteral("High")}};
+    for (FixtureEvent &e : events)
+        e.forecast = QStringLiteral("1.5%");
+    return events;
 }
 
 template <typename T> T *child(QWidget *parent, const char *name)
@@ -533,11 +541,8 @@ private Q_SLOTS:
         QVERIFY(server.start());
         const QStringList paths = {QStringLiteral("/ff.xml"), QStringLiteral("/ee.xml"),
                                    QStringLiteral("/mm.xml")};
-        for (int type = 0; type < paths.size(); ++type) {
-            HttpResponse answer;
-            answer.body = feedXml(week().mid(type));
-            server.setResponse(paths.at(type), answer);
-        }
+        for (int type = 0; type < paths.size(); ++type)
+            server.setResponse(paths.at(type), answer(200, "OK", feedXml(week().mid(type))));
         FeedCopies copies(m_program->folder() + QStringLiteral("/feeds"));
         RequestLimiter limiter;
         CalendarModel *model = m_calendar->model();

@@ -181,18 +181,18 @@ private Q_SLOTS:
     {
         Clock::setFixed(QDateTime(QDate(2025, 1, 6), QTime(12, 0), Qt::UTC));
         CalendarModel model;
-        FixtureEvent past = titled(QStringLiteral("Retail Sales"));
-        past.date = QStringLiteral("01-06-2025");
-        past.time = QStringLiteral("8:30am");
-        FixtureEvent holiday = titled(QStringLiteral("Bank Holiday"));
-        holiday.country = QStringLiteral("JPY");
-        holiday.date = QStringLiteral("01-07-2025");
-        holiday.time = QStringLiteral("All Day");
-        holiday.impact = QStringLiteral("Holiday");
-        FixtureEvent unrated = titled(QStringLiteral("S&P Global PMI"));
-        unrated.country = QStringLiteral("EUR");
-        unrated.date = QStringLiteral("01-08-2025");
-        unrated.impact.clear();
+        const FixtureEvent past{.title = QStringLiteral("Retail Sales"),
+                                .date = QStringLiteral("01-06-2025"),
+                                .time = QStringLiteral("8:30am")};
+        const FixtureEvent holiday{.title = QStringLiteral("Bank Holiday"),
+                                   .country = QStringLiteral("JPY"),
+                                   .date = QStringLiteral("01-07-2025"),
+                                   .time = QStringLiteral("All Day"),
+                                   .impact = QStringLiteral("Holiday")};
+        const FixtureEvent unrated{.title = QStringLiteral("S&P Global PMI"),
+                                   .country = QStringLiteral("EUR"),
+                                   .date = QStringLiteral("01-08-2025"),
+                                   .impact = QString()};
         deliverFeed(model, feedXml({past, holiday, unrated}));
         EventList list(&model);
         list.show();
@@ -285,15 +285,13 @@ private Q_SLOTS:
     {
         DesktopRecorder desktop;
         auto withUrl = [](const QString &title, const QString &url) {
-            FixtureEvent e = titled(title);
-            e.url = url;
-            return e;
+            return FixtureEvent{.title = title, .url = url};
         };
         CalendarModel model;
         deliverFeed(
             model,
             feedXml({withUrl(QStringLiteral("A"), QStringLiteral("https://example.invalid/cpi?a=1&b=2")),
-                     titled(QStringLiteral("B")),
+                     FixtureEvent{.title = QStringLiteral("B")},
                      withUrl(QStringLiteral("C"), QStringLiteral("javascript:alert(1)")),
                      withUrl(QStringLiteral("D"), QStringLiteral("file:///etc/passwd")),
                      withUrl(QStringLiteral("E"), QStringLiteral("HTTP://example.invalid/e"))}));
