@@ -11,10 +11,10 @@
 #include "chrome/headerbar.h"
 #include "chrome/notificationpreferences.h"
 #include "chrome/preferencesdialog.h"
+#include "chrome/serverpanel.h"
 #include "identity/identity.h"
 #include "menubar/appmenubar.h"
 #include "platform/gui/qtmessageboxes.h"
-#include "platform/messageboxes.h"
 #include "platform/programpaths.h"
 #include "platform/windowchannel.h"
 #include "settings/oursettings.h"
@@ -27,12 +27,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QFrame>
 #include <QGuiApplication>
-#include <QLabel>
-#include <QLineEdit>
 #include <QMenu>
-#include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
 #include <QThread>
@@ -61,26 +57,6 @@ void fill(QWidget *widget, const QColor &background, const QColor &text = Qt::bl
     widget->setPalette(palette);
 }
 
-QLabel *plainLabel(const QString &text, QWidget *parent)
-{
-    auto *label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    return label;
-}
-
-// In news-type order, the order of the settings keys.
-struct FeedBox
-{
-    const char *name;
-    const char *caption;
-};
-constexpr FeedBox kFeedBoxes[4] = {
-    {"TXT_FFURL", "Forex News"},
-    {"TXT_EEURL", "Energy News"},
-    {"TXT_MMURL", "Metal News"},
-    {"TXT_CCURL", "Crypto News"},
-};
-
 int savedRefreshMinutes()
 {
     return refreshMinutes(OurSettings(settingsFilePath()));
@@ -101,6 +77,29 @@ MainWindow::MainWindow(const QDBusConnection &notificationBus, QWidget *parent)
     fill(this, Qt::white);
     setFixedSize(tw(kWidth), tw(kHeight));
 
+    buildBands();
+    buildContent();
+    shareFeedState();
+    buildServerPanel();
+    buildCalendarActions();
+    // The notice sits in the free part of the button column, under the buttons.
+    m_notifications = new EventNotifications(m_calendar, notificationBus, this,
+                                             findChild<QWidget *>(QStringLiteral("PIC_BUTTONS")),
+                                             twRect(120, 3240, 1695, 3600));
+
+    connect(m_channel, &WindowChannel::closeRequested, this, &MainWindow::closeOnRequest);
+
+    runLoadSequence();
+
+    // A window not shown by the time the event loop runs has no frame to wait for.
+    QTimer::singleShot(0, this, [this] {
+        if (!isVisible())
+            startAfterFirstFrame();
+    });
+}
+
+void MainWindow::buildBands()
+{
     auto *header = new HeaderBar(this);
     header->setGeometry(twRect(0, 0, kWidth, kHeaderHeight));
 
@@ -112,7 +111,10 @@ MainWindow::MainWindow(const QDBusConnection &notificationBus, QWidget *parent)
     connect(m_appMenuBar, &AppMenuBar::preferencesRequested, this, &MainWindow::showPreferences);
     connect(header, &HeaderBar::aboutRequested, this, [] { showAboutWindow(); });
     connect(header, &HeaderBar::donateRequested, this, [] { showDonationWindow(); });
+}
 
+void MainWindow::buildContent()
+{
     auto *content = new QWidget(this);
     content->setObjectName(QStringLiteral("PIC_CONTENT"));
     fill(content, Qt::white);
@@ -122,6 +124,10 @@ MainWindow::MainWindow(const QDBusConnection &notificationBus, QWidget *parent)
     m_calendar->move(tw(1920), 0);
     connect(m_appMenuBar, &AppMenuBar::calendarExportRequested, m_calendar,
             &CalendarWidget::exportCalendarFile);
+}
+
+void MainWindow::shareFeedState()
+{
     m_limiter = std::make_unique<RequestLimiter>(RequestLimiter::defaultStateFile());
     m_copies = std::make_unique<FeedCopies>(FeedCopies::defaultFolder());
     CalendarModel *model = m_calendar->model();
@@ -131,17 +137,11 @@ MainWindow::MainWindow(const QDBusConnection &notificationBus, QWidget *parent)
     // The saved week shows at once; the first download waits for the first
     // frame, which it would otherwise hold up.
     model->setDownloadsHeld(true);
+}
 
-    buildServerPanel();
-    buildCalendarActions();
-    // The notice sits in the free part of the button column, under the buttons.
-    m_notifications = new EventNotifications(m_calendar, notificationBus, this,
-                                             findChild<QWidget *>(QStringLiteral("PIC_BUTTONS")),
-                                             twRect(120, 3240, 1695, 3600));
-
-    connect(m_channel, &WindowChannel::closeRequested, this, &MainWindow::closeOnRequest);
-
-    // The load sequence; each step stands on its own.
+void MainWindow::runLoadSequence()
+{
+    // Each step stands on its own.
     centerFormOnScreen();
     setWindowIcons(this, QStringLiteral("SETICO"), true);
     m_calendar->resizeObjControl();
@@ -152,8 +152,13 @@ MainWindow::MainWindow(const QDBusConnection &notificationBus, QWidget *parent)
                             zoneRowFromSetting(appSettings().GMT));
     m_calendar->loadWholeWeekPie();
     // Settings found in the program folder but not used would look lost.
-    model->setStartNotice(ProgramPaths::settingsNotice());
+    m_calendar->model()->setStartNotice(ProgramPaths::settingsNotice());
     closeOtherInstance();
+    reportUnreadFilesAfterStart();
+}
+
+void MainWindow::reportUnreadFilesAfterStart()
+{
     // Files of the program's own that could not be read are told once the
     // start's own texts are shown, so those do not hide them.
     QTimer::singleShot(0, this, [this] {
@@ -161,12 +166,6 @@ MainWindow::MainWindow(const QDBusConnection &notificationBus, QWidget *parent)
         if (!settingsProblem.isEmpty())
             m_calendar->showStatus(QStringLiteral("Settings not read, defaults in use: ") + settingsProblem);
         m_limiter->setProblemReporter([this](const QString &text) { m_calendar->showStatus(text); });
-    });
-
-    // A window not shown by the time the event loop runs has no frame to wait for.
-    QTimer::singleShot(0, this, [this] {
-        if (!isVisible())
-            startAfterFirstFrame();
     });
 }
 
@@ -311,121 +310,25 @@ void MainWindow::buildButtonColumn(QWidget *content)
     connect(addButton("CMD_OUTPUT", "Output To Text File", 1920), &QPushButton::clicked, this,
             [this] { m_calendar->exportTextEvents(); });
     connect(addButton("CMD_SERVER", "Set Server XML", 2520), &QPushButton::clicked, this,
-            &MainWindow::showServerPanel);
+            [this] { m_serverPanel->showPanel(); });
 }
 
 void MainWindow::buildServerPanel()
 {
-    m_serverPanel = new QFrame(this);
-    m_serverPanel->setObjectName(QStringLiteral("PIC_ADDMANUAL"));
-    m_serverPanel->setFrameShape(QFrame::Box);
-    m_serverPanel->setFrameShadow(QFrame::Plain);
-    m_serverPanel->setLineWidth(1);
-    m_serverPanel->setGeometry(twRect(2880, 3600, 5415, 3975));
-    fill(m_serverPanel, palette().color(QPalette::Base));
-    m_serverPanel->hide();
+    m_serverPanel = new ServerPanel(this);
+    connect(m_serverPanel, &ServerPanel::addressesSaved, this, &MainWindow::useSavedAddresses);
 }
 
-void MainWindow::showServerPanel()
-{
-    // Its boxes are filled from the settings the first time it opens, and
-    // keep what the user typed from then on.
-    if (!m_dragHandle)
-        buildServerPanelContents();
-    m_serverPanel->show();
-    m_serverPanel->raise();
-}
-
-void MainWindow::buildServerPanelContents()
-{
-    // Positions inside the panel count from inside its border.
-    auto *inside = new QWidget(m_serverPanel);
-    const int border = m_serverPanel->frameWidth();
-    inside->setGeometry(m_serverPanel->rect().adjusted(border, border, -border, -border));
-
-    m_dragHandle = plainLabel(QStringLiteral("Click Drag and Move"), inside);
-    m_dragHandle->setObjectName(QStringLiteral("LBL_MOVEME6"));
-    m_dragHandle->setAlignment(Qt::AlignCenter);
-    m_dragHandle->setGeometry(twRect(0, 0, 5415, 255));
-    m_dragHandle->setCursor(Qt::SizeAllCursor);
-    fill(m_dragHandle, QColor::fromRgb(0x0000FF), Qt::white);
-    m_dragHandle->installEventFilter(this);
-
-    auto *title = plainLabel(QStringLiteral(" Set Server XML ForexFactory"), inside);
-    title->setObjectName(QStringLiteral("LBL_SERVERTITLE"));
-    title->setFont(arialFont(8.25, true));
-    title->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    title->setGeometry(twRect(0, 240, 5490, 210));
-    fill(title, QColor::fromRgb(0xFF8000), Qt::white);
-
-    // The boxes show what is saved, so that "Change Server" never writes the
-    // defaults over a user's own addresses unasked.
-    const AppSettings &settings = appSettings();
-    const double rows[4] = {600, 1080, 1560, 2040};
-    for (int i = 0; i < 4; ++i) {
-        auto *caption = plainLabel(QLatin1String(kFeedBoxes[i].caption), inside);
-        caption->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        caption->setGeometry(twRect(120, rows[i], 1000, 210));
-
-        QString saved = feedAddressFor(settings, i);
-        if (saved.isEmpty())
-            saved = defaultFeedAddress(i);
-        m_addresses[i] = new QLineEdit(saved, inside);
-        m_addresses[i]->setObjectName(QLatin1String(kFeedBoxes[i].name));
-        m_addresses[i]->setGeometry(twRect(1200, rows[i], 4000, 315));
-        m_addresses[i]->setCursorPosition(0);
-    }
-
-    auto *save = new QPushButton(QStringLiteral("Change Server"), inside);
-    save->setObjectName(QStringLiteral("CMD_ADDLSYMBOL"));
-    save->setGeometry(twRect(360, 2520, 4695, 495));
-    connect(save, &QPushButton::clicked, this, &MainWindow::changeServer);
-
-    auto *close = new QPushButton(QStringLiteral("Close"), inside);
-    close->setObjectName(QStringLiteral("CMD_OKADD"));
-    close->setGeometry(twRect(360, 3120, 4695, 495));
-    connect(close, &QPushButton::clicked, m_serverPanel, &QWidget::hide);
-}
-
-void MainWindow::changeServer()
+void MainWindow::useSavedAddresses()
 {
     AppSettings &settings = appSettings();
-    settings.IniPath = settingsFilePath();
-
     const QList<QString> keys = settingsKeys();
-    QList<QPair<QString, QString>> values;
-    for (int i = 0; i < 4; ++i)
-        values.append({keys.value(i), m_addresses[i]->text()});
-    QString error;
-    if (!writeIniValues(settingsSection(), values, settings.IniPath, &error)) {
-        // The panel stays open with the user's text, ready for another try.
-        MessageRequest request;
-        request.title = identity::applicationTitle();
-        request.text = QStringLiteral("The feed addresses were not saved in the settings file\n") +
-                       settings.IniPath + QStringLiteral("\n\nReason: ") + error +
-                       QStringLiteral("\n\nThe file was left as it was.");
-        request.icon = MessageIcon::Warning;
-        request.parent = this;
-        MessageBoxes::show(request);
-        return;
-    }
-    // From now on every download uses what the file holds.
     for (int i = 0; i < 4; ++i) {
         const QString key = keys.value(i);
         QString saved = readIniValue(settingsSection(), key, settings.IniPath);
         setFeedAddressFor(settings, i, saved.isEmpty() ? defaultSettingValue(key) : saved);
     }
-    MessageBoxes::information(QStringLiteral("XML URL success saved"), this);
-    m_serverPanel->hide();
     m_calendar->model()->addressesChanged();
-}
-
-void MainWindow::moveComponentSection(QWidget *control, double xOffset, double yOffset)
-{
-    if (!control)
-        return;
-    control->move(control->x(), control->y() + tw(yOffset));
-    control->move(control->x() + tw(xOffset), control->y());
 }
 
 void MainWindow::centerFormOnScreen()
@@ -486,26 +389,6 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::Expose && watched == windowHandle()) {
         watched->removeEventFilter(this);
         QTimer::singleShot(0, this, &MainWindow::startAfterFirstFrame);
-    }
-    if (watched == m_dragHandle) {
-        switch (event->type()) {
-        case QEvent::MouseButtonPress:
-            m_dragging = true;
-            break;
-        case QEvent::MouseButtonRelease:
-            m_dragging = false;
-            break;
-        case QEvent::MouseMove:
-            if (m_dragging) {
-                // The handle's top-left corner follows the pointer; nothing
-                // bounds the panel.
-                const QPointF at = static_cast<QMouseEvent *>(event)->position();
-                moveComponentSection(m_serverPanel, at.x() * kTwipsPerPixel, at.y() * kTwipsPerPixel);
-            }
-            break;
-        default:
-            break;
-        }
     }
     return QWidget::eventFilter(watched, event);
 }

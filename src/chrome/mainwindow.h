@@ -1,5 +1,5 @@
 // The main window Q_NEWS: banner, menu bar band, button column, calendar and
-// the floating panel that edits the four feed addresses.
+// the floating panel that edits the four feed addresses (ServerPanel).
 #pragma once
 
 #include <QDBusConnection>
@@ -7,10 +7,6 @@
 #include <memory>
 
 class QAction;
-class QFrame;
-class QLabel;
-class QLineEdit;
-class QPushButton;
 
 namespace tidemark {
 
@@ -20,6 +16,7 @@ class EventNotifications;
 class FeedCopies;
 class PreferencesDialog;
 class RequestLimiter;
+class ServerPanel;
 class WindowChannel;
 
 class MainWindow : public QWidget
@@ -43,9 +40,6 @@ public:
     // The caption every main window carries once loaded.
     static QString mainCaption();
 
-    // Moves a control by the two offsets (twips): first down, then across.
-    static void moveComponentSection(QWidget *control, double xOffset, double yOffset);
-
     CalendarWidget *calendar() const { return m_calendar; }
     EventNotifications *notifications() const { return m_notifications; }
     AppMenuBar *appMenuBar() const { return m_appMenuBar; }
@@ -64,13 +58,22 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // The banner and the menu bar band across the top.
+    void buildBands();
+    // The button column and the calendar under the bands.
+    void buildContent();
     void buildButtonColumn(QWidget *content);
+    // The request limiter and saved copies every download of the window shares.
+    void shareFeedState();
     void buildServerPanel();
-    void buildServerPanelContents();
-    void showServerPanel();
+    // Centre, icons, calendar layout and start, saved zone, pie legend,
+    // closing an older copy's window.
+    void runLoadSequence();
+    void reportUnreadFilesAfterStart();
     void centerFormOnScreen();
     void closeOtherInstance();
-    void changeServer();
+    // Downloads from now on use what the settings file holds.
+    void useSavedAddresses();
     void buildCalendarActions();
     void applyPreferences();
     void showWeekChoice();
@@ -81,9 +84,7 @@ private:
 
     CalendarWidget *m_calendar = nullptr;
     EventNotifications *m_notifications = nullptr;
-    QFrame *m_serverPanel = nullptr; // PIC_ADDMANUAL
-    QLabel *m_dragHandle = nullptr;  // LBL_MOVEME6
-    QLineEdit *m_addresses[4] = {};  // TXT_FFURL, TXT_EEURL, TXT_MMURL, TXT_CCURL
+    ServerPanel *m_serverPanel = nullptr;
     WindowChannel *m_channel = nullptr;
     AppMenuBar *m_appMenuBar = nullptr;
     QAction *m_refreshAction = nullptr;
@@ -92,7 +93,6 @@ private:
     // news types, weeks and kinds of refresh.
     std::unique_ptr<RequestLimiter> m_limiter;
     std::unique_ptr<FeedCopies> m_copies;
-    bool m_dragging = false;
     bool m_closed = false;
     bool m_deleteWhenClosed = false;
     bool m_startedAfterFrame = false;

@@ -3,3 +3,4 @@ tidemark_add_test(NAME tst_mainwindow SOURCES tests/chrome/tst_mainwindow.cpp LI
 tidemark_add_test(NAME tst_eventnotifications SOURCES tests/chrome/tst_eventnotifications.cpp LIBS tidemark_gui)
 tidemark_add_test(NAME tst_preferencesdialog SOURCES tests/chrome/tst_preferencesdialog.cpp LIBS tidemark_gui)
 tidemark_add_test(NAME tst_windowplacement SOURCES tests/chrome/tst_windowplacement.cpp LIBS tidemark_gui)
+tidemark_add_test(NAME tst_serverpanel SOURCES tests/chrome/tst_serverpanel.cpp LIBS tidemark_gui)

@@ -2,16 +2,15 @@
 
 #include "calendar/calendarmodel.h"
 #include "calendar/views/calendarstyle.h"
+#include "calendar/views/eventlistaccessible.h"
 #include "calendar/views/eventrowpainter.h"
 #include "platform/desktop.h"
 #include "platform/gui/clipboard.h"
 #include "ui/twips.h"
 
 #include <QAccessible>
-#include <QAccessibleWidget>
 #include <QApplication>
 #include <QContextMenuEvent>
-#include <QHash>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
@@ -31,22 +30,14 @@ class EventRowsView : public QWidget
     Q_OBJECT
 
 public:
-    explicit EventRowsView(EventList *list) : QWidget(list), m_list(list)
+    explicit EventRowsView(EventList *list) : QWidget(list), m_list(list), m_rowInterfaces(this, list)
     {
         setObjectName(QStringLiteral("PIC_SCROLL"));
         setFocusPolicy(Qt::StrongFocus);
         setAttribute(Qt::WA_OpaquePaintEvent);
     }
-    ~EventRowsView() override { forgetRowInterfaces(); }
 
-    EventList *list() const { return m_list; }
-    // The rows draw no widget of their own, so their accessible interfaces
-    // are made on first demand and kept in Qt's cache under ids held here;
-    // they go whenever the rows are rebuilt and with this view.
-    QAccessibleInterface *rowInterface(int row);
-    void forgetRowInterfaces();
-    // Tells assistive technology that the rows' texts changed in place.
-    void announceRowTexts();
+    EventRowInterfaces &rowInterfaces() { return m_rowInterfaces; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -89,143 +80,16 @@ protected:
 
 private:
     EventList *m_list;
-    QHash<int, QAccessible::Id> m_rowIds;
+    EventRowInterfaces m_rowInterfaces;
 };
-
-// One row of the list for assistive technology.
-class EventRowAccessible : public QAccessibleInterface, public QAccessibleActionInterface
-{
-public:
-    EventRowAccessible(EventRowsView *view, int row) : m_view(view), m_row(row) {}
-
-    bool isValid() const override { return m_row >= 0 && m_row < m_view->list()->m_model->rowCount(); }
-    QObject *object() const override { return nullptr; }
-    QWindow *window() const override { return m_view->window()->windowHandle(); }
-    QAccessibleInterface *parent() const override { return QAccessible::queryAccessibleInterface(m_view); }
-    QAccessibleInterface *child(int) const override { return nullptr; }
-    QAccessibleInterface *childAt(int, int) const override { return nullptr; }
-    int childCount() const override { return 0; }
-    int indexOfChild(const QAccessibleInterface *) const override { return -1; }
-    QAccessible::Role role() const override { return QAccessible::ListItem; }
-    QString text(QAccessible::Text t) const override
-    {
-        return t == QAccessible::Name && isValid() ? m_view->list()->accessibleRowText(m_row) : QString();
-    }
-    void setText(QAccessible::Text, const QString &) override {}
-    QRect rect() const override
-    {
-        const QRect local(0, tw(m_view->list()->rowTopTwips(m_row)), m_view->width(),
-                          tw(EventList::kRowHeight));
-        return QRect(m_view->mapToGlobal(local.topLeft()), local.size());
-    }
-    QAccessible::State state() const override
-    {
-        QAccessible::State state;
-        state.focusable = true;
-        state.selectable = true;
-        const EventList *list = m_view->list();
-        state.selected = m_row == list->m_highlight;
-        state.focused = state.selected && m_view->hasFocus();
-        const int top = tw(list->rowTopTwips(m_row));
-        state.offscreen = top + tw(EventList::kRowHeight) <= 0 || top >= m_view->height();
-        return state;
-    }
-    void *interface_cast(QAccessible::InterfaceType type) override
-    {
-        return type == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface *>(this)
-                                                    : nullptr;
-    }
-
-    // Pressing a row chooses it, as a click does; setting the focus moves the
-    // keyboard highlight there.
-    QStringList actionNames() const override { return {pressAction(), setFocusAction()}; }
-    QStringList keyBindingsForAction(const QString &) const override { return {}; }
-    void doAction(const QString &name) override
-    {
-        if (!isValid())
-            return;
-        if (name == pressAction()) {
-            m_view->list()->chooseRow(m_row);
-        } else if (name == setFocusAction()) {
-            m_view->setFocus(Qt::OtherFocusReason);
-            m_view->list()->moveHighlight(m_row);
-        }
-    }
-
-private:
-    EventRowsView *m_view;
-    int m_row;
-};
-
-// PIC_SCROLL as a list whose items are the rows.
-class EventListAccessible : public QAccessibleWidget
-{
-public:
-    explicit EventListAccessible(EventRowsView *view) : QAccessibleWidget(view, QAccessible::List) {}
-
-    int childCount() const override { return view()->list()->m_model->rowCount(); }
-    QAccessibleInterface *child(int index) const override
-    {
-        return index >= 0 && index < childCount() ? view()->rowInterface(index) : nullptr;
-    }
-    int indexOfChild(const QAccessibleInterface *child) const override
-    {
-        for (int i = 0; i < childCount(); ++i) {
-            if (view()->rowInterface(i) == child)
-                return i;
-        }
-        return -1;
-    }
-    QAccessibleInterface *childAt(int x, int y) const override
-    {
-        return child(view()->list()->rowAt(view()->mapFromGlobal(QPoint(x, y))));
-    }
-    QAccessibleInterface *focusChild() const override
-    {
-        return view()->hasFocus() ? child(view()->list()->highlightedRow()) : nullptr;
-    }
-    QString text(QAccessible::Text t) const override
-    {
-        if (t == QAccessible::Name && widget()->accessibleName().isEmpty())
-            return QStringLiteral("Events");
-        return QAccessibleWidget::text(t);
-    }
-
-private:
-    EventRowsView *view() const { return static_cast<EventRowsView *>(widget()); }
-};
-
-QAccessibleInterface *EventRowsView::rowInterface(int row)
-{
-    const auto found = m_rowIds.constFind(row);
-    if (found != m_rowIds.constEnd())
-        return QAccessible::accessibleInterface(*found);
-    auto *iface = new EventRowAccessible(this, row);
-    m_rowIds.insert(row, QAccessible::registerAccessibleInterface(iface));
-    return iface;
-}
-
-void EventRowsView::forgetRowInterfaces()
-{
-    for (const QAccessible::Id id : std::as_const(m_rowIds))
-        QAccessible::deleteAccessibleInterface(id);
-    m_rowIds.clear();
-}
-
-void EventRowsView::announceRowTexts()
-{
-    for (auto it = m_rowIds.cbegin(); it != m_rowIds.cend(); ++it) {
-        QAccessibleEvent event(QAccessible::accessibleInterface(it.value()), QAccessible::NameChanged);
-        QAccessible::updateAccessibility(&event);
-    }
-}
 
 namespace {
 
 QAccessibleInterface *eventListAccessibleFactory(const QString &className, QObject *object)
 {
     if (className == QLatin1String("tidemark::EventRowsView") && object && object->isWidgetType())
-        return new EventListAccessible(static_cast<EventRowsView *>(object));
+        return new EventListAccessible(static_cast<QWidget *>(object),
+                                       &static_cast<EventRowsView *>(object)->rowInterfaces());
     return nullptr;
 }
 
@@ -441,7 +305,7 @@ void EventList::rebuild()
     m_scrollBar->setValue(0);
     m_rows->update();
     // Other rows now: the items read so far are gone, as in Qt's own lists.
-    m_rows->forgetRowInterfaces();
+    m_rows->rowInterfaces().forgetAll();
     QAccessibleTableModelChangeEvent event(m_rows, QAccessibleTableModelChangeEvent::ModelReset);
     QAccessible::updateAccessibility(&event);
 }
@@ -465,7 +329,7 @@ void EventList::refresh()
 {
     updateScrollRange();
     m_rows->update();
-    m_rows->announceRowTexts();
+    m_rows->rowInterfaces().announceTexts();
 }
 
 void EventList::announceCurrentRow()
