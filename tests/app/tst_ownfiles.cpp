@@ -296,7 +296,7 @@ private Q_SLOTS:
         const auto disarm = qScopeGuard([] { ::alarm(0); });
         LoadAppSettings();
         {
-            MainWindow window;
+            MainWindow window(*programSettings());
             const QStringList *statuses = recordStatuses(window);
             QSignalSpy shown(window.calendar()->model(), &CalendarModel::feedShown);
             window.show();
@@ -363,7 +363,7 @@ private Q_SLOTS:
         }
         filler.close();
 
-        MainWindow window;
+        MainWindow window(*programSettings());
         const QStringList *statuses = recordStatuses(window);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
