@@ -49,8 +49,12 @@ int runShortcutMode(StartMode mode, int &qtArgc, char **qtArgv)
 int StartNormal()
 {
     loadCommonControls();
-    loadAppSettings();
-    MainWindow *window = MainWindow::createProgramWindow();
+    // The window goes with the event loop's last deletions, before the settings.
+    Settings settings(settingsFilePath());
+    settings.completeAtStart();
+    // For the calendar model and the feed-address panel until they take it.
+    setProgramSettings(&settings);
+    MainWindow *window = MainWindow::createProgramWindow(settings);
     probeFirstFrame(window);
     window->show();
     return QApplication::exec();

@@ -4,7 +4,7 @@
 #include "platform/clock.h"
 #include "platform/clockalarm.h"
 #include "platform/safefiles.h"
-#include "settings/oursettings.h"
+#include "settings/settingsfile.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -114,23 +114,29 @@ QString NotificationOptions::leadMinutesText(const QList<int> &minutes)
     return parts.join(QStringLiteral(", "));
 }
 
-NotificationOptions NotificationOptions::fromSettings(const OurSettings &settings)
+NotificationOptions NotificationOptions::fromSettings(const Settings &settings)
 {
+    using Key = Settings::Key;
     NotificationOptions options;
-    options.enabled = settings.flag(keys::Notify);
-    if (!parseLeadMinutes(settings.text(keys::NotifyLeadMinutes), &options.leadMinutes))
-        parseLeadMinutes(QLatin1String(keys::NotifyLeadMinutes.defaultValue), &options.leadMinutes);
-    options.impacts = settings.list(keys::NotifyImpacts);
-    options.sound = settings.flag(keys::NotifySound);
+    options.enabled = settings.flag(Key::Notify);
+    if (!parseLeadMinutes(settings.text(Key::NotifyLeadMinutes), &options.leadMinutes))
+        parseLeadMinutes(Settings::defaultOf(Key::NotifyLeadMinutes), &options.leadMinutes);
+    options.impacts = settings.list(Key::NotifyImpacts);
+    options.sound = settings.flag(Key::NotifySound);
     return options;
 }
 
-bool NotificationOptions::save(const OurSettings &settings, QString *error) const
+bool NotificationOptions::save(Settings &settings, QString *error) const
 {
-    return settings.setFlag(keys::Notify, enabled, error) &&
-           settings.set(keys::NotifyLeadMinutes, leadMinutesText(leadMinutes), error) &&
-           settings.setList(keys::NotifyImpacts, impacts, error) &&
-           settings.setFlag(keys::NotifySound, sound, error);
+    using Key = Settings::Key;
+    const FileWriteResult saved =
+        settings.set({{Key::Notify, Settings::flagText(enabled)},
+                      {Key::NotifyLeadMinutes, leadMinutesText(leadMinutes)},
+                      {Key::NotifyImpacts, Settings::listText(Key::NotifyImpacts, impacts)},
+                      {Key::NotifySound, Settings::flagText(sound)}});
+    if (!saved && error)
+        *error = saved.reason;
+    return saved.ok;
 }
 
 int NotificationOptions::lastLead() const

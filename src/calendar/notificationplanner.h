@@ -16,7 +16,7 @@
 namespace tidemark {
 
 class ClockAlarm;
-class OurSettings;
+class Settings;
 
 struct NotificationOptions
 {
@@ -38,9 +38,10 @@ struct NotificationOptions
     static bool parseLeadMinutes(const QString &text, QList<int> *minutes, QString *error = nullptr);
     static QString leadMinutesText(const QList<int> &minutes);
 
-    // Reads the settings file; a value that cannot be read falls back to its default.
-    static NotificationOptions fromSettings(const OurSettings &settings);
-    bool save(const OurSettings &settings, QString *error = nullptr) const;
+    // A value that cannot be read falls back to its default.
+    static NotificationOptions fromSettings(const Settings &settings);
+    // In one write; on failure nothing is saved and error says why.
+    bool save(Settings &settings, QString *error = nullptr) const;
 
     // The last lead time: the one that comes closest to the event.
     int lastLead() const;

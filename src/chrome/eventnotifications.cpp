@@ -4,8 +4,7 @@
 #include "calendar/views/calendarwidget.h"
 #include "platform/programpaths.h"
 #include "platform/safefiles.h"
-#include "settings/oursettings.h"
-#include "settings/settings.h"
+#include "settings/settingsfile.h"
 
 #include <QFile>
 #include <QFrame>
@@ -48,8 +47,9 @@ QString EventNotifications::iconName()
     return QUrl::fromLocalFile(copy).toString();
 }
 
-EventNotifications::EventNotifications(CalendarWidget *calendar, const QDBusConnection &bus, QWidget *window,
-                                       QWidget *noticeParent, const QRect &noticeGeometry)
+EventNotifications::EventNotifications(CalendarWidget *calendar, Settings &settings,
+                                       const QDBusConnection &bus, QWidget *window, QWidget *noticeParent,
+                                       const QRect &noticeGeometry)
     : QObject(window), m_calendar(calendar), m_window(window)
 {
     CalendarModel *model = calendar->model();
@@ -101,7 +101,13 @@ EventNotifications::EventNotifications(CalendarWidget *calendar, const QDBusConn
     connect(model, &CalendarModel::zoneChanged, m_planner, &NotificationPlanner::reschedule);
     connect(model, &CalendarModel::feedShown, this, &EventNotifications::probeOnce);
 
-    setOptions(NotificationOptions::fromSettings(OurSettings(settingsFilePath())));
+    setOptions(NotificationOptions::fromSettings(settings));
+    connect(&settings, &Settings::changed, this, [this, &settings](Settings::Key key) {
+        using Key = Settings::Key;
+        if (key == Key::Notify || key == Key::NotifyLeadMinutes || key == Key::NotifyImpacts ||
+            key == Key::NotifySound)
+            setOptions(NotificationOptions::fromSettings(settings));
+    });
 }
 
 void EventNotifications::setOptions(const NotificationOptions &options)

@@ -17,6 +17,7 @@ class QLabel;
 namespace tidemark {
 
 class CalendarWidget;
+class Settings;
 
 class EventNotifications : public QObject
 {
@@ -31,11 +32,11 @@ public:
     static QString iconName();
 
     // window is raised when a notification is clicked; the notice is a child
-    // of noticeParent at noticeGeometry (hidden until needed).
-    EventNotifications(CalendarWidget *calendar, const QDBusConnection &bus, QWidget *window,
-                       QWidget *noticeParent, const QRect &noticeGeometry);
+    // of noticeParent at noticeGeometry (hidden until needed). The options
+    // follow settings.
+    EventNotifications(CalendarWidget *calendar, Settings &settings, const QDBusConnection &bus,
+                       QWidget *window, QWidget *noticeParent, const QRect &noticeGeometry);
 
-    // Preferences were applied.
     void setOptions(const NotificationOptions &options);
 
     NotificationPlanner *planner() const { return m_planner; }

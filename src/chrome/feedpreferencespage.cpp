@@ -1,6 +1,6 @@
 #include "chrome/feedpreferencespage.h"
 
-#include "settings/oursettings.h"
+#include "settings/settingsfile.h"
 
 #include <QFormLayout>
 #include <QLabel>
@@ -12,8 +12,6 @@
 namespace tidemark {
 
 namespace {
-
-const char *const kCaptions[4] = {"Forex News", "Energy News", "Metal News", "Crypto News"};
 
 // Off, or five minutes and up: the only intervals the calendar keeps. A step
 // up from Off goes to five and a step down from five to Off; a typed 1 to 4
@@ -33,8 +31,8 @@ public:
         interpretText();
         int target = value() + steps;
         if (value() == 0 && steps > 0)
-            target = kShortestRefreshMinutes + steps - 1;
-        else if (target < kShortestRefreshMinutes)
+            target = kMinimumRefreshMinutes + steps - 1;
+        else if (target < kMinimumRefreshMinutes)
             target = 0;
         setValue(std::clamp(target, minimum(), maximum()));
     }
@@ -50,7 +48,7 @@ public:
     void fixup(QString &input) const override
     {
         if (tooShort(valueFromText(input)))
-            input = textFromValue(kShortestRefreshMinutes) + suffix();
+            input = textFromValue(kMinimumRefreshMinutes) + suffix();
         else
             QSpinBox::fixup(input);
     }
@@ -61,16 +59,15 @@ private:
 
 } // namespace
 
-FeedPreferencesPage::FeedPreferencesPage(const QString &settingsFile, QWidget *parent)
-    : PreferencesPage(parent), m_file(settingsFile)
+FeedPreferencesPage::FeedPreferencesPage(Settings &settings, QWidget *parent)
+    : PreferencesPage(parent), m_settings(settings)
 {
     setObjectName(QStringLiteral("PAGE_CALENDAR"));
-    const OurSettings settings(m_file);
     auto *form = new QFormLayout(this);
 
     m_refresh = new RefreshSpinBox(this);
     m_refresh->setObjectName(QStringLiteral("SPN_REFRESH"));
-    m_refresh->setValue(refreshMinutes(settings));
+    m_refresh->setValue(settings.refreshMinutes());
     form->addRow(QStringLiteral("Refresh the week every"), m_refresh);
     auto *note = new QLabel(QStringLiteral("The feed's server allows two downloads in five minutes, "
                                            "so a refresh runs at most every 5 minutes."),
@@ -83,14 +80,11 @@ FeedPreferencesPage::FeedPreferencesPage(const QString &settingsFile, QWidget *p
     heading->setTextFormat(Qt::PlainText);
     form->addRow(heading);
     for (int i = 0; i < 4; ++i) {
-        QString address = settings.text(*keys::NextWeekFeeds[i]).trimmed();
-        if (address == u"-")
-            address.clear();
-        m_nextWeek[i] = new QLineEdit(address, this);
+        m_nextWeek[i] = new QLineEdit(settings.nextWeekFeedAddress(i), this);
         m_nextWeek[i]->setObjectName(QStringLiteral("TXT_NEXTWEEK") + QString::number(i));
         m_nextWeek[i]->setMinimumWidth(360);
         m_nextWeek[i]->setCursorPosition(0);
-        form->addRow(QLatin1String(kCaptions[i]), m_nextWeek[i]);
+        form->addRow(QLatin1String(kNewsTypeCaptions[i]), m_nextWeek[i]);
     }
 }
 
@@ -113,20 +107,18 @@ bool FeedPreferencesPage::apply(QString *error)
         const QString scheme = url.scheme().toLower();
         if (!url.isValid() || (scheme != u"http" && scheme != u"https" && scheme != u"file")) {
             if (error)
-                *error = QStringLiteral("the next-week address of ") + QLatin1String(kCaptions[i]) +
+                *error = QStringLiteral("the next-week address of ") + QLatin1String(kNewsTypeCaptions[i]) +
                          QStringLiteral(" is not a valid http, https or file address");
             return false;
         }
     }
-    const OurSettings settings(m_file);
-    if (!settings.setNumber(keys::RefreshMinutes, minutes, error))
-        return false;
-    for (int i = 0; i < 4; ++i) {
-        if (!settings.set(*keys::NextWeekFeeds[i], values[i].isEmpty() ? QStringLiteral("-") : values[i],
-                          error))
-            return false;
-    }
-    return true;
+    QList<QPair<Settings::Key, QString>> changes{{Settings::Key::RefreshMinutes, QString::number(minutes)}};
+    for (int i = 0; i < kNewsTypes; ++i)
+        changes.append({Settings::nextWeekKey(i), values[i].isEmpty() ? QStringLiteral("-") : values[i]});
+    const FileWriteResult saved = m_settings.set(changes);
+    if (!saved && error)
+        *error = saved.reason;
+    return saved.ok;
 }
 
 } // namespace tidemark

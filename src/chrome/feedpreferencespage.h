@@ -8,12 +8,16 @@ class QLineEdit;
 class QSpinBox;
 
 namespace tidemark {
+class Settings;
+}
+
+namespace tidemark {
 
 class FeedPreferencesPage : public PreferencesPage
 {
 public:
-    // Shows what the settings file holds (or the defaults).
-    explicit FeedPreferencesPage(const QString &settingsFile, QWidget *parent = nullptr);
+    // Shows what settings holds (or the defaults); apply() writes there.
+    explicit FeedPreferencesPage(Settings &settings, QWidget *parent = nullptr);
 
     QString title() const override;
     bool apply(QString *error) override;
@@ -22,7 +26,7 @@ public:
     QLineEdit *nextWeekBox(int newsType) const { return m_nextWeek[newsType]; }
 
 private:
-    QString m_file;
+    Settings &m_settings;
     QSpinBox *m_refresh = nullptr;
     QLineEdit *m_nextWeek[4] = {};
 };

@@ -17,7 +17,6 @@
 #include "platform/gui/qtmessageboxes.h"
 #include "platform/programpaths.h"
 #include "platform/windowchannel.h"
-#include "settings/oursettings.h"
 #include "settings/settings.h"
 #include "ui/fonts.h"
 #include "ui/screenplacement.h"
@@ -57,20 +56,18 @@ void fill(QWidget *widget, const QColor &background, const QColor &text = Qt::bl
     widget->setPalette(palette);
 }
 
-int savedRefreshMinutes()
-{
-    return refreshMinutes(OurSettings(settingsFilePath()));
-}
-
 } // namespace
 
-MainWindow::MainWindow(QWidget *parent) : MainWindow(QDBusConnection::sessionBus(), parent) {}
+MainWindow::MainWindow(Settings &settings, QWidget *parent)
+    : MainWindow(settings, QDBusConnection::sessionBus(), parent)
+{
+}
 
-MainWindow::MainWindow(const QDBusConnection &notificationBus, QWidget *parent)
+MainWindow::MainWindow(Settings &settings, const QDBusConnection &notificationBus, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint |
                           Qt::MSWindowsFixedSizeDialogHint),
-      m_channel(new WindowChannel(this))
+      m_settings(settings), m_channel(new WindowChannel(this))
 {
     setObjectName(QStringLiteral("Q_NEWS"));
     setFont(arialFont());
@@ -83,7 +80,7 @@ MainWindow::MainWindow(const QDBusConnection &notificationBus, QWidget *parent)
     buildServerPanel();
     buildCalendarActions();
     // The notice sits in the free part of the button column, under the buttons.
-    m_notifications = new EventNotifications(m_calendar, notificationBus, this,
+    m_notifications = new EventNotifications(m_calendar, m_settings, notificationBus, this,
                                              findChild<QWidget *>(QStringLiteral("PIC_BUTTONS")),
                                              twRect(120, 3240, 1695, 3600));
 
@@ -133,7 +130,7 @@ void MainWindow::shareFeedState()
     CalendarModel *model = m_calendar->model();
     model->setLimiter(m_limiter.get());
     model->setCopies(m_copies.get());
-    model->setRefreshMinutes(savedRefreshMinutes());
+    model->setRefreshMinutes(m_settings.refreshMinutes());
     // The saved week shows at once; the first download waits for the first
     // frame, which it would otherwise hold up.
     model->setDownloadsHeld(true);
@@ -148,8 +145,7 @@ void MainWindow::runLoadSequence()
     m_calendar->calendarStart();
     // A named zone of our own section comes first; the "GMT" row is what an
     // older build reads, and where an unknown named zone falls back.
-    m_calendar->restoreZone(OurSettings(settingsFilePath()).text(keys::Zone),
-                            zoneRowFromSetting(appSettings().GMT));
+    m_calendar->restoreZone(m_settings.text(Settings::Key::Zone), zoneRowFromSetting(m_settings.gmt()));
     m_calendar->loadWholeWeekPie();
     // Settings found in the program folder but not used would look lost.
     m_calendar->model()->setStartNotice(ProgramPaths::settingsNotice());
@@ -162,7 +158,7 @@ void MainWindow::reportUnreadFilesAfterStart()
     // Files of the program's own that could not be read are told once the
     // start's own texts are shown, so those do not hide them.
     QTimer::singleShot(0, this, [this] {
-        const QString settingsProblem = settingsFileProblem();
+        const QString settingsProblem = m_settings.readProblem();
         if (!settingsProblem.isEmpty())
             m_calendar->showStatus(QStringLiteral("Settings not read, defaults in use: ") + settingsProblem);
         m_limiter->setProblemReporter([this](const QString &text) { m_calendar->showStatus(text); });
@@ -212,6 +208,13 @@ void MainWindow::buildCalendarActions()
     menu->insertAction(first, m_nextWeekAction);
     menu->insertSeparator(first);
     connect(menu, &QMenu::aboutToShow, this, &MainWindow::showWeekChoice);
+    // Next week is offered by its saved addresses.
+    connect(&m_settings, &Settings::changed, this, [this](Settings::Key key) {
+        for (int i = 0; i < kNewsTypes; ++i) {
+            if (key == Settings::nextWeekKey(i))
+                showWeekChoice();
+        }
+    });
     showWeekChoice();
 }
 
@@ -227,11 +230,8 @@ PreferencesDialog *MainWindow::showPreferences()
 {
     auto *dialog = new PreferencesDialog(this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->addPage(new FeedPreferencesPage(settingsFilePath(), dialog));
-    auto *notifications = new NotificationPreferences(OurSettings(settingsFilePath()), dialog);
-    connect(notifications, &NotificationPreferences::applied, m_notifications,
-            &EventNotifications::setOptions);
-    dialog->addPage(notifications);
+    dialog->addPage(new FeedPreferencesPage(m_settings, dialog));
+    dialog->addPage(new NotificationPreferences(m_settings, dialog));
     connect(dialog, &QDialog::accepted, this, &MainWindow::applyPreferences);
     dialog->open();
     return dialog;
@@ -239,15 +239,16 @@ PreferencesDialog *MainWindow::showPreferences()
 
 void MainWindow::applyPreferences()
 {
+    // The model is still handed what changed; it is to listen to the
+    // settings itself.
     CalendarModel *model = m_calendar->model();
-    model->setRefreshMinutes(savedRefreshMinutes());
+    model->setRefreshMinutes(m_settings.refreshMinutes());
     model->addressesChanged();
-    showWeekChoice();
 }
 
-MainWindow *MainWindow::createProgramWindow()
+MainWindow *MainWindow::createProgramWindow(Settings &settings)
 {
-    auto *window = new MainWindow;
+    auto *window = new MainWindow(settings);
     window->m_deleteWhenClosed = true;
     // The program ends with its event loop; a window still waiting for its
     // turn goes with the loop's last deletions.

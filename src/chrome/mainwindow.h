@@ -17,6 +17,7 @@ class FeedCopies;
 class PreferencesDialog;
 class RequestLimiter;
 class ServerPanel;
+class Settings;
 class WindowChannel;
 
 class MainWindow : public QWidget
@@ -25,17 +26,17 @@ class MainWindow : public QWidget
 public:
     // Builds the window and runs its load sequence (centre, icons, calendar
     // layout and start, saved zone, pie legend, closing an older copy's
-    // window). The settings must be loaded already.
+    // window). settings outlives the window.
     // Notifications go to the session bus.
-    explicit MainWindow(QWidget *parent = nullptr);
+    explicit MainWindow(Settings &settings, QWidget *parent = nullptr);
     // Notifications go to the bus given (tests hand in a private one).
-    explicit MainWindow(const QDBusConnection &notificationBus, QWidget *parent = nullptr);
+    MainWindow(Settings &settings, const QDBusConnection &notificationBus, QWidget *parent = nullptr);
     ~MainWindow() override;
 
     // The window of the normal start, not yet shown. It deletes itself once
     // closed, and only where no nested event loop (a message box's) runs any
     // more, since such a box may hang on it.
-    static MainWindow *createProgramWindow();
+    static MainWindow *createProgramWindow(Settings &settings);
 
     // The caption every main window carries once loaded.
     static QString mainCaption();
@@ -82,6 +83,7 @@ private:
     // What the first frame need not wait for: the first download.
     void startAfterFirstFrame();
 
+    Settings &m_settings;
     CalendarWidget *m_calendar = nullptr;
     EventNotifications *m_notifications = nullptr;
     ServerPanel *m_serverPanel = nullptr;

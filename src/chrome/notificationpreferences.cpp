@@ -1,5 +1,7 @@
 #include "chrome/notificationpreferences.h"
 
+#include "settings/settingsfile.h"
+
 #include <QCheckBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -9,7 +11,7 @@
 
 namespace tidemark {
 
-NotificationPreferences::NotificationPreferences(const OurSettings &settings, QWidget *parent)
+NotificationPreferences::NotificationPreferences(Settings &settings, QWidget *parent)
     : PreferencesPage(parent), m_settings(settings)
 {
     setObjectName(QStringLiteral("PAGE_NOTIFICATIONS"));
@@ -112,7 +114,6 @@ bool NotificationPreferences::apply(QString *error)
             *error = QStringLiteral("The notification settings were not saved: ") + saveError;
         return false;
     }
-    Q_EMIT applied(chosen);
     return true;
 }
 

@@ -3,7 +3,6 @@
 
 #include "calendar/notificationplanner.h"
 #include "chrome/preferencesdialog.h"
-#include "settings/oursettings.h"
 
 #include <QList>
 
@@ -11,13 +10,18 @@ class QCheckBox;
 class QLineEdit;
 
 namespace tidemark {
+class Settings;
+}
+
+namespace tidemark {
 
 class NotificationPreferences : public PreferencesPage
 {
     Q_OBJECT
 public:
-    // Shows what settings holds; apply() writes there.
-    explicit NotificationPreferences(const OurSettings &settings, QWidget *parent = nullptr);
+    // Shows what settings holds; apply() writes there, and whoever shows the
+    // options listens to settings.
+    explicit NotificationPreferences(Settings &settings, QWidget *parent = nullptr);
 
     QString title() const override;
     bool apply(QString *error) override;
@@ -25,14 +29,10 @@ public:
     // What the page shows, as options; false when the lead times cannot be read.
     bool options(NotificationOptions *out, QString *error) const;
 
-Q_SIGNALS:
-    // The settings were saved.
-    void applied(const NotificationOptions &options);
-
 private:
     void showEnabled();
 
-    OurSettings m_settings;
+    Settings &m_settings;
     QCheckBox *m_enabled = nullptr;
     QLineEdit *m_leads = nullptr;
     QList<QCheckBox *> m_impacts;

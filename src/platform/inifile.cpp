@@ -268,6 +268,11 @@ QString readValue(const QString &file, const QString &section, const QString &ke
     return valueIn(content, section, key);
 }
 
+bool readContent(const QString &file, QByteArray *content, QString *error)
+{
+    return readAll(file, content, error);
+}
+
 QString readProblem(const QString &file)
 {
     const QMutexLocker lock(&g_refusedLock);

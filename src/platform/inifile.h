@@ -35,6 +35,10 @@ QString entryProblem(const QString &section, const QString &key, const QString &
 // missing or the file cannot be read.
 QString readValue(const QString &file, const QString &section, const QString &key);
 
+// The whole file, empty when it is not there. false when it cannot be read,
+// and error says why (see readProblem).
+bool readContent(const QString &file, QByteArray *content, QString *error = nullptr);
+
 // Why the file could not be read in this run (not a regular file, a link,
 // too large, unreadable); empty when it could, or was not there. Such a file
 // is neither read nor written again while the program runs, so it stays byte

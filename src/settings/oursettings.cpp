@@ -1,6 +1,7 @@
 #include "settings/oursettings.h"
 
 #include "platform/inifile.h"
+#include "settings/settings.h"
 
 namespace tidemark {
 
@@ -15,26 +16,19 @@ QString defaultOf(const SettingKey &key)
     return QLatin1String(key.defaultValue);
 }
 
-// A flag's text, or -1 when it is not one.
-int flagValue(const QString &text)
+// The program's Settings for this file and the key's place in it, so that
+// a write here is seen (and signalled) there.
+Settings *routed(const QString &file, const SettingKey &key, Settings::Key *row)
 {
-    const QString t = text.trimmed().toLower();
-    if (t == u"1" || t == u"true" || t == u"yes" || t == u"on")
-        return 1;
-    if (t == u"0" || t == u"false" || t == u"no" || t == u"off")
-        return 0;
-    return -1;
+    Settings *settings = programSettingsFor(file);
+    return settings && Settings::keyNamed(ourSettingsSection(), nameOf(key), row) ? settings : nullptr;
 }
 
-QStringList listOf(const QString &text)
+bool reported(const FileWriteResult &result, QString *error)
 {
-    QStringList out;
-    for (const QString &part : text.split(QLatin1Char(','))) {
-        const QString entry = part.trimmed();
-        if (!entry.isEmpty())
-            out.append(entry);
-    }
-    return out;
+    if (!result && error)
+        *error = result.reason;
+    return result.ok;
 }
 
 } // namespace
@@ -63,22 +57,20 @@ int OurSettings::number(const SettingKey &key, int min, int max) const
 
 bool OurSettings::flag(const SettingKey &key) const
 {
-    const int value = flagValue(text(key));
-    return value >= 0 ? value == 1 : flagValue(defaultOf(key)) == 1;
+    const int value = Settings::parseFlag(text(key));
+    return value >= 0 ? value == 1 : Settings::parseFlag(defaultOf(key)) == 1;
 }
 
 QStringList OurSettings::list(const SettingKey &key) const
 {
-    // An empty list is stored as an empty value, which reads as the default;
-    // a list whose default is not empty stores "-" for "none chosen".
-    const QString stored = text(key);
-    if (stored.trimmed() == u"-")
-        return {};
-    return listOf(stored);
+    return Settings::parseList(text(key));
 }
 
 bool OurSettings::set(const SettingKey &key, const QString &value, QString *error) const
 {
+    Settings::Key row;
+    if (Settings *settings = routed(m_file, key, &row))
+        return reported(settings->set(row, value), error);
     return inifile::writeValues(m_file, ourSettingsSection(), {{nameOf(key), value}}, error);
 }
 
@@ -106,6 +98,9 @@ bool OurSettings::setList(const SettingKey &key, const QStringList &values, QStr
 
 bool OurSettings::remove(const SettingKey &key, QString *error) const
 {
+    Settings::Key row;
+    if (Settings *settings = routed(m_file, key, &row))
+        return reported(settings->remove(row), error);
     return inifile::removeValues(m_file, ourSettingsSection(), {nameOf(key)}, error);
 }
 

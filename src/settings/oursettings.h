@@ -1,13 +1,12 @@
-// Settings of our own beyond the [QEV] keys: one table of names and defaults,
-// read and written typed in the section [Tidemark] of the same settings file,
-// so an older build that knows only [QEV] still starts with a newer file.
+// To remove once the calendar model takes a Settings (settings/settingsfile.h):
+// the keys of [Tidemark] read straight from the file and written through the
+// program's Settings where there is one for that file.
 #pragma once
 
-#include "identity/buildconfig.h"
+#include "settings/settingsfile.h"
 
 #include <QString>
 #include <QStringList>
-#include <algorithm>
 
 namespace tidemark {
 
@@ -22,29 +21,27 @@ struct SettingKey
     const char *defaultValue;
 };
 
-// The table: every setting of ours, with its default.
+// To remove with OurSettings: names for the calendar model until it takes a
+// Settings. Each is a row of Settings::kTable.
 namespace keys {
-// The chosen zone by IANA name, or "local" for the computer's own zone;
-// empty (absent) means the [QEV] "GMT" row holds the choice.
-inline constexpr SettingKey Zone{"ZONE", ""};
-// The value of Zone that names the computer's own zone.
-inline constexpr const char *ZoneLocal = "local";
-// Minutes between automatic refreshes; 0 is off, 1 to 4 count as 5.
-inline constexpr SettingKey RefreshMinutes{"REFRESH_MINUTES", "60"};
-// Next week's feed of each news type; "-" offers that type this week only.
-inline constexpr SettingKey NextWeekForex{"NEXTWEEK_FFXML", build::nextWeekForexUrl};
-inline constexpr SettingKey NextWeekEnergy{"NEXTWEEK_EEXML", build::nextWeekEnergyUrl};
-inline constexpr SettingKey NextWeekMetal{"NEXTWEEK_MMXML", build::nextWeekMetalUrl};
-inline constexpr SettingKey NextWeekCrypto{"NEXTWEEK_CCXML", build::nextWeekCryptoUrl};
+constexpr SettingKey row(Settings::Key key)
+{
+    return {Settings::info(key).name, Settings::info(key).defaultValue};
+}
+inline constexpr SettingKey Zone = row(Settings::Key::Zone);
+inline constexpr const char *ZoneLocal = kZoneLocal;
+inline constexpr SettingKey RefreshMinutes = row(Settings::Key::RefreshMinutes);
+inline constexpr SettingKey NextWeekForex = row(Settings::Key::NextWeekForex);
+inline constexpr SettingKey NextWeekEnergy = row(Settings::Key::NextWeekEnergy);
+inline constexpr SettingKey NextWeekMetal = row(Settings::Key::NextWeekMetal);
+inline constexpr SettingKey NextWeekCrypto = row(Settings::Key::NextWeekCrypto);
 inline constexpr const SettingKey *NextWeekFeeds[4] = {&NextWeekForex, &NextWeekEnergy, &NextWeekMetal,
                                                        &NextWeekCrypto};
-// Desktop notifications before chosen events.
-inline constexpr SettingKey Notify{"NOTIFY", "1"};
-inline constexpr SettingKey NotifyLeadMinutes{"NOTIFY_LEAD_MINUTES", "15"};
-inline constexpr SettingKey NotifyImpacts{"NOTIFY_IMPACTS", "High"};
-inline constexpr SettingKey NotifySound{"NOTIFY_SOUND", "1"};
-// Impacts whose rows the list hides, as a comma list of impact names.
-inline constexpr SettingKey HiddenImpacts{"HIDDEN_IMPACTS", ""};
+inline constexpr SettingKey Notify = row(Settings::Key::Notify);
+inline constexpr SettingKey NotifyLeadMinutes = row(Settings::Key::NotifyLeadMinutes);
+inline constexpr SettingKey NotifyImpacts = row(Settings::Key::NotifyImpacts);
+inline constexpr SettingKey NotifySound = row(Settings::Key::NotifySound);
+inline constexpr SettingKey HiddenImpacts = row(Settings::Key::HiddenImpacts);
 } // namespace keys
 
 class OurSettings
@@ -77,14 +74,8 @@ private:
     QString m_file;
 };
 
-// Minutes between automatic refreshes: 0 is off, and the feed's limits allow
-// none shorter than five, so 1 to 4 count as 5.
-inline constexpr int kShortestRefreshMinutes = 5;
-inline constexpr int kLongestRefreshMinutes = 7 * 24 * 60;
-inline int usableRefreshMinutes(int minutes)
-{
-    return minutes <= 0 ? 0 : std::max(minutes, kShortestRefreshMinutes);
-}
+// To remove with OurSettings.
+inline constexpr int kShortestRefreshMinutes = kMinimumRefreshMinutes;
 // REFRESH_MINUTES as the program uses it.
 inline int refreshMinutes(const OurSettings &settings)
 {

@@ -1,34 +1,90 @@
 #include "settings/settings.h"
 
-#include "identity/buildconfig.h"
 #include "platform/inifile.h"
 #include "platform/programpaths.h"
-#include "settings/oursettings.h"
 
-#include <cmath>
-#include <iterator>
+#include <QFileInfo>
+#include <QPointer>
+#include <memory>
 
 namespace tidemark {
 
+QString settingsFilePath()
+{
+    return ProgramPaths::settingsPath();
+}
+
 namespace {
 
-struct KeyInfo
+QPointer<Settings> &programInstance()
 {
-    const char *name;
-    QString AppSettings::*field;
-    const char *query; // of the retired default feed address; nullptr for GMT
-};
+    static QPointer<Settings> instance;
+    return instance;
+}
 
-// In the order loadAppSettings reads them and a new file lists them.
-const KeyInfo kKeys[] = {
-    {"FFXML", &AppSettings::FFXML, "forex"},  {"EEXML", &AppSettings::EEXML, "energy"},
-    {"MMXML", &AppSettings::MMXML, "metals"}, {"CCXML", &AppSettings::CCXML, "crypto"},
-    {"GMT", &AppSettings::GMT, nullptr},
-};
-constexpr int kFeedKeys = 4;
-constexpr int kDefaultZoneRow = 26;
+QString AppSettings::*const kAddressFields[kNewsTypes] = {&AppSettings::FFXML, &AppSettings::EEXML,
+                                                          &AppSettings::MMXML, &AppSettings::CCXML};
+
+void mirror(const Settings &settings)
+{
+    AppSettings &copy = appSettings();
+    copy.IniPath = settings.file();
+    for (int i = 0; i < kNewsTypes; ++i)
+        copy.*kAddressFields[i] = settings.feedAddress(i);
+    copy.GMT = settings.gmt();
+}
+
+// The program's Settings and the keys' rows, where this write can go through it.
+Settings *routed(const QString &file, const QString &section, const QList<QPair<QString, QString>> &values,
+                 QList<QPair<Settings::Key, QString>> *rows)
+{
+    Settings *settings = programSettingsFor(file);
+    if (!settings)
+        return nullptr;
+    for (const auto &[name, value] : values) {
+        Settings::Key key;
+        if (!Settings::keyNamed(section, name, &key))
+            return nullptr;
+        rows->append({key, value});
+    }
+    return settings;
+}
 
 } // namespace
+
+void setProgramSettings(Settings *settings)
+{
+    programInstance() = settings;
+    if (!settings)
+        return;
+    mirror(*settings);
+    QObject::connect(settings, &Settings::changed, settings, [settings] {
+        if (programInstance() == settings)
+            mirror(*settings);
+    });
+}
+
+Settings *programSettings()
+{
+    return programInstance();
+}
+
+Settings *programSettingsFor(const QString &file)
+{
+    Settings *settings = programInstance();
+    if (!settings || QFileInfo(file).absoluteFilePath() != QFileInfo(settings->file()).absoluteFilePath())
+        return nullptr;
+    return settings;
+}
+
+Settings &loadAppSettings()
+{
+    static std::unique_ptr<Settings> owned;
+    owned = std::make_unique<Settings>(settingsFilePath());
+    owned->completeAtStart();
+    setProgramSettings(owned.get());
+    return *owned;
+}
 
 AppSettings &appSettings()
 {
@@ -44,18 +100,20 @@ QString readIniValue(const QString &section, const QString &key, const QString &
 bool writeIniValue(const QString &section, const QString &key, const QString &value, const QString &file,
                    QString *error)
 {
-    return inifile::writeValues(file, section, {{key, value}}, error);
+    return writeIniValues(section, {{key, value}}, file, error);
 }
 
 bool writeIniValues(const QString &section, const QList<QPair<QString, QString>> &values, const QString &file,
                     QString *error)
 {
+    QList<QPair<Settings::Key, QString>> rows;
+    if (Settings *settings = routed(file, section, values, &rows)) {
+        const FileWriteResult written = settings->set(rows);
+        if (!written && error)
+            *error = written.reason;
+        return written.ok;
+    }
     return inifile::writeValues(file, section, values, error);
-}
-
-QString settingsFilePath()
-{
-    return ProgramPaths::settingsPath();
 }
 
 QString settingsFileProblem()
@@ -66,125 +124,37 @@ QString settingsFileProblem()
 QList<QString> settingsKeys()
 {
     QList<QString> keys;
-    for (const KeyInfo &k : kKeys)
-        keys.append(QLatin1String(k.name));
+    for (int i = 0; i <= int(Settings::Key::Gmt); ++i)
+        keys.append(Settings::nameOf(Settings::Key(i)));
     return keys;
-}
-
-QString defaultFeedAddress(int newsType)
-{
-    if (newsType < 0 || newsType >= kFeedKeys)
-        return {};
-    return QString::fromUtf8(build::feedUrls[newsType]);
-}
-
-void setFeedAddressFor(AppSettings &settings, int newsType, const QString &address)
-{
-    if (newsType >= 0 && newsType < kFeedKeys)
-        settings.*(kKeys[newsType].field) = address;
-}
-
-bool isRetiredDefaultAddress(int newsType, const QString &address)
-{
-    if (newsType < 0 || newsType >= kFeedKeys)
-        return false;
-    const QString retired = QStringLiteral("https://feeds.tidemark.invalid/quarry/tallybook/index.php?t=") +
-                            QLatin1String(kKeys[newsType].query);
-    return address == retired && address != defaultFeedAddress(newsType);
-}
-
-QString nextWeekFeedAddress(int newsType)
-{
-    if (newsType < 0 || newsType >= kFeedKeys)
-        return {};
-    const QString address = OurSettings(settingsFilePath()).text(*keys::NextWeekFeeds[newsType]).trimmed();
-    return address == u"-" ? QString() : address;
 }
 
 QString defaultSettingValue(const QString &key)
 {
-    for (int i = 0; i < kFeedKeys; ++i) {
-        if (key.compare(QLatin1String(kKeys[i].name), Qt::CaseInsensitive) == 0)
-            return defaultFeedAddress(i);
-    }
-    if (key.compare(QLatin1String("GMT"), Qt::CaseInsensitive) == 0)
-        return QString::number(kDefaultZoneRow);
-    return {};
+    Settings::Key row;
+    if (!Settings::keyNamed(settingsSection(), key, &row))
+        return {};
+    return Settings::defaultOf(row);
 }
 
 QString feedAddressFor(const AppSettings &settings, int newsType)
 {
-    if (newsType < 0 || newsType >= kFeedKeys)
+    if (newsType < 0 || newsType >= kNewsTypes)
         return {};
-    return settings.*(kKeys[newsType].field);
+    return settings.*kAddressFields[newsType];
 }
 
-void loadAppSettings()
+void setFeedAddressFor(AppSettings &settings, int newsType, const QString &address)
 {
-    AppSettings &settings = appSettings();
-    settings.IniPath = settingsFilePath();
-    // A file that holds no zone yet, as at a first start, shows the
-    // computer's own clock; "GMT" still gets its default for older builds.
-    const OurSettings ours(settings.IniPath);
-    const bool zoneChosen =
-        !readIniValue(settingsSection(), QStringLiteral("GMT"), settings.IniPath).isEmpty() ||
-        ours.contains(keys::Zone);
-    // A file that is there but could not be read is left alone for the whole
-    // run, which goes on with the defaults.
-    const bool unreadable = !inifile::readProblem(settings.IniPath).isEmpty();
-    for (int i = 0; i < int(std::size(kKeys)); ++i) {
-        const KeyInfo &k = kKeys[i];
-        const QString key = QLatin1String(k.name);
-        QString value = readIniValue(settingsSection(), key, settings.IniPath);
-        if (unreadable) {
-            value = defaultSettingValue(key);
-        } else if (value.isEmpty() || isRetiredDefaultAddress(i, value)) {
-            // Keep what the file yields, never the default itself: a file that
-            // cannot be written leaves the setting empty.
-            writeIniValue(settingsSection(), key, defaultSettingValue(key), settings.IniPath);
-            value = readIniValue(settingsSection(), key, settings.IniPath);
-        }
-        settings.*(k.field) = value;
-    }
-    if (!zoneChosen && !unreadable)
-        ours.set(keys::Zone, QLatin1String(keys::ZoneLocal));
+    if (newsType >= 0 && newsType < kNewsTypes)
+        settings.*kAddressFields[newsType] = address;
 }
 
-int zoneRowFromSetting(const QString &gmt, bool *ok)
+QString nextWeekFeedAddress(int newsType)
 {
-    if (ok)
-        *ok = true;
-    if (gmt.isEmpty())
-        return 0;
-    auto refuse = [ok] {
-        if (ok)
-            *ok = false;
-        return kDefaultZoneRow;
-    };
-    qsizetype at = 0;
-    while (at < gmt.size() && (gmt.at(at) == QLatin1Char(' ') || gmt.at(at) == QLatin1Char('\t')))
-        ++at;
-    QString number;
-    if (at < gmt.size() && (gmt.at(at) == QLatin1Char('-') || gmt.at(at) == QLatin1Char('+')))
-        number += gmt.at(at++);
-    qsizetype digits = 0;
-    auto takeDigits = [&] {
-        while (at < gmt.size() && gmt.at(at) >= QLatin1Char('0') && gmt.at(at) <= QLatin1Char('9')) {
-            number += gmt.at(at++);
-            ++digits;
-        }
-    };
-    takeDigits();
-    if (at < gmt.size() && gmt.at(at) == QLatin1Char('.')) {
-        number += gmt.at(at++);
-        takeDigits();
-    }
-    if (digits == 0)
-        return refuse();
-    const double value = std::nearbyint(number.toDouble());
-    if (!(value >= 0 && value <= 31))
-        return refuse();
-    return int(value);
+    if (Settings *settings = programSettingsFor(settingsFilePath()))
+        return settings->nextWeekFeedAddress(newsType);
+    return Settings(settingsFilePath()).nextWeekFeedAddress(newsType);
 }
 
 } // namespace tidemark

@@ -32,9 +32,7 @@ int main(int argc, char *argv[])
                                            QStringLiteral("tidemark-events"));
     initResources();
     installQtMessageBoxes();
-    loadAppSettings();
-
-    MainWindow *window = MainWindow::createProgramWindow();
+    MainWindow *window = MainWindow::createProgramWindow(loadAppSettings());
     window->show();
     QObject::connect(window, &QObject::destroyed, [] { say("window gone"); });
     QTimer::singleShot(0, window, [window] {

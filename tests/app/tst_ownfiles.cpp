@@ -294,7 +294,7 @@ private Q_SLOTS:
         const auto disarm = qScopeGuard([] { ::alarm(0); });
         loadAppSettings();
         {
-            MainWindow window;
+            MainWindow window(*programSettings());
             const QStringList *statuses = recordStatuses(window);
             QSignalSpy shown(window.calendar()->model(), &CalendarModel::feedShown);
             window.show();
@@ -361,7 +361,7 @@ private Q_SLOTS:
         }
         filler.close();
 
-        MainWindow window;
+        MainWindow window(*programSettings());
         const QStringList *statuses = recordStatuses(window);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));

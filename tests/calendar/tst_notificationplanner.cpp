@@ -3,7 +3,7 @@
 #include "calendar/calendarfixture.h"
 #include "calendar/notificationplanner.h"
 #include "platform/clock.h"
-#include "settings/oursettings.h"
+#include "settings/settingsfile.h"
 #include "support/tempprogram.h"
 
 #include <QFile>
@@ -93,7 +93,7 @@ private Q_SLOTS:
     void settingsReadBackAndFallBack()
     {
         TempProgramFolder program;
-        const OurSettings settings(program.settingsPath());
+        Settings settings(program.settingsPath());
         NotificationOptions fresh = NotificationOptions::fromSettings(settings);
         QVERIFY(fresh.enabled && fresh.sound);
         QCOMPARE(fresh.leadMinutes, QList<int>{15});
@@ -111,7 +111,7 @@ private Q_SLOTS:
         QVERIFY(back.impacts.isEmpty()); // none chosen stays none, not the default
 
         // A hand-edited value that is no lead time gives the default.
-        QVERIFY(settings.set(keys::NotifyLeadMinutes, QStringLiteral("soon")));
+        QVERIFY(settings.set(Settings::Key::NotifyLeadMinutes, QStringLiteral("soon")));
         QCOMPARE(NotificationOptions::fromSettings(settings).leadMinutes, QList<int>{15});
     }
 

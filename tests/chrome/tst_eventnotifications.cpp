@@ -104,7 +104,7 @@ class TestEventNotifications : public QObject
     // A window on bus that has shown the week and heard back from the bus.
     std::unique_ptr<MainWindow> openWindow(const QDBusConnection &bus)
     {
-        auto window = std::make_unique<MainWindow>(bus);
+        auto window = std::make_unique<MainWindow>(*programSettings(), bus);
         const CalendarModel *model = window->calendar()->model();
         QSignalSpy shown(model, &CalendarModel::feedShown);
         window->show();
@@ -360,7 +360,7 @@ private Q_SLOTS:
                                                     QStringLiteral("nowhere"));
         QCOMPARE(bus.isConnected(), withBus);
 
-        auto window = std::make_unique<MainWindow>(bus);
+        auto window = std::make_unique<MainWindow>(*programSettings(), bus);
         auto *status = window->findChild<StatusBar *>();
         QVERIFY(status);
         QStringList statuses;
@@ -392,7 +392,8 @@ private Q_SLOTS:
 
     void preferencesPageSavesAndRefuses()
     {
-        const auto window = std::make_unique<MainWindow>(m_bus->connect(QStringLiteral("program")));
+        const auto window =
+            std::make_unique<MainWindow>(*programSettings(), m_bus->connect(QStringLiteral("program")));
         window->show();
         window->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(window.get()));

@@ -103,7 +103,7 @@ class TestMainWindow : public QObject
     // A window that has loaded and shown the loopback week.
     std::unique_ptr<MainWindow> openWindow()
     {
-        auto window = std::make_unique<MainWindow>();
+        auto window = std::make_unique<MainWindow>(*programSettings());
         QSignalSpy shown(window->calendar()->model(), &CalendarModel::feedShown);
         window->show();
         if (!QTest::qWaitForWindowExposed(window.get()) || !shown.wait(10000))
@@ -147,7 +147,7 @@ private Q_SLOTS:
 
     void loadsAsDesigned()
     {
-        MainWindow window;
+        MainWindow window(*programSettings());
         // The load sequence has run before the first show.
         QCOMPARE(window.objectName(), QStringLiteral("Q_NEWS"));
         QCOMPARE(window.windowTitle(), QStringLiteral("Tidemark Events : Main Menu"));
@@ -202,7 +202,8 @@ private Q_SLOTS:
     {
         m_program->writeFile(QStringLiteral("tidemark-events.ini"),
                              m_settings + "[Tidemark]\r\nZONE=Asia/Tokyo\r\n");
-        MainWindow window;
+        // The settings are read at the start.
+        MainWindow window(loadAppSettings());
         const CalendarModel *model = window.calendar()->model();
         QCOMPARE(model->zone().name(), QStringLiteral("Asia/Tokyo"));
         QCOMPARE(window.findChild<QComboBox *>(QStringLiteral("CMB_TIMEZONE"))->currentText(),
@@ -219,7 +220,7 @@ private Q_SLOTS:
             QUrl::fromLocalFile(QStringLiteral(TIDEMARK_TEST_DATA_DIR "/ff-week-2024-08-18.xml")).toString();
         appSettings().FFXML = feed;
         {
-            MainWindow hidden;
+            MainWindow hidden(*programSettings());
             QSignalSpy shown(hidden.calendar()->model(), &CalendarModel::feedShown);
             QVERIFY(shown.wait(10000));
             QCOMPARE(hidden.calendar()->model()->rowCount(), 66);
@@ -227,7 +228,7 @@ private Q_SLOTS:
         // Older than the refresh interval: the next start downloads the week again.
         Clock::advance(2 * 3600 * 1000);
 
-        MainWindow window;
+        MainWindow window(*programSettings());
         const CalendarModel *model = window.calendar()->model();
         QSignalSpy shown(model, &CalendarModel::feedShown);
         QSignalSpy read(window.calendar(), &CalendarWidget::feedTextArrived);
@@ -449,7 +450,7 @@ private Q_SLOTS:
             QStringLiteral("Settings are kept in ") + m_program->dataFolder() +
             QStringLiteral(": the program folder ") + m_program->folder() +
             QStringLiteral(" can be written by its group, so tidemark-events.ini there is not used");
-        MainWindow window;
+        MainWindow window(*programSettings());
         CalendarModel *model = window.calendar()->model();
         QCOMPARE(child<QLabel>(window, "LBLSTATUSBAR")->text(), QLatin1Char(' ') + notice);
         // The download's own texts do not hide it: it is repeated after them.
@@ -500,7 +501,7 @@ private Q_SLOTS:
         QSignalSpy olderAsked(&older, &WindowChannel::closeRequested);
         QSignalSpy lookalikeAsked(&lookalike, &WindowChannel::closeRequested);
 
-        MainWindow window;
+        MainWindow window(*programSettings());
         QVERIFY(olderAsked.wait(2000));
         QCOMPARE(lookalikeAsked.count(), 0);
         QCOMPARE(window.windowTitle(), MainWindow::mainCaption());
@@ -510,7 +511,7 @@ private Q_SLOTS:
         QTRY_VERIFY(QFileInfo::exists(WindowChannel::socketPath(MainWindow::mainCaption())));
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        MainWindow newer;
+        MainWindow newer(*programSettings());
         newer.show();
         QTRY_VERIFY(!window.isVisible());
         QCOMPARE(newer.windowTitle(), MainWindow::mainCaption());

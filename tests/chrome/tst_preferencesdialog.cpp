@@ -2,7 +2,7 @@
 // and keeps the dialog open; the calendar's page reads and writes [Tidemark].
 #include "chrome/feedpreferencespage.h"
 #include "chrome/preferencesdialog.h"
-#include "settings/oursettings.h"
+#include "settings/settingsfile.h"
 #include "support/recorders.h"
 #include "support/tempprogram.h"
 
@@ -14,6 +14,7 @@
 
 using namespace tidemark;
 using namespace tidemark::test;
+using Key = tidemark::Settings::Key;
 
 namespace {
 
@@ -81,14 +82,14 @@ private Q_SLOTS:
     {
         TempProgramFolder program;
         const QString file = program.settingsPath();
-        const OurSettings settings(file);
-        QVERIFY(settings.set(keys::NextWeekEnergy, QStringLiteral("-")));
-        QVERIFY(settings.setNumber(keys::RefreshMinutes, 30));
+        Settings settings(file);
+        QVERIFY(settings.set(Key::NextWeekEnergy, QStringLiteral("-")));
+        QVERIFY(settings.setNumber(Key::RefreshMinutes, 30));
 
-        FeedPreferencesPage page(file);
+        FeedPreferencesPage page(settings);
         QCOMPARE(page.title(), QStringLiteral("Calendar"));
         QCOMPARE(page.refreshBox()->value(), 30);
-        QCOMPARE(page.nextWeekBox(0)->text(), QLatin1String(keys::NextWeekForex.defaultValue));
+        QCOMPARE(page.nextWeekBox(0)->text(), Settings::defaultOf(Key::NextWeekForex));
         QCOMPARE(page.nextWeekBox(1)->text(), QString()); // this week only
 
         struct Case
@@ -117,15 +118,16 @@ private Q_SLOTS:
                 QCOMPARE(program.readFile(QStringLiteral("tidemark-events.ini")), before);
                 continue;
             }
-            QCOMPARE(settings.number(keys::RefreshMinutes, 0, 100000), c.saved < 0 ? c.minutes : c.saved);
-            QCOMPARE(settings.text(keys::NextWeekForex),
+            QCOMPARE(settings.number(Key::RefreshMinutes, 0, 100000), c.saved < 0 ? c.minutes : c.saved);
+            QCOMPARE(settings.text(Key::NextWeekForex),
                      c.forex.isEmpty() ? QStringLiteral("-") : c.forex.trimmed());
-            QCOMPARE(settings.text(keys::NextWeekEnergy), QStringLiteral("-"));
+            QCOMPARE(settings.text(Key::NextWeekEnergy), QStringLiteral("-"));
         }
 
         // An unwritable file is a failure with its reason.
         program.makeUnwritable();
-        FeedPreferencesPage nowhere(program.unusablePath() + QStringLiteral("/x.ini"));
+        Settings unusable(program.unusablePath() + QStringLiteral("/x.ini"));
+        FeedPreferencesPage nowhere(unusable);
         QString error;
         QVERIFY(!nowhere.apply(&error));
         QVERIFY(!error.isEmpty());
@@ -165,12 +167,12 @@ private Q_SLOTS:
         QFETCH(QString, shown);
         QFETCH(int, saved);
         TempProgramFolder program;
-        const OurSettings settings(program.settingsPath());
-        QVERIFY(settings.set(keys::RefreshMinutes, stored));
-        QCOMPARE(refreshMinutes(settings), stored.toInt() < 5 && stored.toInt() > 0 ? 5 : stored.toInt());
+        Settings settings(program.settingsPath());
+        QVERIFY(settings.set(Key::RefreshMinutes, stored));
+        QCOMPARE(settings.refreshMinutes(), stored.toInt() < 5 && stored.toInt() > 0 ? 5 : stored.toInt());
 
         PreferencesDialog dialog;
-        auto *page = new FeedPreferencesPage(program.settingsPath(), &dialog);
+        auto *page = new FeedPreferencesPage(settings, &dialog);
         dialog.addPage(page);
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
@@ -186,7 +188,7 @@ private Q_SLOTS:
         QString error;
         QVERIFY2(page->apply(&error), qPrintable(error));
         QCOMPARE(box->text(), shown);
-        QCOMPARE(settings.number(keys::RefreshMinutes, 0, 100000), saved);
+        QCOMPARE(settings.number(Key::RefreshMinutes, 0, 100000), saved);
     }
 };
 

@@ -56,7 +56,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<Opener>("open");
         QTest::newRow("main window") << Opener([this]() -> QWidget * {
-            m_main = std::make_unique<MainWindow>();
+            m_main = std::make_unique<MainWindow>(*programSettings());
             m_main->show();
             return m_main.get();
         });

@@ -8,8 +8,7 @@
 #include "platform/programpaths.h"
 #include "platform/safefiles.h"
 #include "sampleweek.h"
-#include "settings/oursettings.h"
-#include "settings/settings.h"
+#include "settings/settingsfile.h"
 #include "support/nowoption.h"
 
 #include <QCoreApplication>
@@ -74,9 +73,8 @@ int main(int argc, char *argv[])
     // News types 0 to 3, in the order of the settings keys.
     const QString names[] = {QStringLiteral("forex"), QStringLiteral("energy"), QStringLiteral("metals"),
                              QStringLiteral("crypto")};
-    const QStringList keys = settingsKeys();
     const QDate today = Clock::now().date();
-    QList<QPair<QString, QString>> values;
+    QList<QPair<Settings::Key, QString>> values;
     for (int type = 0; type < 4; ++type) {
         const QString from = samplesDir + QLatin1Char('/') + names[type] + QStringLiteral(".xml");
         QFile in(from);
@@ -90,15 +88,16 @@ int main(int argc, char *argv[])
         const FileWriteResult written = writeFileAtomically(to, moved);
         if (!written)
             return fail(written.reason);
-        values.append({keys.at(type), QUrl::fromLocalFile(to).toString(QUrl::FullyEncoded)});
+        values.append({Settings::addressKey(type), QUrl::fromLocalFile(to).toString(QUrl::FullyEncoded)});
     }
-    values.append({QStringLiteral("GMT"), QStringLiteral("26")});
-    QString error;
     // As the program's own first start: the computer's clock, with row 26
     // for a build that knows only rows.
-    if (!writeIniValues(settingsSection(), values, iniPath, &error) ||
-        !OurSettings(iniPath).set(keys::Zone, QLatin1String(keys::ZoneLocal), &error))
-        return fail(error);
+    values.append({Settings::Key::Gmt, QString::number(kDefaultZoneRow)});
+    values.append({Settings::Key::Zone, QLatin1String(kZoneLocal)});
+    Settings settings(iniPath);
+    const FileWriteResult saved = settings.set(values);
+    if (!saved)
+        return fail(saved.reason);
     print(stdout, QStringLiteral("wrote ") + iniPath + QStringLiteral(" with the sample weeks of ") + outDir +
                       QStringLiteral(" (the week of ") + today.toString(Qt::ISODate) + QLatin1Char(')'));
     return 0;

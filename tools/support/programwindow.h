@@ -22,12 +22,13 @@ inline void nameLikeTheProgram()
     QApplication::setApplicationDisplayName(QString());
 }
 
-// The settings file and saved weeks of folder, as if the program were there.
-inline void openProgramFolder(const QString &folder)
+// The settings file and saved weeks of folder, as if the program were there;
+// the settings to hand to the window.
+inline Settings &openProgramFolder(const QString &folder)
 {
     ProgramPaths::setProgramFolderOverride(folder, QStringLiteral("tidemark-events"));
     initResources();
-    loadAppSettings();
+    return loadAppSettings();
 }
 
 // False when no week is listed within limitMs.

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "calendar/time/zonetable.h"
-#include "settings/oursettings.h"
+#include "settings/settingsfile.h"
 
 #include <QDateTime>
 #include <QString>
@@ -16,7 +16,7 @@ namespace tidemark {
 // The saved name of the computer's own zone.
 inline QString localZoneName()
 {
-    return QLatin1String(keys::ZoneLocal);
+    return QLatin1String(kZoneLocal);
 }
 
 struct NamedZone
