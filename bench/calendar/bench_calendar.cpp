@@ -1,5 +1,5 @@
 // The calendar's work after a download and while scrolling, offscreen:
-// AIOCalandar (nine filters and the all-events view, each rebuilding the
+// showWholeWeek (nine filters and the all-events view, each rebuilding the
 // list) plus one paint of the rows in view; and one page of scrolling.
 #include "calendar/calendarfixture.h"
 #include "calendar/calendarmodel.h"
@@ -60,14 +60,14 @@ void BM_AIOCalandarAndPaint(benchmark::State &state)
 {
     Calendar calendar(weekFor(int(state.range(0))));
     for (auto _ : state) {
-        calendar.model.AIOCalandar();
+        calendar.model.showWholeWeek();
         calendar.paint();
     }
     state.counters["events"] = calendar.model.table().count();
 }
 BENCHMARK(BM_AIOCalandarAndPaint)->Arg(0)->Arg(32767)->Unit(benchmark::kMillisecond);
 
-// The whole road of a download: parse, convert, AIOCalandar and one paint.
+// The whole road of a download: parse, convert, showWholeWeek and one paint.
 void BM_DownloadShown(benchmark::State &state)
 {
     const QByteArray xml = weekFor(int(state.range(0)));

@@ -17,7 +17,7 @@ struct CurrencyEntry
 
 inline constexpr int kCurrencyCount = 9;
 
-// In the order in which AIOCalandar runs the filters; CurrencyCount uses the
+// In the order in which showWholeWeek runs the filters; CurrencyCount uses the
 // same positions.
 inline constexpr std::array<CurrencyEntry, kCurrencyCount> CurrencyTable = {{
     {"AUD", "FlagAUD", "Australia", ":/flags/aud.png", 1680},

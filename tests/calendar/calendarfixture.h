@@ -89,7 +89,8 @@ inline QByteArray readTestData(const QString &name)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-// Hands bytes to the model as a completed download of address would.
+// Hands bytes to the model as its downloader hands a completed download of
+// address.
 inline void deliverFeed(CalendarModel &model, const QByteArray &bytes,
                         const QString &address = QStringLiteral("http://127.0.0.1/week.xml"))
 {
@@ -97,7 +98,7 @@ inline void deliverFeed(CalendarModel &model, const QByteArray &bytes,
     result.address = address;
     result.ok = true;
     result.bytes = bytes;
-    model.OnFeedDownloaded(result);
+    Q_EMIT model.session()->downloader()->finished(result);
 }
 
 } // namespace tidemark::test

@@ -77,9 +77,9 @@ class TestCalendarRefresh : public QObject
     std::unique_ptr<CalendarModel> newModel()
     {
         auto model = std::make_unique<CalendarModel>();
-        model->setCopies(m_copies);
-        model->setLimiter(m_limiter);
-        model->setWeekAddressFunction([this](int type, int week) {
+        model->session()->setCopies(m_copies);
+        model->session()->setLimiter(m_limiter);
+        model->session()->setWeekAddressFunction([this](int type, int week) {
             return (week == CalendarModel::ThisWeek ? m_addresses : m_nextWeek).value(type);
         });
         return model;
@@ -152,7 +152,7 @@ private Q_SLOTS:
             model->status(),
             QStringLiteral("Download failed: connection refused; showing the copy of 13 Dec 2026 09:00"));
         QCOMPARE(model->table().count(), 4);
-        QVERIFY(model->isShowingGoodCopy());
+        QVERIFY(model->session()->isShowingGoodCopy());
     }
 
     // A restart within the feed's limit, with a copy too old to show
@@ -165,9 +165,9 @@ private Q_SLOTS:
             QVERIFY(shown(*first, [&] { first->SelectNewsType(0); }));
             m_server->setResponse(kThisWeek, answer(500, "oops"));
             Clock::advance(6 * 60 * 1000);
-            QVERIFY(shown(*first, [&] { first->RefreshNow(); }));
+            QVERIFY(shown(*first, [&] { first->session()->refreshNow(); }));
             Clock::advance(60 * 1000);
-            QVERIFY(shown(*first, [&] { first->RefreshNow(); }));
+            QVERIFY(shown(*first, [&] { first->session()->refreshNow(); }));
         }
         Clock::advance(60 * 1000);
         auto model = newModel();
@@ -203,7 +203,7 @@ private Q_SLOTS:
         }
         Clock::setFixed(kStart.addSecs(ageSecs));
         auto model = newModel();
-        model->setRefreshMinutes(minutes);
+        model->session()->setRefreshMinutes(minutes);
         model->CalendarStart();
         QCOMPARE(model->table().count(), 4);
         QVERIFY(!model->isWaiting());
@@ -214,10 +214,10 @@ private Q_SLOTS:
         QCOMPARE(model->status(),
                  QStringLiteral("Showing the copy of 13 Dec 2026 09:00; F5 downloads the latest"));
         if (minutes > 0)
-            QCOMPARE(model->nextRefresh(), kStart.addSecs(minutes * 60));
+            QCOMPARE(model->session()->nextRefresh(), kStart.addSecs(minutes * 60));
         QTest::qWait(100);
         QCOMPARE(m_server->requestCount(kThisWeek), 1);
-        QVERIFY(shown(*model, [&] { model->RefreshNow(); }));
+        QVERIFY(shown(*model, [&] { model->session()->refreshNow(); }));
         QCOMPARE(m_server->requestCount(kThisWeek), 2);
     }
 
@@ -256,7 +256,7 @@ private Q_SLOTS:
 
         m_server->setResponse(kThisWeek, bad);
         Clock::advance(10 * 60 * 1000);
-        QVERIFY(shown(*model, [&] { model->RefreshNow(); }));
+        QVERIFY(shown(*model, [&] { model->session()->refreshNow(); }));
         QVERIFY2(model->status().contains(reason), qPrintable(model->status()));
         QVERIFY(model->status().endsWith(QStringLiteral("showing the copy of 13 Dec 2026 09:00")));
         QCOMPARE(model->table().count(), 4);
@@ -296,21 +296,21 @@ private Q_SLOTS:
     void refreshInterval()
     {
         auto model = newModel();
-        model->setRefreshMinutes(60);
+        model->session()->setRefreshMinutes(60);
         QVERIFY(shown(*model, [&] { model->SelectNewsType(0); }));
-        QCOMPARE(model->nextRefresh(), kStart.addSecs(3600));
+        QCOMPARE(model->session()->nextRefresh(), kStart.addSecs(3600));
         Clock::advance(59 * 60 * 1000);
         QTest::qWait(100);
         QCOMPARE(m_server->requestCount(kThisWeek), 1);
         QVERIFY(shown(*model, [&] { Clock::advance(60 * 1000); }));
         QCOMPARE(m_server->requestCount(kThisWeek), 2);
-        QCOMPARE(model->nextRefresh(), kStart.addSecs(7200));
+        QCOMPARE(model->session()->nextRefresh(), kStart.addSecs(7200));
 
-        model->setRefreshMinutes(2);
-        QCOMPARE(model->refreshMinutes(), 5);
-        QCOMPARE(model->nextRefresh(), kStart.addSecs(3600 + 300));
-        model->setRefreshMinutes(0);
-        QVERIFY(!model->nextRefresh().isValid());
+        model->session()->setRefreshMinutes(2);
+        QCOMPARE(model->session()->refreshMinutes(), 5);
+        QCOMPARE(model->session()->nextRefresh(), kStart.addSecs(3600 + 300));
+        model->session()->setRefreshMinutes(0);
+        QVERIFY(!model->session()->nextRefresh().isValid());
     }
 
     // A clock put back leaves the last completion in the future; the next
@@ -328,18 +328,18 @@ private Q_SLOTS:
         QFETCH(qint64, aheadSecs);
         Clock::setFixed(kStart.addSecs(aheadSecs));
         auto model = newModel();
-        model->setRefreshMinutes(minutes);
+        model->session()->setRefreshMinutes(minutes);
         QVERIFY(shown(*model, [&] { model->SelectNewsType(0); }));
-        QCOMPARE(model->nextRefresh(), kStart.addSecs(aheadSecs + minutes * 60));
+        QCOMPARE(model->session()->nextRefresh(), kStart.addSecs(aheadSecs + minutes * 60));
 
         Clock::setFixed(kStart);
-        QCOMPARE(model->nextRefresh(), kStart.addSecs(minutes * 60));
+        QCOMPARE(model->session()->nextRefresh(), kStart.addSecs(minutes * 60));
         Clock::setFixed(kStart.addSecs(minutes * 60 - 1));
         QTest::qWait(100);
         QCOMPARE(m_server->requestCount(kThisWeek), 1);
         QVERIFY(shown(*model, [&] { Clock::setFixed(kStart.addSecs(minutes * 60)); }));
         QCOMPARE(m_server->requestCount(kThisWeek), 2);
-        QCOMPARE(model->nextRefresh(), kStart.addSecs(2 * minutes * 60));
+        QCOMPARE(model->session()->nextRefresh(), kStart.addSecs(2 * minutes * 60));
     }
 
     // One limiter for every news type. A download that waits for its slot
@@ -397,6 +397,25 @@ private Q_SLOTS:
         QCOMPARE(m_server->requestCount(paths.at(3)), cryptoRequests);
     }
 
+    // Once a download that waited for its slot starts, the list's line no
+    // longer names a time: the usual waiting line is back, and the list hears
+    // of it then (the clock runs on its own here, so no jump repaints it).
+    void startedDownloadShowsWaitingLine()
+    {
+        Clock::setFixed(QDateTime());
+        m_limiter->holdOff(QUrl(m_addresses[0]), Clock::now().addMSecs(700));
+        auto model = newModel();
+        QStringList lines;
+        connect(model.get(), &CalendarModel::rowsRefreshed, this,
+                [&] { lines << model->row(0).StrEventsTitle; });
+        model->SelectNewsType(0);
+        QVERIFY(!model->isWaiting());
+        QVERIFY(model->row(0).StrEventsTitle.startsWith(QStringLiteral("===== The download runs at ")));
+        QVERIFY(shown(*model, [] {}));
+        QVERIFY2(lines.contains(CalendarModel::waitingRowTitle()), qPrintable(lines.join(u'|')));
+        QCOMPARE(model->table().count(), 4);
+    }
+
     // Every request sent counts, each redirect hop included: an address that
     // redirects three times takes four requests a download, and one start
     // and one refresh never ask the host more than twice in five minutes.
@@ -417,7 +436,7 @@ private Q_SLOTS:
         const QString times = dir.filePath(QStringLiteral("requests.txt"));
         RequestLimiter limiter(times);
         auto model = newModel();
-        model->setLimiter(&limiter);
+        model->session()->setLimiter(&limiter);
 
         model->SelectNewsType(0);
         QTest::qWait(300);
@@ -429,7 +448,7 @@ private Q_SLOTS:
         QCOMPARE(sent(), 4);
         QCOMPARE(model->table().count(), 4);
 
-        model->RefreshNow();
+        model->session()->refreshNow();
         QTest::qWait(300);
         QCOMPARE(sent(), 4);
         Clock::setFixed(kStart.addSecs(600));
@@ -462,7 +481,7 @@ private Q_SLOTS:
             headers = {{"Retry-After", retryAfter}};
         m_server->setResponse(kThisWeek, answer(429, "slow down", headers));
         Clock::advance(5 * 60 * 1000);
-        QVERIFY(shown(*model, [&] { model->RefreshNow(); }));
+        QVERIFY(shown(*model, [&] { model->session()->refreshNow(); }));
         QVERIFY2(model->status().startsWith(
                      QStringLiteral("Download failed: server answered 429 Too Many Requests; ")),
                  qPrintable(model->status()));
@@ -491,7 +510,7 @@ private Q_SLOTS:
         QVERIFY(shown(*model, [&] { model->SelectNewsType(0); }));
         m_server->setResponse(kThisWeek, answer(429, "slow down", {{"Retry-After", "3600"}}));
         Clock::advance(5 * 60 * 1000);
-        QVERIFY(shown(*model, [&] { model->RefreshNow(); }));
+        QVERIFY(shown(*model, [&] { model->session()->refreshNow(); }));
         QVERIFY2(model->status().endsWith(QStringLiteral("next try at 10:05")), qPrintable(model->status()));
 
         m_server->setResponse(kThisWeek, answer(200, feedXml(weekEvents().mid(0, 3))));
@@ -510,7 +529,7 @@ private Q_SLOTS:
         m_server->setResponse(kThisWeek, answer(304, QByteArray()));
         Clock::advance(10 * 60 * 1000);
         QSignalSpy rebuilt(model.get(), &CalendarModel::rowsRebuilt);
-        QVERIFY(shown(*model, [&] { model->RefreshNow(); }));
+        QVERIFY(shown(*model, [&] { model->session()->refreshNow(); }));
         QVERIFY(m_server->requestHeaders(kThisWeek).constLast().contains("If-None-Match: \"v1\""));
         QCOMPARE(model->status(), QStringLiteral("The calendar is up to date (checked 13 Dec 2026 09:10)"));
         QCOMPARE(model->table().count(), 4);
@@ -529,7 +548,7 @@ private Q_SLOTS:
         QVERIFY(shown(*model, [&] { model->SelectNewsType(0); }));
         model->FlagClicked(QStringLiteral("EUR"));
         model->SelectShownRow(1); // "PPI m/m"
-        model->NewsTypeShown(CalendarModel::DetailsPanel);
+        model->showPanel(CalendarModel::DetailsPanel);
         const QString chosen = model->table().titles.value(model->currentEvent());
         QVERIFY(chosen.startsWith(QStringLiteral("PPI")));
 
@@ -540,7 +559,7 @@ private Q_SLOTS:
         Clock::advance(5 * 60 * 1000);
         QSignalSpy rebuilt(model.get(), &CalendarModel::rowsRebuilt);
         QSignalSpy replaced(model.get(), &CalendarModel::rowsReplaced);
-        QVERIFY(shown(*model, [&] { model->RefreshNow(); }));
+        QVERIFY(shown(*model, [&] { model->session()->refreshNow(); }));
         QCOMPARE(model->table().count(), 5);
         QCOMPARE(model->FilterMode(), int(CalendarModel::CurrencyView));
         QCOMPARE(model->rowCount(), 3);
@@ -565,7 +584,7 @@ private Q_SLOTS:
 
         // Hourly refresh, and the host's slots free again: after next week's
         // 404 this week's copy is fresh, so it is not downloaded again.
-        model->setRefreshMinutes(60);
+        model->session()->setRefreshMinutes(60);
         Clock::advance(10 * 60 * 1000);
         QVERIFY(shown(*model, [&] { model->SelectWeek(CalendarModel::NextWeek); }));
         QCOMPARE(model->week(), int(CalendarModel::ThisWeek));
