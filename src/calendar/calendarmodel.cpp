@@ -1,17 +1,13 @@
 #include "calendar/calendarmodel.h"
 
 #include "calendar/eventdetails.h"
-#include "calendar/feed/feedcopies.h"
-#include "calendar/feed/feeddownloader.h"
 #include "calendar/feed/feedparser.h"
-#include "calendar/feed/requestlimiter.h"
 #include "calendar/time/zonetable.h"
 #include "platform/clock.h"
 #include "platform/clockalarm.h"
 #include "settings/oursettings.h"
 #include "settings/settings.h"
 
-#include <QLocale>
 #include <QUrl>
 #include <algorithm>
 #include <utility>
@@ -38,11 +34,6 @@ QString allEvent()
 {
     return QStringLiteral("All Event");
 }
-QString unknownZoneText(const QString &name)
-{
-    return QStringLiteral("Time zone \"") + name + QStringLiteral("\" is not known on this computer");
-}
-
 // The entries of a table column for the given events, in their order.
 QStringList pickColumn(const QStringList &column, const QList<int> &events)
 {
@@ -53,56 +44,13 @@ QStringList pickColumn(const QStringList &column, const QList<int> &events)
     return picked;
 }
 
-// Events parsed, and the answer is a calendar at all: a page that merely
-// has a <title> (a "Request Denied" page) also parses into one "event".
-bool holdsEvents(const QByteArray &bytes, const EventTable &table)
-{
-    if (table.isEmpty())
-        return false;
-    for (qsizetype at = bytes.indexOf("<event"); at >= 0; at = bytes.indexOf("<event", at + 1)) {
-        const char next = at + 6 < bytes.size() ? bytes.at(at + 6) : '\0';
-        if (next == '>' || next == ' ' || next == '\t' || next == '\r' || next == '\n')
-            return true;
-    }
-    return false;
-}
-
-// "13 Dec 2026 09:02" in the computer's zone: when a copy was fetched.
-QString whenText(const QDateTime &instant)
-{
-    return QLocale::c().toString(instant.toLocalTime(), QStringLiteral("dd MMM yyyy HH:mm"));
-}
-
-QString copyText(const QDateTime &fetched)
-{
-    return QStringLiteral("Showing the copy of ") + whenText(fetched);
-}
-
-QString copyNotSavedText(const QString &reason)
-{
-    return QStringLiteral("The downloaded week could not be saved for the next start: ") + reason;
-}
-
-QString clockText(const QDateTime &instant)
-{
-    const QDateTime local = instant.toLocalTime();
-    // A wait that ends on another day names the day.
-    if (local.date() != Clock::now().toLocalTime().date())
-        return whenText(instant);
-    return QLocale::c().toString(local, QStringLiteral("HH:mm"));
-}
-
 } // namespace
 
 class CalendarModel::Batch
 {
 public:
-    explicit Batch(CalendarModel &model) : m_model(model) { ++m_model.m_batchDepth; }
-    ~Batch()
-    {
-        if (--m_model.m_batchDepth == 0)
-            m_model.flush();
-    }
+    explicit Batch(CalendarModel &model) : m_model(model) { m_model.beginBatch(); }
+    ~Batch() { m_model.endBatch(); }
     Batch(const Batch &) = delete;
     Batch &operator=(const Batch &) = delete;
 
@@ -110,80 +58,54 @@ private:
     CalendarModel &m_model;
 };
 
-CalendarModel::CalendarModel(QObject *parent)
-    : QObject(parent), m_downloader(new FeedDownloader(this)), m_addresses([](int newsType, int week) {
-          return week == ThisWeek ? feedAddressFor(appSettings(), newsType) : nextWeekFeedAddress(newsType);
-      }),
-      m_refreshAlarm(new ClockAlarm(this)), m_strikeAlarm(new ClockAlarm(this))
+CalendarModel::CalendarModel(QObject *parent) : CalendarModel(new FeedSession, new ZoneSelection, parent)
 {
-    connect(m_downloader, &FeedDownloader::finished, this, &CalendarModel::onFeedDownloaded);
-    connect(m_downloader, &FeedDownloader::deferred, this, &CalendarModel::onDeferred);
-    connect(m_refreshAlarm, &ClockAlarm::fired, this, &CalendarModel::refreshNow);
+    m_session->setParent(this);
+    m_zones->setParent(this);
+}
+
+CalendarModel::CalendarModel(FeedSession *session, ZoneSelection *zones, QObject *parent)
+    : QObject(parent), m_session(session), m_zones(zones), m_strikeAlarm(new ClockAlarm(this))
+{
+    listenToSession();
+    listenToZones();
     connect(m_strikeAlarm, &ClockAlarm::fired, this, &CalendarModel::checkStrikes);
-    connect(&ClockEvents::instance(), &ClockEvents::jumped, this, &CalendarModel::onClockJumped);
+    // After the session's own handler: a waiting download asks again first.
+    connect(&ClockEvents::instance(), &ClockEvents::jumped, this, &CalendarModel::checkStrikes);
     armStrikes();
 }
 
 CalendarModel::~CalendarModel() = default;
 
-void CalendarModel::setAddressFunction(AddressFunction addresses)
+void CalendarModel::listenToSession()
 {
-    if (!addresses) {
-        m_addresses = nullptr;
-        return;
-    }
-    m_addresses = [addresses = std::move(addresses)](int newsType, int week) {
-        return week == ThisWeek ? addresses(newsType) : QString();
-    };
+    // A download's end reaches the views as one change, whatever the
+    // session reported on its way.
+    connect(m_session, &FeedSession::updateStarted, this, &CalendarModel::beginBatch);
+    connect(m_session, &FeedSession::updateFinished, this, &CalendarModel::endBatch);
+    connect(m_session, &FeedSession::statusReported, this, &CalendarModel::setStatus);
+    connect(m_session, &FeedSession::feedTextArrived, this, &CalendarModel::feedTextArrived);
+    connect(m_session, &FeedSession::tableArrived, this, &CalendarModel::onTableArrived);
+    connect(m_session, &FeedSession::downloadSucceeded, this, &CalendarModel::onDownloadSucceeded);
+    connect(m_session, &FeedSession::nextWeekMissing, this, &CalendarModel::onNextWeekMissing);
+    connect(m_session, &FeedSession::deferred, this, &CalendarModel::onDeferred);
+    connect(m_session, &FeedSession::started, this, &CalendarModel::onDownloadStarted);
+    connect(m_session, &FeedSession::feedShown, this, [this] {
+        setWaiting(false);
+        mark(FeedShown);
+    });
 }
 
-void CalendarModel::setWeekAddressFunction(WeekAddressFunction addresses)
+void CalendarModel::listenToZones()
 {
-    m_addresses = std::move(addresses);
+    connect(m_zones, &ZoneSelection::statusReported, this, &CalendarModel::setStatus);
+    connect(m_zones, &ZoneSelection::changed, this, &CalendarModel::onZoneChanged);
 }
 
-void CalendarModel::setLimiter(RequestLimiter *limiter)
+void CalendarModel::endBatch()
 {
-    m_downloader->setLimiter(limiter);
-}
-
-void CalendarModel::setDownloadsHeld(bool held)
-{
-    m_downloadsHeld = held;
-    if (!held && std::exchange(m_requestHeld, false))
-        requestFeed();
-}
-
-bool CalendarModel::downloadPending() const
-{
-    return m_requestHeld || m_downloader->isPending();
-}
-
-QStringList CalendarModel::newsTypeCaptions()
-{
-    return {QStringLiteral("Forex News"), QStringLiteral("Energy News"), QStringLiteral("Metal News"),
-            QStringLiteral("Crypto News")};
-}
-
-QStringList CalendarModel::zoneListCaptions() const
-{
-    const QDateTime now = Clock::now();
-    QStringList captions;
-    for (int i = 0; i < zoneListCount(); ++i)
-        captions << zoneListCaption(i, now);
-    return captions;
-}
-
-int CalendarModel::zoneListCount() const
-{
-    return kZoneListEntries + (m_extraZone.isValid() ? 1 : 0);
-}
-
-QString CalendarModel::zoneListCaption(int i, const QDateTime &now) const
-{
-    if (i == kZoneListEntries && m_extraZone.isValid())
-        return m_extraZone.listCaption(now);
-    return tidemark::zoneListCaption(i, now);
+    if (--m_batchDepth == 0)
+        flush();
 }
 
 QString CalendarModel::waitingRowTitle()
@@ -193,20 +115,13 @@ QString CalendarModel::waitingRowTitle()
 
 QString CalendarModel::deferredRowTitle(const QDateTime &runsAt)
 {
-    return QStringLiteral("===== The download runs at ") + clockText(runsAt) + QStringLiteral(" =====");
+    return QStringLiteral("===== The download runs at ") + FeedSession::clockText(runsAt) +
+           QStringLiteral(" =====");
 }
 
 QString CalendarModel::newsTypeCaption() const
 {
-    const QStringList captions = newsTypeCaptions();
-    return m_newsType >= 0 && m_newsType < captions.size() ? captions.at(m_newsType) : QString();
-}
-
-QString CalendarModel::addressFor(int newsType, int week) const
-{
-    if (newsType < 0 || newsType >= kNewsTypes || !m_addresses)
-        return QString();
-    return m_addresses(newsType, week);
+    return FeedSession::newsTypeCaption(m_newsType);
 }
 
 void CalendarModel::flush()
@@ -220,7 +135,7 @@ void CalendarModel::flush()
     if (changes & WeekChange)
         Q_EMIT weekChanged(m_week);
     if (changes & ZoneChange)
-        Q_EMIT zoneChanged(m_zoneListIndex);
+        Q_EMIT zoneChanged(m_zones->listIndex());
     if (changes & Pickers)
         Q_EMIT pickersChanged();
     if (changes & FilteredPickers)
@@ -281,15 +196,9 @@ void CalendarModel::calendarStart()
     loadHiddenImpacts();
     selectNewsType(0);
     countImpacts();
-    setStatus(QStringLiteral("Proccess Data on TimeZone : ") +
-              zoneListEntry(m_zoneListIndex).listCaption(Clock::now()));
+    setStatus(QStringLiteral("Proccess Data on TimeZone : ") + m_zones->selectedCaption(Clock::now()));
     // A copy on screen says how old it is, whatever the first status was.
-    if (m_copyShown && m_downloader->deferredUntil().isValid())
-        onDeferred(m_downloader->deferredUntil());
-    else if (m_copyShown && downloadPending())
-        setStatus(copyText(m_copyFetched) + QStringLiteral(" while the latest is downloaded"));
-    else if (m_copyShown)
-        setStatus(freshCopyText());
+    m_session->reportShownCopy();
 }
 
 void CalendarModel::selectNewsType(int row)
@@ -304,7 +213,6 @@ void CalendarModel::selectNewsType(int row)
     setWaiting(true);
 
     clearEventTable(m_table);
-    m_feedText.clear();
     m_rowMap.clear();
     m_weekEvents.clear();
     m_filteredEvents.clear();
@@ -315,90 +223,51 @@ void CalendarModel::selectNewsType(int row)
     m_filteredPosition = -1;
     formatDetails();
     m_downloadPending = true;
-    m_copyShown = false;
     rebuildRows();
     mark(Pickers | FilteredPickers | Current);
-
-    // The saved copy shows at once; the download then replaces it, unless
-    // the copy is so recent that a download would only spend the host's
-    // slot (F5 still downloads).
-    if (showSavedCopy(addressFor(row, m_week)) && copyIsFresh()) {
-        m_downloader->abandon();
-        m_requestHeld = false;
-        m_requestedAddress = m_copyAddress;
-        m_lastCompleted = m_copyFetched;
-        scheduleRefresh();
-        setStatus(freshCopyText());
-        return;
-    }
-    requestFeed();
+    m_session->open(row, m_week);
 }
 
-bool CalendarModel::copyIsFresh() const
+void CalendarModel::onTableArrived(EventTable &table, FeedSession::Arrival arrival)
 {
-    const int minutes = m_refreshMinutes > 0 ? m_refreshMinutes : kShortestRefreshMinutes;
-    const qint64 age = m_copyFetched.msecsTo(Clock::now());
-    // A copy stamped ahead of the clock (set back since) is not trusted.
-    return m_copyShown && age >= 0 && age < qint64(minutes) * 60 * 1000;
-}
-
-QString CalendarModel::freshCopyText() const
-{
-    return copyText(m_copyFetched) + QStringLiteral("; F5 downloads the latest");
-}
-
-void CalendarModel::requestFeed()
-{
-    m_requestedAddress = addressFor(m_newsType, m_week);
-    if (m_downloadsHeld) {
-        m_requestHeld = true;
-        return;
-    }
-    FeedValidators validators;
-    if (m_copyShown && m_copyAddress == m_requestedAddress) {
-        validators.etag = m_copyEtag;
-        validators.lastModified = m_copyLastModified;
-    }
-    // The downloader abandons whatever is still pending, so only the latest
-    // choice is ever parsed; an empty or malformed address fails at once.
-    m_downloader->request(m_requestedAddress, validators);
-}
-
-bool CalendarModel::showSavedCopy(const QString &address)
-{
-    if (!m_copies || address.trimmed().isEmpty())
-        return false;
-    FeedCopy copy;
-    QString problem;
-    const FeedCopies::Load loaded = m_copies->load(m_newsType, m_week, &copy, &problem);
-    if (loaded == FeedCopies::Load::None || (loaded == FeedCopies::Load::Loaded && copy.address != address))
-        return false;
-    QString text;
-    EventTable table;
-    if (loaded == FeedCopies::Load::Loaded) {
-        text = bytesToText(copy.bytes);
-        parseFeed(text, table);
-        if (!holdsEvents(copy.bytes, table)) {
-            problem = QStringLiteral("it holds no events");
-            table = EventTable();
-        }
-    }
-    if (table.isEmpty()) {
-        setStatus(QStringLiteral("The saved copy of ") + newsTypeCaption() +
-                  QStringLiteral(" could not be read (") + problem + QStringLiteral("); it was ignored"));
-        return false;
-    }
-    m_feedText = text;
+    Batch batch(*this);
     m_downloadPending = false;
-    showTable(std::move(table), false);
-    m_copyShown = true;
-    m_copyAddress = copy.address;
-    m_copyFetched = copy.fetched;
-    m_copyEtag = copy.etag;
-    m_copyLastModified = copy.lastModified;
-    setStatus(copyText(copy.fetched) + QStringLiteral(" while the latest is downloaded"));
-    mark(FeedShown);
-    return true;
+    showTable(std::move(table), arrival == FeedSession::Refresh);
+}
+
+void CalendarModel::onDownloadSucceeded()
+{
+    // The start's notice once, then the zone's until the user picks a zone:
+    // the download's plain outcome would hide them.
+    if (!m_startNotice.isEmpty())
+        setStatus(std::exchange(m_startNotice, QString()));
+    else if (!m_zones->notice().isEmpty())
+        setStatus(m_zones->notice());
+}
+
+void CalendarModel::onNextWeekMissing()
+{
+    Batch batch(*this);
+    m_week = ThisWeek;
+    mark(WeekChange);
+    selectNewsType(m_newsType);
+}
+
+void CalendarModel::onDeferred()
+{
+    if (m_session->isShowingGoodCopy())
+        return;
+    // The wait may last minutes: the calendar stays usable, and its one
+    // line says when the download runs.
+    setWaiting(false);
+    mark(RowsRefreshed);
+}
+
+void CalendarModel::onDownloadStarted()
+{
+    // The waiting line no longer names a time.
+    if (m_downloadPending)
+        mark(RowsRefreshed);
 }
 
 void CalendarModel::showTable(EventTable &&table, bool keepPlace)
@@ -408,7 +277,7 @@ void CalendarModel::showTable(EventTable &&table, bool keepPlace)
     convertTimes();
     collectWeekEvents();
     m_rowMap = m_weekEvents;
-    if (m_zone.isNamed()) {
+    if (m_zones->zone().isNamed()) {
         // Its offset now may have changed since it was applied.
         m_timeCaption = QStringLiteral(" Calendar Weekly Events  ") + m_zoneCaption;
         mark(Captions | ZoneChange);
@@ -464,144 +333,11 @@ void CalendarModel::restorePlace(const Place &p)
             m_counterCaption = counterText(weekPosition() + 1, int(m_weekEvents.size()));
         }
     }
-    newsTypeShown(p.panel);
+    showPanel(Panel(p.panel));
     showPickersForView(p.pickerView);
 }
 
-void CalendarModel::onFeedDownloaded(const FeedDownloadResult &result)
-{
-    Batch batch(*this);
-    m_downloadPending = false;
-    m_lastCompleted = Clock::now();
-
-    if (result.notModified && m_copyShown) {
-        m_copyFetched = Clock::now();
-        if (!result.etag.isEmpty())
-            m_copyEtag = result.etag;
-        if (!result.lastModified.isEmpty())
-            m_copyLastModified = result.lastModified;
-        FeedCopy copy;
-        QString error;
-        if (m_copies && m_copies->load(m_newsType, m_week, &copy) == FeedCopies::Load::Loaded &&
-            copy.address == m_copyAddress) {
-            copy.fetched = m_copyFetched;
-            copy.etag = m_copyEtag;
-            copy.lastModified = m_copyLastModified;
-            m_copies->save(m_newsType, m_week, copy, &error);
-        }
-        setWaiting(false);
-        setStatus(QStringLiteral("The calendar is up to date (checked ") + whenText(m_copyFetched) +
-                  QLatin1Char(')'));
-        if (!error.isEmpty())
-            setStatus(copyNotSavedText(error));
-        scheduleRefresh();
-        mark(FeedShown);
-        return;
-    }
-    if (m_week == NextWeek && result.status == 404) {
-        // The feed's server leaves next week out for days at a time; that is
-        // news, not a fault.
-        m_week = ThisWeek;
-        mark(WeekChange);
-        selectNewsType(m_newsType);
-        setStatus(QStringLiteral("Next week is not published yet; showing this week"));
-        return;
-    }
-
-    QString text = result.ok ? bytesToText(result.bytes) : QString();
-    Q_EMIT feedTextArrived(text);
-    EventTable table;
-    QStringList statuses;
-    const bool calendar = parseFeed(text, table, [&statuses](const QString &status) { statuses << status; });
-
-    const bool good = result.ok && holdsEvents(result.bytes, table);
-    if (m_copyShown && !good) {
-        keepCopy(result);
-        return;
-    }
-    for (const QString &status : std::as_const(statuses))
-        setStatus(status);
-    m_feedText = text;
-    showTable(std::move(table), m_copyShown);
-    m_copyShown = good;
-    if (good) {
-        m_copyAddress = result.address;
-        m_copyFetched = Clock::now();
-        m_copyEtag = result.etag;
-        m_copyLastModified = result.lastModified;
-        FeedCopy copy{result.bytes, result.address, m_copyFetched, result.etag, result.lastModified};
-        QString error;
-        if (m_copies && !m_copies->save(m_newsType, m_week, copy, &error))
-            setStatus(copyNotSavedText(error));
-    }
-
-    if (!result.ok)
-        setStatus(result.failureStatus());
-    else if (!calendar)
-        setStatus(QStringLiteral("The answer is not a weekly calendar (") + result.address +
-                  QLatin1Char(')'));
-    else if (m_table.isEmpty())
-        setStatus(QStringLiteral("No events were found in the feed (") + result.address + QLatin1Char(')'));
-    else if (!m_startNotice.isEmpty())
-        setStatus(std::exchange(m_startNotice, QString()));
-    else if (!m_zoneNotice.isEmpty())
-        setStatus(m_zoneNotice);
-    if (result.status == 429)
-        requestFeed(); // waits for the time the server asked for
-    else
-        scheduleRefresh();
-    mark(FeedShown);
-}
-
-void CalendarModel::keepCopy(const FeedDownloadResult &result)
-{
-    setWaiting(false);
-    // Without the address, which the copy shares: the copy's age must fit
-    // on the status bar.
-    QString why = QStringLiteral("Download failed: ") +
-                  (result.ok ? QStringLiteral("the answer holds no calendar events") : result.reason) +
-                  QStringLiteral("; showing the copy of ") + whenText(m_copyFetched);
-    if (result.status == 429) {
-        requestFeed();
-        const QDateTime at = m_downloader->deferredUntil();
-        if (at.isValid())
-            why += QStringLiteral("; next try at ") + clockText(at);
-    } else {
-        scheduleRefresh();
-    }
-    setStatus(why);
-    mark(FeedShown);
-}
-
-void CalendarModel::onDeferred(const QDateTime &runsAt)
-{
-    Batch batch(*this);
-    if (!m_copyShown) {
-        // The wait may last minutes: the calendar stays usable, and its one
-        // line says when the download runs.
-        setWaiting(false);
-        mark(RowsRefreshed);
-    }
-    // The time first: the status bar may cut the end off.
-    const QUrl url(m_requestedAddress.trimmed(), QUrl::TolerantMode);
-    const RequestLimiter *limiter = m_downloader->limiter();
-    QString text = QStringLiteral("the next download runs at ") + clockText(runsAt) +
-                   (limiter && limiter->heldOffUntil(url).isValid()
-                        ? QStringLiteral(", as the feed server asked")
-                        : QStringLiteral(" (the feed allows two in five minutes)"));
-    if (m_copyShown)
-        text = copyText(m_copyFetched) + QStringLiteral("; ") + text;
-    else
-        text[0] = text.at(0).toUpper();
-    setStatus(text);
-}
-
-// ---- week, refresh and strikes ----
-
-bool CalendarModel::offersNextWeek(int newsType) const
-{
-    return !addressFor(newsType, NextWeek).trimmed().isEmpty();
-}
+// ---- week and strikes ----
 
 QString CalendarModel::weekCaption() const
 {
@@ -623,67 +359,10 @@ void CalendarModel::selectWeek(int week)
         selectNewsType(m_newsType);
 }
 
-void CalendarModel::refreshNow()
-{
-    if (m_newsType < 0 || downloadPending())
-        return;
-    requestFeed();
-}
-
-void CalendarModel::setRefreshMinutes(int minutes)
-{
-    m_refreshMinutes = usableRefreshMinutes(minutes);
-    scheduleRefresh();
-}
-
-QDateTime CalendarModel::nextRefresh() const
-{
-    return m_refreshAlarm->at();
-}
-
-void CalendarModel::scheduleRefresh()
-{
-    if (m_refreshMinutes <= 0 || !m_lastCompleted.isValid()) {
-        m_refreshAlarm->stop();
-        return;
-    }
-    // A completion stamped before the clock was set back lies ahead of now;
-    // counted from now instead, the next refresh is never more than one
-    // interval away.
-    const QDateTime from = std::min(m_lastCompleted, Clock::now());
-    m_refreshAlarm->setAt(from.addSecs(qint64(m_refreshMinutes) * 60));
-}
-
-void CalendarModel::onClockJumped()
-{
-    // The refresh due keeps its time unless the clock went back: then it is
-    // at most one interval from now.
-    const QDateTime latest = Clock::now().addSecs(qint64(m_refreshMinutes) * 60);
-    if (m_refreshAlarm->isActive() && m_refreshAlarm->at() > latest)
-        m_refreshAlarm->setAt(latest);
-    // A download waiting for its slot asks the limiter again: the slot it
-    // was given may lie far ahead of a clock that was put right.
-    if (m_downloader->deferredUntil().isValid())
-        requestFeed();
-    // A wake from sleep or a moved clock may have passed many events at once.
-    checkStrikes();
-}
-
 void CalendarModel::addressesChanged()
 {
-    if (m_newsType < 0)
-        return;
-    if (m_week == NextWeek && !offersNextWeek(m_newsType)) {
+    if (m_newsType >= 0 && m_session->addressChanged())
         selectNewsType(m_newsType);
-        return;
-    }
-    if (addressFor(m_newsType, m_week) != m_requestedAddress)
-        selectNewsType(m_newsType);
-}
-
-QDateTime CalendarModel::shownFetched() const
-{
-    return m_copyShown ? m_copyFetched : QDateTime();
 }
 
 void CalendarModel::checkStrikes()
@@ -716,148 +395,48 @@ void CalendarModel::armStrikes()
 
 // ---- time zone ----
 
-void CalendarModel::changeTZ(int SetTZ)
-{
-    if (SetTZ < -1 || SetTZ >= kTimeZoneRows)
-        return;
-    Batch batch(*this);
-    m_zoneListIndex = SetTZ;
-    m_zoneNotice.clear();
-    mark(ZoneChange);
-    applyZone();
-    saveZone();
-}
-
-bool CalendarModel::changeZone(const QString &name)
-{
-    const ZoneChoice choice = ZoneChoice::named(name);
-    if (!choice.isValid()) {
-        setStatus(unknownZoneText(name));
-        return false;
-    }
-    Batch batch(*this);
-    selectNamedZone(choice);
-    applyZone();
-    saveZone();
-    return true;
-}
-
-void CalendarModel::selectZoneListEntry(int i)
-{
-    if (i < kTimeZoneRows) {
-        changeTZ(i);
-        return;
-    }
-    const ZoneChoice entry = zoneListEntry(i);
-    if (entry.isValid()) {
-        changeZone(entry.name());
-        return;
-    }
-    // A centre the zone database lacks: the list goes back to the zone applied.
-    Batch batch(*this);
-    if (const NamedZone *zone = namedZone(i - kTimeZoneRows))
-        setStatus(unknownZoneText(QLatin1String(zone->name)));
-    mark(ZoneChange);
-}
-
-void CalendarModel::restoreZone(const QString &savedName, int gmtRow)
-{
-    Batch batch(*this);
-    const QString name = savedName.trimmed();
-    if (name.isEmpty()) {
-        changeTZ(gmtRow);
-        return;
-    }
-    const ZoneChoice choice = ZoneChoice::named(name);
-    if (choice.isValid()) {
-        selectNamedZone(choice);
-        applyZone();
-        return;
-    }
-    if (gmtRow < -1 || gmtRow >= kTimeZoneRows)
-        return;
-    // The row is applied and saved as changeTZ would, but the named zone
-    // stays in the file for a computer that knows it.
-    m_zoneListIndex = gmtRow;
-    mark(ZoneChange);
-    applyZone();
-    saveZone(KeepSavedName);
-    m_zoneNotice = unknownZoneText(name) + QStringLiteral("; times are shown in ") +
-                   zoneListEntry(gmtRow).listCaption(Clock::now());
-    setStatus(m_zoneNotice);
-}
-
-void CalendarModel::selectNamedZone(const ZoneChoice &choice)
-{
-    m_zoneNotice.clear();
-    m_zoneListIndex = choice.listIndex();
-    if (m_zoneListIndex < 0) {
-        m_extraZone = choice;
-        m_zoneListIndex = kZoneListEntries;
-    }
-    mark(ZoneChange);
-}
-
-ZoneChoice CalendarModel::zoneListEntry(int i) const
-{
-    if (i == kZoneListEntries && m_extraZone.isValid())
-        return m_extraZone;
-    return i >= 0 ? ZoneChoice::listEntry(i) : ZoneChoice();
-}
-
-void CalendarModel::saveZone(SavedName savedName)
-{
-    QString error;
-    const OurSettings ours(settingsFilePath());
-    bool saved = true;
-    if (m_zone.isNamed() && m_zoneListIndex >= kTimeZoneRows) {
-        // "GMT" keeps the last row chosen, for a build that knows only rows.
-        saved = ours.set(keys::Zone, m_zone.name(), &error);
-    } else {
-        saved = writeIniValue(settingsSection(), QStringLiteral("GMT"), QString::number(m_zoneListIndex),
-                              settingsFilePath(), &error) &&
-                (savedName == KeepSavedName || ours.remove(keys::Zone, &error));
-    }
-    if (!saved)
-        setStatus(QStringLiteral("Time zone not saved: ") + error);
-}
-
 int CalendarModel::zoneOffsetMinutes() const
 {
-    return m_zone.offsets().minutesAt(Clock::now());
+    return m_zones->zone().offsets().minutesAt(Clock::now());
 }
 
 QString CalendarModel::exportCaption() const
 {
-    if (!m_zone.isNamed())
+    if (!m_zones->zone().isNamed())
         return newsTypeCaption();
     return newsTypeCaption() + QStringLiteral(" : ") + m_zoneCaption;
 }
 
 void CalendarModel::convertTimes()
 {
-    convertEventTimes(m_table, m_zone.offsets());
-    if (m_zone.isValid())
-        m_zoneCaption = m_zone.headerCaption(Clock::now());
+    const ZoneChoice &zone = m_zones->zone();
+    convertEventTimes(m_table, zone.offsets());
+    if (zone.isValid())
+        m_zoneCaption = zone.headerCaption(Clock::now());
 }
 
 QString CalendarModel::detailsTime(int e) const
 {
     const QString converted = m_table.converted.value(e);
-    if (!m_zone.isNamed() || e >= m_table.instants.size() || !m_table.instants.at(e).timeKnown)
+    const ZoneChoice &zone = m_zones->zone();
+    if (!zone.isNamed() || e >= m_table.instants.size() || !m_table.instants.at(e).timeKnown)
         return converted;
     // A named zone's offset changes with its clocks: the details say which
     // one this event was moved by.
     return converted + QStringLiteral(" (") + gmtOffsetText(m_table.offsets.value(e)) + QStringLiteral(") ") +
-           m_zone.place();
+           zone.place();
+}
+
+void CalendarModel::onZoneChanged(bool applied)
+{
+    Batch batch(*this);
+    mark(ZoneChange);
+    if (applied)
+        applyZone();
 }
 
 void CalendarModel::applyZone()
 {
-    Batch batch(*this);
-    const ZoneChoice chosen = zoneListEntry(m_zoneListIndex);
-    if (chosen.isValid())
-        m_zone = chosen;
     convertTimes();
     // The currency date picker shows converted times as well; left alone it
     // would keep the old zone's until the next filter.
@@ -1133,11 +712,11 @@ void CalendarModel::selectShownRow(int i)
     Batch batch(*this);
     if (m_filterMode == AllEventsView) {
         selectEventByTitle(i);
-        newsTypeShown(DetailsPanel);
+        showPanel(DetailsPanel);
         showPickersForView(AllEventsView);
     } else {
         selectEventByRow(i);
-        newsTypeShown(ListPanel);
+        showPanel(ListPanel);
         showPickersForView(CurrencyView);
     }
 }
@@ -1151,12 +730,12 @@ void CalendarModel::showPickersForView(int view)
     mark(PickerViewChange);
 }
 
-void CalendarModel::newsTypeShown(int IsModern)
+void CalendarModel::showPanel(Panel panel)
 {
-    if (IsModern != DetailsPanel && IsModern != ListPanel)
+    if (panel != DetailsPanel && panel != ListPanel)
         return;
     Batch batch(*this);
-    m_panel = IsModern;
+    m_panel = panel;
     mark(PanelChange);
 }
 
@@ -1211,7 +790,7 @@ N_EVENTS CalendarModel::row(int i) const
     if (m_downloadPending) {
         r.StrCountryName.clear();
         r.StrEventsTimeDate.clear();
-        const QDateTime runsAt = m_downloader->deferredUntil();
+        const QDateTime runsAt = m_session->deferredUntil();
         r.StrEventsTitle = runsAt.isValid() ? deferredRowTitle(runsAt) : waitingRowTitle();
         r.BackColor = m_firstRowColour;
         return r;

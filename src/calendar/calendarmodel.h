@@ -1,11 +1,13 @@
-// The calendar's state apart from its widgets: the week's event table, the
-// applied zone, the download, and everything the views show of them.
+// The calendar's state apart from its widgets: the week's event table and
+// everything the views show of it, over a feed session (the downloads) and
+// a zone selection (the zone the times are shown in).
 #pragma once
 
 #include "calendar/currencytable.h"
 #include "calendar/eventrow.h"
 #include "calendar/feed/eventtable.h"
-#include "calendar/time/namedzones.h"
+#include "calendar/feedsession.h"
+#include "calendar/zoneselection.h"
 
 #include <QDateTime>
 #include <QList>
@@ -14,15 +16,10 @@
 #include <QStringList>
 #include <QUrl>
 #include <array>
-#include <functional>
 
 namespace tidemark {
 
 class ClockAlarm;
-class FeedCopies;
-class FeedDownloader;
-class RequestLimiter;
-struct FeedDownloadResult;
 
 // The numbers of the impact legend (CL_...) and of the pie's indicator
 // (LBL_..._IM): one set of numbers shown twice.
@@ -41,45 +38,23 @@ class CalendarModel : public QObject
     Q_OBJECT
 
 public:
-    // The feed address of a news type (0 Forex, 1 Energy, 2 Metal, 3 Crypto);
-    // empty for any other row.
-    using AddressFunction = std::function<QString(int newsType)>;
-    // The same for a week (ThisWeek or NextWeek); empty: that week is not offered.
-    using WeekAddressFunction = std::function<QString(int newsType, int week)>;
-
-    static constexpr int kNewsTypes = 4;
-    enum Week { ThisWeek = 0, NextWeek = 1 };
+    static constexpr int kNewsTypes = FeedSession::kNewsTypes;
+    static constexpr int ThisWeek = FeedSession::ThisWeek;
+    static constexpr int NextWeek = FeedSession::NextWeek;
     enum Panel { DetailsPanel = 0, ListPanel = 1 };
     enum View { AllEventsView = 0, CurrencyView = 1 };
 
-    // Addresses come from the program's settings (appSettings()) unless a
-    // function is set.
+    // With a session and a zone selection of its own.
     explicit CalendarModel(QObject *parent = nullptr);
+    // Over a session and a zone selection owned elsewhere.
+    CalendarModel(FeedSession *session, ZoneSelection *zones, QObject *parent = nullptr);
     ~CalendarModel() override;
 
-    // This week's addresses only: no news type offers next week.
-    void setAddressFunction(AddressFunction addresses);
-    void setWeekAddressFunction(WeekAddressFunction addresses);
-    // Where good downloads are kept and shown from at once (not owned);
-    // none: only what this run downloaded is kept, in memory.
-    void setCopies(FeedCopies *copies) { m_copies = copies; }
-    FeedCopies *copies() const { return m_copies; }
-    // The limiter every download of the calendar asks (not owned); none: no limit.
-    void setLimiter(RequestLimiter *limiter);
-    // While held, a download the model asks for waits (and counts as
-    // pending); releasing starts the latest one asked for.
-    void setDownloadsHeld(bool held);
-    // The download, so tests can shorten its stall time-out.
-    FeedDownloader *downloader() const { return m_downloader; }
+    // The downloads: addresses, copies, limiter, refresh and F5.
+    FeedSession *session() const { return m_session; }
+    // The zone choice and its list.
+    ZoneSelection *zones() const { return m_zones; }
 
-    static QStringList newsTypeCaptions();
-    // The 32 rows, the named zones with their offsets now, and a named zone
-    // chosen by hand that the list does not hold.
-    QStringList zoneListCaptions() const;
-    // The same list one entry at a time, offsets as of now: its length, and
-    // entry i's caption.
-    int zoneListCount() const;
-    QString zoneListCaption(int i, const QDateTime &now) const;
     static QString waitingRowTitle();
     // The one line while a download without a copy waits for the feed's limit.
     static QString deferredRowTitle(const QDateTime &runsAt);
@@ -99,58 +74,22 @@ public:
     // download has been parsed and shown, or until it is found to wait for
     // the feed's limit (the calendar must stay usable for that long).
     bool isWaiting() const { return m_waiting; }
-    // Runs once per completed (not abandoned) download.
-    void onFeedDownloaded(const FeedDownloadResult &result);
 
-    // ---- week, refresh and the last good copy ----
+    // ---- week and strikes (refresh and the saved copy: session()) ----
     // ThisWeek or NextWeek; next week only where the news type has an address for it.
     void selectWeek(int week);
     int week() const { return m_week; }
-    bool offersNextWeek(int newsType) const;
+    bool offersNextWeek(int newsType) const { return m_session->offersNextWeek(newsType); }
     // "This week" or "Next week".
     QString weekCaption() const;
-    // Downloads the shown news type and week again, keeping the current
-    // event, the currency view and the panel; nothing while one is pending.
-    void refreshNow();
-    // Minutes between automatic refreshes: 0 is off, anything from 1 to 4 is 5.
-    void setRefreshMinutes(int minutes);
-    int refreshMinutes() const { return m_refreshMinutes; }
-    // When the next automatic refresh runs; invalid when none is due.
-    QDateTime nextRefresh() const;
     // When the rows are next looked at for strikes.
     QDateTime nextStrikeCheck() const;
     // The addresses may have changed: when the shown one did, fetch it at once.
     void addressesChanged();
     // Strikes the rows whose instant has passed, in place.
     void checkStrikes();
-    // The rows show a good download (saved or of this run), not the waiting line.
-    bool isShowingGoodCopy() const { return m_copyShown; }
-    // When the shown week was fetched (or last found unchanged).
-    QDateTime shownFetched() const;
-    // The decoded text of the last download, as the feed wrote it.
-    QString feedText() const { return m_feedText; }
 
-    // ---- time zone ----
-    // Selects, applies and saves the zone row (-1 to 31); other rows change
-    // nothing. A saved named zone gives way to the row.
-    void changeTZ(int SetTZ);
-    // Selects, applies and saves a named zone: "local" or an IANA name. A
-    // name the computer does not know changes nothing, says so on the status
-    // bar and gives false.
-    bool changeZone(const QString &name);
-    // The zone list's pick: entry i, a row or a named zone.
-    void selectZoneListEntry(int i);
-    // The main window's load: the saved named zone where there is one and the
-    // computer knows it, else the "GMT" row. A named zone that falls back
-    // stays saved (another computer may know it), and the status bar says so.
-    void restoreZone(const QString &savedName, int gmtRow);
-    void applyZone();
-    // The selected row, 0 to 31; -1 when none or a named zone is selected.
-    int zoneRow() const { return m_zoneListIndex < kTimeZoneRows ? m_zoneListIndex : -1; }
-    // The selected entry of the zone list (zoneListCaptions); -1 for none.
-    int zoneListIndex() const { return m_zoneListIndex; }
-    // The zone the times are converted into; nothing until one is applied.
-    const ZoneChoice &zone() const { return m_zone; }
+    // ---- time zone (chosen through zones()) ----
     // The offset of the applied zone now (a named zone's changes with its clocks).
     int zoneOffsetMinutes() const;
     QString zoneCaption() const { return m_zoneCaption; }
@@ -159,7 +98,8 @@ public:
     QString exportCaption() const;
 
     // ---- currency filter and counts ----
-    // Counts every currency, then shows all events. Runs after every download.
+    // Counts every currency, then shows the whole week; the week's last event
+    // stays current. Runs after every download.
     void showWholeWeek();
     // A flag of the strip: one of the nine codes, or "ALL".
     void flagClicked(const QString &code);
@@ -211,8 +151,8 @@ public:
     // lists it or not (a notification's event is shown all the same).
     void selectTableEvent(int e);
     void showPickersForView(int view);
-    // 1: the event list in front; 0: the details panel; anything else: no change.
-    void newsTypeShown(int IsModern);
+    // The event list or the details panel in front.
+    void showPanel(Panel panel);
 
     // The current event: the entry selected in every column; -1 for none.
     int currentEvent() const { return m_current; }
@@ -267,7 +207,7 @@ public:
 Q_SIGNALS:
     // Raised once per completed download with the decoded text; a handler may
     // change it, and the parse reads what it holds afterwards.
-    void feedTextArrived(QString &text);
+    void feedTextArrived(QString &feedText);
 
     void statusChanged(const QString &text);
     void waitingChanged(bool waiting);
@@ -332,7 +272,11 @@ private:
     };
     class Batch;
     void mark(unsigned changes) { m_changes |= changes; }
+    void beginBatch() { ++m_batchDepth; }
+    void endBatch();
     void flush();
+    void listenToSession();
+    void listenToZones();
 
     void setStatus(const QString &text);
     void setWaiting(bool waiting);
@@ -340,66 +284,37 @@ private:
     void formatDetails();
     void refreshRows();
     void rebuildRows();
-    enum SavedName { ReplaceSavedName, KeepSavedName };
-    // A named zone into [Tidemark]; a row into "GMT", and away with the named
-    // zone unless it is to be kept.
-    void saveZone(SavedName savedName = ReplaceSavedName);
-    void selectNamedZone(const ZoneChoice &choice);
-    ZoneChoice zoneListEntry(int i) const;
+    void applyZone();
+    void onZoneChanged(bool applied);
     void convertTimes();
     QString detailsTime(int e) const;
     void collectWeekEvents();
     void refilter();
-    QString addressFor(int newsType, int week) const;
-    void requestFeed();
-    bool downloadPending() const;
-    bool showSavedCopy(const QString &address);
-    bool copyIsFresh() const;
-    QString freshCopyText() const;
+    void onTableArrived(EventTable &table, FeedSession::Arrival arrival);
+    void onDownloadSucceeded();
+    void onNextWeekMissing();
     void showTable(EventTable &&table, bool keepPlace);
     Place place() const;
     void restorePlace(const Place &place);
-    void keepCopy(const FeedDownloadResult &result);
-    void scheduleRefresh();
     void armStrikes();
-    void onClockJumped();
-    void onDeferred(const QDateTime &runsAt);
+    void onDeferred();
+    void onDownloadStarted();
 
     int m_batchDepth = 0;
     unsigned m_changes = 0;
 
+    FeedSession *m_session = nullptr;
+    ZoneSelection *m_zones = nullptr;
     EventTable m_table;
-    FeedDownloader *m_downloader = nullptr;
-    WeekAddressFunction m_addresses;
-    FeedCopies *m_copies = nullptr;
-    QString m_feedText;
     int m_week = ThisWeek;
-    QString m_requestedAddress;
-    // The good download on screen: its bytes' validators, time and address.
-    bool m_copyShown = false;
-    bool m_downloadsHeld = false;
-    bool m_requestHeld = false;
-    QString m_copyAddress;
-    QDateTime m_copyFetched;
-    QByteArray m_copyEtag;
-    QByteArray m_copyLastModified;
-    int m_refreshMinutes = 0;
-    QDateTime m_lastCompleted;
-    ClockAlarm *m_refreshAlarm = nullptr;
     ClockAlarm *m_strikeAlarm = nullptr;
     int m_newsType = -1;
     bool m_waiting = true;
+    // No table yet for the news type and week chosen: the one row is the
+    // waiting line.
     bool m_downloadPending = false;
 
-    int m_zoneListIndex = -1;
-    ZoneChoice m_zone;
-    // A named zone from the settings that the list does not hold: the list
-    // gains an entry for it after its own.
-    ZoneChoice m_extraZone;
     QString m_zoneCaption;
-    // Why the saved named zone is not the one applied; repeated after each
-    // download until the user picks a zone.
-    QString m_zoneNotice;
     QString m_startNotice;
 
     int m_filterMode = AllEventsView;

@@ -128,12 +128,12 @@ void MainWindow::shareFeedState()
     m_limiter = std::make_unique<RequestLimiter>(RequestLimiter::defaultStateFile());
     m_copies = std::make_unique<FeedCopies>(FeedCopies::defaultFolder());
     CalendarModel *model = m_calendar->model();
-    model->setLimiter(m_limiter.get());
-    model->setCopies(m_copies.get());
-    model->setRefreshMinutes(m_settings.refreshMinutes());
+    model->session()->setLimiter(m_limiter.get());
+    model->session()->setCopies(m_copies.get());
+    model->session()->setRefreshMinutes(m_settings.refreshMinutes());
     // The saved week shows at once; the first download waits for the first
     // frame, which it would otherwise hold up.
-    model->setDownloadsHeld(true);
+    model->session()->setDownloadsHeld(true);
 }
 
 void MainWindow::runLoadSequence()
@@ -169,14 +169,14 @@ void MainWindow::startAfterFirstFrame()
 {
     if (std::exchange(m_startedAfterFrame, true))
         return;
-    m_calendar->model()->setDownloadsHeld(false);
+    m_calendar->model()->session()->setDownloadsHeld(false);
 }
 
 MainWindow::~MainWindow()
 {
     // The calendar outlives these members (it is a child, deleted later).
-    m_calendar->model()->setLimiter(nullptr);
-    m_calendar->model()->setCopies(nullptr);
+    m_calendar->model()->session()->setLimiter(nullptr);
+    m_calendar->model()->session()->setCopies(nullptr);
 }
 
 void MainWindow::buildCalendarActions()
@@ -185,7 +185,7 @@ void MainWindow::buildCalendarActions()
     m_refreshAction = new QAction(QStringLiteral("Refresh now"), this);
     m_refreshAction->setObjectName(QStringLiteral("CMD_REFRESH"));
     m_refreshAction->setShortcut(QKeySequence(Qt::Key_F5));
-    connect(m_refreshAction, &QAction::triggered, model, &CalendarModel::refreshNow);
+    connect(m_refreshAction, &QAction::triggered, model->session(), &FeedSession::refreshNow);
 
     m_nextWeekAction = new QAction(QStringLiteral("Next week"), this);
     m_nextWeekAction->setObjectName(QStringLiteral("CHK_NEXTWEEK"));
@@ -242,7 +242,7 @@ void MainWindow::applyPreferences()
     // The model is still handed what changed; it is to listen to the
     // settings itself.
     CalendarModel *model = m_calendar->model();
-    model->setRefreshMinutes(m_settings.refreshMinutes());
+    model->session()->setRefreshMinutes(m_settings.refreshMinutes());
     model->addressesChanged();
 }
 

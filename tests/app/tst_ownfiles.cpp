@@ -301,7 +301,7 @@ private Q_SLOTS:
             QVERIFY(QTest::qWaitForWindowExposed(&window));
             if (file != u"tidemark-events.ini")
                 QVERIFY(shown.count() > 0 || shown.wait(15000));
-            window.calendar()->model()->changeTZ(7);
+            window.calendar()->model()->zones()->changeRow(7);
             QString error;
             if (file == u"UPDATE.CFG")
                 QVERIFY(!writeUpdateConfig(QStringLiteral("https://updates.invalid/"),
@@ -365,8 +365,8 @@ private Q_SLOTS:
         const QStringList *statuses = recordStatuses(window);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        window.calendar()->model()->changeTZ(9);
-        QCOMPARE(window.calendar()->model()->zoneRow(), 9);
+        window.calendar()->model()->zones()->changeRow(9);
+        QCOMPARE(window.calendar()->model()->zones()->row(), 9);
         QCOMPARE(contentOf(settingsFilePath()), saved);
         const QStringList told = statuses->filter(QStringLiteral("Time zone not saved"));
         QVERIFY2(told.size() == 1 && told.first().contains(QStringLiteral("No space left on device")) &&

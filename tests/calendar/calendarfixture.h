@@ -11,7 +11,8 @@
 
 namespace tidemark::test {
 
-// Hands bytes to the model as a completed download of address would.
+// Hands bytes to the model as its downloader hands a completed download of
+// address.
 inline void deliverFeed(CalendarModel &model, const QByteArray &bytes,
                         const QString &address = QStringLiteral("http://127.0.0.1/week.xml"))
 {
@@ -19,7 +20,7 @@ inline void deliverFeed(CalendarModel &model, const QByteArray &bytes,
     result.address = address;
     result.ok = true;
     result.bytes = bytes;
-    model.onFeedDownloaded(result);
+    Q_EMIT model.session()->downloader()->finished(result);
 }
 
 } // namespace tidemark::test

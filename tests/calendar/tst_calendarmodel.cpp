@@ -266,9 +266,9 @@ private Q_SLOTS:
         QCOMPARE(model.panelInFront(), int(CalendarModel::DetailsPanel));
         QCOMPARE(model.pickerView(), int(CalendarModel::AllEventsView));
 
-        model.newsTypeShown(2); // neither panel: nothing changes
+        model.showPanel(CalendarModel::Panel(2)); // neither panel: nothing changes
         QCOMPARE(model.panelInFront(), int(CalendarModel::DetailsPanel));
-        model.newsTypeShown(1);
+        model.showPanel(CalendarModel::ListPanel);
         QCOMPARE(model.panelInFront(), int(CalendarModel::ListPanel));
         QCOMPARE(model.currentEvent(), 2);
     }
@@ -287,7 +287,7 @@ private Q_SLOTS:
             feedXml({FixtureEvent{.title = QStringLiteral("Good"), .country = QStringLiteral("USD")}, bad}));
         const QString marked = QStringLiteral("13-45-2025 8:30am (GMT, not converted)");
         for (int zone : {14, 26}) {
-            model.changeTZ(zone);
+            model.zones()->changeRow(zone);
             QCOMPARE(model.table().converted.at(1), marked); // the date picker's entries
             QCOMPARE(model.row(1).StrEventsTimeDate, marked);
             QVERIFY(!model.row(0).StrEventsTimeDate.contains(QStringLiteral("GMT")));
@@ -313,7 +313,7 @@ private Q_SLOTS:
         // Another news type whose week comes empty. (A refresh of the week on
         // screen that answers empty keeps the week: tst_calendarmodel_refresh.)
         model.selectNewsType(1);
-        model.downloader()->abandon();
+        model.session()->downloader()->abandon();
         deliverFeed(model, feedXml({}));
         QCOMPARE(model.currentEvent(), -1);
         QCOMPARE(model.details(), QString());
@@ -391,7 +391,7 @@ private Q_SLOTS:
         Clock::setFixed(QDateTime(QDate(2025, 1, 5), QTime(9, 0, 0, 400), Qt::UTC));
         TempProgramFolder program;
         CalendarModel model;
-        model.changeTZ(26); // a zone far from GMT must not move the comparison
+        model.zones()->changeRow(26); // a zone far from GMT must not move the comparison
         deliverFeed(model, feedXml(events));
 
         QCOMPARE(model.row(0).struck, true);
@@ -427,8 +427,8 @@ private Q_SLOTS:
 
         QSignalSpy refreshed(&model, &CalendarModel::rowsRefreshed);
         QSignalSpy rebuilt(&model, &CalendarModel::rowsRebuilt);
-        model.changeTZ(22);
-        QCOMPARE(model.zoneRow(), 22);
+        model.zones()->changeRow(22);
+        QCOMPARE(model.zones()->row(), 22);
         QCOMPARE(model.zoneOffsetMinutes(), 330);
         QCOMPARE(model.timeCaption(),
                  QStringLiteral(" Calendar Weekly Events  (GMT +5:30) Mumbai,Kolkata,Colombo,New Delhi"));
@@ -444,19 +444,19 @@ private Q_SLOTS:
         QCOMPARE(readIniValue(QStringLiteral("QEV"), QStringLiteral("GMT"), program.settingsPath()),
                  QStringLiteral("22"));
 
-        model.changeTZ(13);
+        model.zones()->changeRow(13);
         QCOMPARE(model.timeCaption(),
                  QStringLiteral(" Calendar Weekly Events  (GMT -1 hour) Azores,Cape Verde Islands"));
 
         // Rows outside -1 to 31 change nothing and save nothing.
         for (int row : {32, -2, 300}) {
-            model.changeTZ(row);
-            QCOMPARE(model.zoneRow(), 13);
+            model.zones()->changeRow(row);
+            QCOMPARE(model.zones()->row(), 13);
             QCOMPARE(readIniValue(QStringLiteral("QEV"), QStringLiteral("GMT"), program.settingsPath()),
                      QStringLiteral("13"));
         }
         // -1 selects nothing, applies nothing new, and is saved as it is.
-        model.changeTZ(-1);
+        model.zones()->changeRow(-1);
         QCOMPARE(model.zoneOffsetMinutes(), -60);
         QCOMPARE(readIniValue(QStringLiteral("QEV"), QStringLiteral("GMT"), program.settingsPath()),
                  QStringLiteral("-1"));
@@ -468,8 +468,8 @@ private Q_SLOTS:
         program.makeUnwritable();
         CalendarModel model;
         QSignalSpy status(&model, &CalendarModel::statusChanged);
-        model.changeTZ(5);
-        QCOMPARE(model.zoneRow(), 5); // applied for this run all the same
+        model.zones()->changeRow(5);
+        QCOMPARE(model.zones()->row(), 5); // applied for this run all the same
         QCOMPARE(status.count(), 1);
         const QString text = status.at(0).at(0).toString();
         QVERIFY2(text.startsWith(QStringLiteral("Time zone not saved: ")), qPrintable(text));
@@ -635,7 +635,7 @@ private Q_SLOTS:
                                 .impact = QStringLiteral("High")};
         };
         CalendarModel model;
-        QVERIFY(model.changeZone(QStringLiteral("America/New_York")));
+        QVERIFY(model.zones()->changeZone(QStringLiteral("America/New_York")));
         deliverFeed(model,
                     feedXml({at("Payrolls", "03-07-2025", "1:30pm"), at("Before", "03-09-2025", "6:59am"),
                              at("After", "03-09-2025", "7:00am"), at("CPI", "03-10-2025", "12:30pm")}));
@@ -644,8 +644,8 @@ private Q_SLOTS:
         // The present is an instant, whatever zone the times are shown in.
         QCOMPARE(model.row(1).struck, true);
         QCOMPARE(model.row(2).struck, false);
-        QCOMPARE(model.zoneListIndex(), 33);
-        QCOMPARE(model.zoneRow(), -1);
+        QCOMPARE(model.zones()->listIndex(), 33);
+        QCOMPARE(model.zones()->row(), -1);
         QCOMPARE(model.zoneOffsetMinutes(), -240);
         const QString caption = QStringLiteral("(GMT -4 now) New York (local clock rules)");
         QCOMPARE(model.timeCaption(), QStringLiteral(" Calendar Weekly Events  ") + caption);
@@ -662,13 +662,13 @@ private Q_SLOTS:
 
         // An unknown name changes nothing and says so.
         QSignalSpy status(&model, &CalendarModel::statusChanged);
-        QVERIFY(!model.changeZone(QStringLiteral("America/Springfield")));
+        QVERIFY(!model.zones()->changeZone(QStringLiteral("America/Springfield")));
         QCOMPARE(status.count(), 1);
         QCOMPARE(status.at(0).at(0).toString(),
                  QStringLiteral("Time zone \"America/Springfield\" is not known on this computer"));
-        QCOMPARE(model.zoneListIndex(), 33);
+        QCOMPARE(model.zones()->listIndex(), 33);
 
-        model.selectZoneListEntry(7);
+        model.zones()->selectListEntry(7);
         QCOMPARE(model.table().converted.at(2), QStringLiteral("3/9/2025 2:00:00 AM"));
         QVERIFY(model.details().contains(QStringLiteral("Convert Date/Time : 3/9/2025 2:00:00 AM\r\n")));
         QCOMPARE(model.exportCaption(), model.newsTypeCaption());
@@ -676,7 +676,7 @@ private Q_SLOTS:
                  QByteArray("[QEV]\r\nGMT=7\r\n[Tidemark]\r\n"));
 
         // The list's entry of the computer's zone (UTC in this test).
-        model.selectZoneListEntry(32);
+        model.zones()->selectListEntry(32);
         QCOMPARE(model.table().converted.at(2), QStringLiteral("3/9/2025 7:00:00 AM"));
         QCOMPARE(OurSettings(program.settingsPath()).text(keys::Zone), QStringLiteral("local"));
         QCOMPARE(readIniValue(QStringLiteral("QEV"), QStringLiteral("GMT"), program.settingsPath()),
@@ -722,12 +722,12 @@ private Q_SLOTS:
         Clock::setFixed(QDateTime(QDate(2025, 1, 15), QTime(12, 0), Qt::UTC));
         CalendarModel model;
         QSignalSpy status(&model, &CalendarModel::statusChanged);
-        model.restoreZone(OurSettings(program.settingsPath()).text(keys::Zone),
-                          zoneRowFromSetting(readIniValue(QStringLiteral("QEV"), QStringLiteral("GMT"),
-                                                          program.settingsPath())));
-        QCOMPARE(model.zoneListIndex(), entry);
+        model.zones()->restore(OurSettings(program.settingsPath()).text(keys::Zone),
+                               zoneRowFromSetting(readIniValue(QStringLiteral("QEV"), QStringLiteral("GMT"),
+                                                               program.settingsPath())));
+        QCOMPARE(model.zones()->listIndex(), entry);
         QCOMPARE(model.timeCaption(), QStringLiteral(" Calendar Weekly Events  ") + header);
-        QCOMPARE(model.zoneListCaptions().value(entry), model.zone().listCaption(Clock::now()));
+        QCOMPARE(model.zones()->listCaptions().value(entry), model.zones()->zone().listCaption(Clock::now()));
         // Starting changes nothing in the file.
         QCOMPARE(program.readFile(QStringLiteral("tidemark-events.ini")), ini);
         deliverFeed(model,
@@ -741,7 +741,7 @@ private Q_SLOTS:
         QCOMPARE(status.at(0).at(0).toString(), notice);
         // The notice outlasts the download's own texts, until a zone is picked.
         QCOMPARE(model.status(), notice);
-        model.changeTZ(5);
+        model.zones()->changeRow(5);
         deliverFeed(model,
                     feedXml({FixtureEvent{.title = QStringLiteral("A"), .country = QStringLiteral("USD")}}));
         QCOMPARE(model.status(), QStringLiteral("Processing feed data completed."));

@@ -53,7 +53,7 @@ private Q_SLOTS:
         QVERIFY(m_server->start());
         m_model = new CalendarModel;
         m_addresses = QStringList(CalendarModel::kNewsTypes, QString());
-        m_model->setAddressFunction([this](int type) { return m_addresses.value(type); });
+        m_model->session()->setAddressFunction([this](int type) { return m_addresses.value(type); });
     }
     void cleanup()
     {
@@ -114,17 +114,17 @@ private Q_SLOTS:
         m_server->setResponse(QStringLiteral("/energy.xml"), answer(200, "OK", ::realWeek()));
         m_addresses[0] = m_server->url(QStringLiteral("/forex.xml")).toString();
         m_addresses[1] = m_server->url(QStringLiteral("/energy.xml")).toString();
-        m_model->setDownloadsHeld(true);
+        m_model->session()->setDownloadsHeld(true);
         m_model->calendarStart();
         m_model->selectNewsType(1);
-        m_model->refreshNow();
+        m_model->session()->refreshNow();
         QTest::qWait(200);
         QCOMPARE(m_server->requestCount(QStringLiteral("/forex.xml")), 0);
         QCOMPARE(m_server->requestCount(QStringLiteral("/energy.xml")), 0);
         QVERIFY(m_model->isWaiting());
 
         QSignalSpy shown(m_model, &CalendarModel::feedShown);
-        m_model->setDownloadsHeld(false);
+        m_model->session()->setDownloadsHeld(false);
         QVERIFY(shown.wait(10000));
         QCOMPARE(m_model->rowCount(), 66);
         QCOMPARE(m_server->requestCount(QStringLiteral("/forex.xml")), 0);
@@ -178,12 +178,12 @@ private Q_SLOTS:
         m_server->setResponse(QStringLiteral("/bad.xml"), response);
         m_addresses[0] = m_server->url(QStringLiteral("/good.xml")).toString();
         m_addresses[1] = m_server->url(QStringLiteral("/bad.xml")).toString();
-        m_model->downloader()->setStallTimeout(400);
+        m_model->session()->downloader()->setStallTimeout(400);
         QVERIFY(load(0));
         QCOMPARE(m_model->table().count(), 66);
         QVERIFY(!m_model->details().isEmpty());
         if (maxBytes > 0)
-            m_model->downloader()->setMaxBytes(maxBytes);
+            m_model->session()->downloader()->setMaxBytes(maxBytes);
 
         QSignalSpy status(m_model, &CalendarModel::statusChanged);
         QVERIFY(load(1));
@@ -257,7 +257,8 @@ private Q_SLOTS:
         slow.chunkDelayMs = 150;
         m_server->setResponse(QStringLiteral("/forex.xml"), slow);
         m_addresses[0] = m_server->url(QStringLiteral("/forex.xml")).toString();
-        m_model->downloader()->setStallTimeout(1000); // shorter than the whole, longer than each pause
+        m_model->session()->downloader()->setStallTimeout(
+            1000); // shorter than the whole, longer than each pause
         QVERIFY(load(0, 20000));
         QCOMPARE(m_model->table().count(), 66);
         QCOMPARE(m_model->status(), kCompleted);

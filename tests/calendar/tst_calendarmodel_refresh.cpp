@@ -61,9 +61,9 @@ class TestCalendarRefresh : public QObject
     std::unique_ptr<CalendarModel> newModel()
     {
         auto model = std::make_unique<CalendarModel>();
-        model->setCopies(m_copies);
-        model->setLimiter(m_limiter);
-        model->setWeekAddressFunction([this](int type, int week) {
+        model->session()->setCopies(m_copies);
+        model->session()->setLimiter(m_limiter);
+        model->session()->setWeekAddressFunction([this](int type, int week) {
             return (week == CalendarModel::ThisWeek ? m_addresses : m_nextWeek).value(type);
         });
         return model;
@@ -136,7 +136,7 @@ private Q_SLOTS:
             model->status(),
             QStringLiteral("Download failed: connection refused; showing the copy of 13 Dec 2026 09:00"));
         QCOMPARE(model->table().count(), 4);
-        QVERIFY(model->isShowingGoodCopy());
+        QVERIFY(model->session()->isShowingGoodCopy());
     }
 
     // A restart within the feed's limit, with a copy too old to show
@@ -149,9 +149,9 @@ private Q_SLOTS:
             QVERIFY(shown(*first, [&] { first->selectNewsType(0); }));
             m_server->setResponse(kThisWeek, answer(500, "Internal Server Error", "oops"));
             Clock::advance(6 * 60 * 1000);
-            QVERIFY(shown(*first, [&] { first->refreshNow(); }));
+            QVERIFY(shown(*first, [&] { first->session()->refreshNow(); }));
             Clock::advance(60 * 1000);
-            QVERIFY(shown(*first, [&] { first->refreshNow(); }));
+            QVERIFY(shown(*first, [&] { first->session()->refreshNow(); }));
         }
         Clock::advance(60 * 1000);
         auto model = newModel();
@@ -187,7 +187,7 @@ private Q_SLOTS:
         }
         Clock::setFixed(kStart.addSecs(ageSecs));
         auto model = newModel();
-        model->setRefreshMinutes(minutes);
+        model->session()->setRefreshMinutes(minutes);
         model->calendarStart();
         QCOMPARE(model->table().count(), 4);
         QVERIFY(!model->isWaiting());
@@ -198,10 +198,10 @@ private Q_SLOTS:
         QCOMPARE(model->status(),
                  QStringLiteral("Showing the copy of 13 Dec 2026 09:00; F5 downloads the latest"));
         if (minutes > 0)
-            QCOMPARE(model->nextRefresh(), kStart.addSecs(minutes * 60));
+            QCOMPARE(model->session()->nextRefresh(), kStart.addSecs(minutes * 60));
         QTest::qWait(100);
         QCOMPARE(m_server->requestCount(kThisWeek), 1);
-        QVERIFY(shown(*model, [&] { model->refreshNow(); }));
+        QVERIFY(shown(*model, [&] { model->session()->refreshNow(); }));
         QCOMPARE(m_server->requestCount(kThisWeek), 2);
     }
 
@@ -242,7 +242,7 @@ private Q_SLOTS:
 
         m_server->setResponse(kThisWeek, bad);
         Clock::advance(10 * 60 * 1000);
-        QVERIFY(shown(*model, [&] { model->refreshNow(); }));
+        QVERIFY(shown(*model, [&] { model->session()->refreshNow(); }));
         QVERIFY2(model->status().contains(reason), qPrintable(model->status()));
         QVERIFY(model->status().endsWith(QStringLiteral("showing the copy of 13 Dec 2026 09:00")));
         QCOMPARE(model->table().count(), 4);
@@ -282,21 +282,21 @@ private Q_SLOTS:
     void refreshInterval()
     {
         auto model = newModel();
-        model->setRefreshMinutes(60);
+        model->session()->setRefreshMinutes(60);
         QVERIFY(shown(*model, [&] { model->selectNewsType(0); }));
-        QCOMPARE(model->nextRefresh(), kStart.addSecs(3600));
+        QCOMPARE(model->session()->nextRefresh(), kStart.addSecs(3600));
         Clock::advance(59 * 60 * 1000);
         QTest::qWait(100);
         QCOMPARE(m_server->requestCount(kThisWeek), 1);
         QVERIFY(shown(*model, [&] { Clock::advance(60 * 1000); }));
         QCOMPARE(m_server->requestCount(kThisWeek), 2);
-        QCOMPARE(model->nextRefresh(), kStart.addSecs(7200));
+        QCOMPARE(model->session()->nextRefresh(), kStart.addSecs(7200));
 
-        model->setRefreshMinutes(2);
-        QCOMPARE(model->refreshMinutes(), 5);
-        QCOMPARE(model->nextRefresh(), kStart.addSecs(3600 + 300));
-        model->setRefreshMinutes(0);
-        QVERIFY(!model->nextRefresh().isValid());
+        model->session()->setRefreshMinutes(2);
+        QCOMPARE(model->session()->refreshMinutes(), 5);
+        QCOMPARE(model->session()->nextRefresh(), kStart.addSecs(3600 + 300));
+        model->session()->setRefreshMinutes(0);
+        QVERIFY(!model->session()->nextRefresh().isValid());
     }
 
     // A clock put back leaves the last completion in the future; the next
@@ -314,18 +314,18 @@ private Q_SLOTS:
         QFETCH(qint64, aheadSecs);
         Clock::setFixed(kStart.addSecs(aheadSecs));
         auto model = newModel();
-        model->setRefreshMinutes(minutes);
+        model->session()->setRefreshMinutes(minutes);
         QVERIFY(shown(*model, [&] { model->selectNewsType(0); }));
-        QCOMPARE(model->nextRefresh(), kStart.addSecs(aheadSecs + minutes * 60));
+        QCOMPARE(model->session()->nextRefresh(), kStart.addSecs(aheadSecs + minutes * 60));
 
         Clock::setFixed(kStart);
-        QCOMPARE(model->nextRefresh(), kStart.addSecs(minutes * 60));
+        QCOMPARE(model->session()->nextRefresh(), kStart.addSecs(minutes * 60));
         Clock::setFixed(kStart.addSecs(minutes * 60 - 1));
         QTest::qWait(100);
         QCOMPARE(m_server->requestCount(kThisWeek), 1);
         QVERIFY(shown(*model, [&] { Clock::setFixed(kStart.addSecs(minutes * 60)); }));
         QCOMPARE(m_server->requestCount(kThisWeek), 2);
-        QCOMPARE(model->nextRefresh(), kStart.addSecs(2 * minutes * 60));
+        QCOMPARE(model->session()->nextRefresh(), kStart.addSecs(2 * minutes * 60));
     }
 
     // One limiter for every news type. A download that waits for its slot
@@ -383,6 +383,25 @@ private Q_SLOTS:
         QCOMPARE(m_server->requestCount(paths.at(3)), cryptoRequests);
     }
 
+    // Once a download that waited for its slot starts, the list's line no
+    // longer names a time: the usual waiting line is back, and the list hears
+    // of it then (the clock runs on its own here, so no jump repaints it).
+    void startedDownloadShowsWaitingLine()
+    {
+        Clock::setFixed(QDateTime());
+        m_limiter->holdOff(QUrl(m_addresses[0]), Clock::now().addMSecs(700));
+        auto model = newModel();
+        QStringList lines;
+        connect(model.get(), &CalendarModel::rowsRefreshed, this,
+                [&] { lines << model->row(0).StrEventsTitle; });
+        model->selectNewsType(0);
+        QVERIFY(!model->isWaiting());
+        QVERIFY(model->row(0).StrEventsTitle.startsWith(QStringLiteral("===== The download runs at ")));
+        QVERIFY(shown(*model, [] {}));
+        QVERIFY2(lines.contains(CalendarModel::waitingRowTitle()), qPrintable(lines.join(u'|')));
+        QCOMPARE(model->table().count(), 4);
+    }
+
     // Every request sent counts, each redirect hop included: an address that
     // redirects three times takes four requests a download, and one start
     // and one refresh never ask the host more than twice in five minutes.
@@ -404,7 +423,7 @@ private Q_SLOTS:
         const QString times = dir.filePath(QStringLiteral("requests.txt"));
         RequestLimiter limiter(times);
         auto model = newModel();
-        model->setLimiter(&limiter);
+        model->session()->setLimiter(&limiter);
 
         model->selectNewsType(0);
         QTest::qWait(300);
@@ -416,7 +435,7 @@ private Q_SLOTS:
         QCOMPARE(sent(), 4);
         QCOMPARE(model->table().count(), 4);
 
-        model->refreshNow();
+        model->session()->refreshNow();
         QTest::qWait(300);
         QCOMPARE(sent(), 4);
         Clock::setFixed(kStart.addSecs(600));
@@ -449,7 +468,7 @@ private Q_SLOTS:
             headers = {{"Retry-After", retryAfter}};
         m_server->setResponse(kThisWeek, answer(429, "Too Many Requests", "slow down", headers));
         Clock::advance(5 * 60 * 1000);
-        QVERIFY(shown(*model, [&] { model->refreshNow(); }));
+        QVERIFY(shown(*model, [&] { model->session()->refreshNow(); }));
         QVERIFY2(model->status().startsWith(
                      QStringLiteral("Download failed: server answered 429 Too Many Requests; ")),
                  qPrintable(model->status()));
@@ -479,7 +498,7 @@ private Q_SLOTS:
         m_server->setResponse(kThisWeek,
                               answer(429, "Too Many Requests", "slow down", {{"Retry-After", "3600"}}));
         Clock::advance(5 * 60 * 1000);
-        QVERIFY(shown(*model, [&] { model->refreshNow(); }));
+        QVERIFY(shown(*model, [&] { model->session()->refreshNow(); }));
         QVERIFY2(model->status().endsWith(QStringLiteral("next try at 10:05")), qPrintable(model->status()));
 
         m_server->setResponse(kThisWeek, answer(200, "OK", feedXml(weekEvents().mid(0, 3))));
@@ -498,7 +517,7 @@ private Q_SLOTS:
         m_server->setResponse(kThisWeek, answer(304, "Not Modified"));
         Clock::advance(10 * 60 * 1000);
         QSignalSpy rebuilt(model.get(), &CalendarModel::rowsRebuilt);
-        QVERIFY(shown(*model, [&] { model->refreshNow(); }));
+        QVERIFY(shown(*model, [&] { model->session()->refreshNow(); }));
         QVERIFY(m_server->requestHeaders(kThisWeek).constLast().contains("If-None-Match: \"v1\""));
         QCOMPARE(model->status(), QStringLiteral("The calendar is up to date (checked 13 Dec 2026 09:10)"));
         QCOMPARE(model->table().count(), 4);
@@ -517,7 +536,7 @@ private Q_SLOTS:
         QVERIFY(shown(*model, [&] { model->selectNewsType(0); }));
         model->flagClicked(QStringLiteral("EUR"));
         model->selectShownRow(1); // "PPI m/m"
-        model->newsTypeShown(CalendarModel::DetailsPanel);
+        model->showPanel(CalendarModel::DetailsPanel);
         const QString chosen = model->table().titles.value(model->currentEvent());
         QVERIFY(chosen.startsWith(QStringLiteral("PPI")));
 
@@ -530,7 +549,7 @@ private Q_SLOTS:
         Clock::advance(5 * 60 * 1000);
         QSignalSpy rebuilt(model.get(), &CalendarModel::rowsRebuilt);
         QSignalSpy replaced(model.get(), &CalendarModel::rowsReplaced);
-        QVERIFY(shown(*model, [&] { model->refreshNow(); }));
+        QVERIFY(shown(*model, [&] { model->session()->refreshNow(); }));
         QCOMPARE(model->table().count(), 5);
         QCOMPARE(model->filterMode(), int(CalendarModel::CurrencyView));
         QCOMPARE(model->rowCount(), 3);
@@ -555,7 +574,7 @@ private Q_SLOTS:
 
         // Hourly refresh, and the host's slots free again: after next week's
         // 404 this week's copy is fresh, so it is not downloaded again.
-        model->setRefreshMinutes(60);
+        model->session()->setRefreshMinutes(60);
         Clock::advance(10 * 60 * 1000);
         QVERIFY(shown(*model, [&] { model->selectWeek(CalendarModel::NextWeek); }));
         QCOMPARE(model->week(), int(CalendarModel::ThisWeek));

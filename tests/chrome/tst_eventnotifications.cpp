@@ -111,7 +111,7 @@ class TestEventNotifications : public QObject
         // A restart within the refresh interval shows the saved copy and
         // downloads nothing.
         if (!QTest::qWaitForWindowExposed(window.get()) ||
-            !(model->isShowingGoodCopy() || shown.wait(10000)) || !settle(*window))
+            !(model->session()->isShowingGoodCopy() || shown.wait(10000)) || !settle(*window))
             return nullptr;
         return window;
     }
@@ -281,7 +281,7 @@ private Q_SLOTS:
             QCOMPARE(server.summaries(), QStringList{"USD · CPI : Month Over Month in 15 min"});
             // The same week downloaded again.
             QSignalSpy shown(window->calendar()->model(), &CalendarModel::feedShown);
-            window->calendar()->model()->refreshNow();
+            window->calendar()->model()->session()->refreshNow();
             QVERIFY(shown.wait(10000));
             QVERIFY(settle(*window));
             QCOMPARE(server.calls.size(), 1);

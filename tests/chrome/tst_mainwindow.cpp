@@ -153,7 +153,7 @@ private Q_SLOTS:
         QCOMPARE(window.windowTitle(), QStringLiteral("Tidemark Events : Main Menu"));
         QCOMPARE(window.windowIcon().availableSizes(),
                  (QList<QSize>{{16, 16}, {24, 24}, {32, 32}, {48, 48}}));
-        QCOMPARE(window.calendar()->model()->zoneRow(), 5);
+        QCOMPARE(window.calendar()->model()->zones()->row(), 5);
         QCOMPARE(window.calendar()->model()->newsType(), 0);
         const QRect screen = window.screen()->geometry();
         QCOMPARE(window.pos(),
@@ -205,7 +205,7 @@ private Q_SLOTS:
         // The settings are read at the start.
         MainWindow window(loadAppSettings());
         const CalendarModel *model = window.calendar()->model();
-        QCOMPARE(model->zone().name(), QStringLiteral("Asia/Tokyo"));
+        QCOMPARE(model->zones()->zone().name(), QStringLiteral("Asia/Tokyo"));
         QCOMPARE(window.findChild<QComboBox *>(QStringLiteral("CMB_TIMEZONE"))->currentText(),
                  QStringLiteral("(GMT +9 now) Tokyo (local clock rules)"));
         QCOMPARE(window.findChild<QLabel *>(QStringLiteral("LBL_TIME"))->text(),
@@ -427,7 +427,7 @@ private Q_SLOTS:
         QCOMPARE(dialog->pages().last()->title(), QStringLiteral("Notifications"));
         dialog->findChild<QSpinBox *>(QStringLiteral("SPN_REFRESH"))->setValue(15);
         dialog->accept();
-        QCOMPARE(model->refreshMinutes(), 15);
+        QCOMPARE(model->session()->refreshMinutes(), 15);
         QCOMPARE(OurSettings(m_program->settingsPath()).text(keys::RefreshMinutes), QStringLiteral("15"));
     }
 
@@ -461,7 +461,7 @@ private Q_SLOTS:
         QCOMPARE(m_program->readFile(QStringLiteral("tidemark-events.ini")), m_settings);
         // Then it is dropped.
         const qsizetype told = statuses.size();
-        model->refreshNow();
+        model->session()->refreshNow();
         QTRY_VERIFY(statuses.size() > told);
         QTest::qWait(200);
         QCOMPARE(std::count(statuses.cbegin(), statuses.cend(), QVariantList{notice}), 1);

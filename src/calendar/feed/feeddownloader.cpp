@@ -215,8 +215,11 @@ FeedDownloader::FeedDownloader(QObject *parent)
     connect(m_totalTimer, &QTimer::timeout, this, &FeedDownloader::onTotalTimeout);
     m_slotAlarm = new ClockAlarm(this);
     connect(m_slotAlarm, &ClockAlarm::fired, this, [this] {
-        if (m_pending && !m_waitingUrl.isEmpty())
-            startWhenAllowed(std::exchange(m_waitingUrl, QUrl()));
+        if (!m_pending || m_waitingUrl.isEmpty())
+            return;
+        startWhenAllowed(std::exchange(m_waitingUrl, QUrl()));
+        if (m_pending && m_waitingUrl.isEmpty())
+            Q_EMIT started();
     });
 }
 
@@ -496,19 +499,11 @@ void FeedDownloader::onReplyFinished()
     m_answer.etag = m_reply->rawHeader("ETag");
     m_answer.lastModified = m_reply->rawHeader("Last-Modified");
     m_answer.retryAfter = m_reply->rawHeader("Retry-After");
+    m_answer.answeredBy = m_hop;
     if (status == 304 && !m_validators.isEmpty()) {
         m_answer.notModified = true;
         fail(statusText(status));
         return;
-    }
-    if (status == 429 && m_limiter) {
-        const QDateTime now = Clock::now();
-        QDateTime until = RequestLimiter::retryAfterInstant(m_answer.retryAfter, now);
-        if (!until.isValid())
-            until = now.addMSecs(RequestLimiter::kDefaultHoldOffMs);
-        // The hop that answered asked for the wait; the address leads there.
-        m_limiter->holdOff(m_hop, until);
-        m_limiter->holdOff(QUrl(m_address.trimmed(), QUrl::TolerantMode), until);
     }
     const QVariant lengthHeader = m_reply->header(QNetworkRequest::ContentLengthHeader);
     const qint64 announced = lengthHeader.isValid() ? lengthHeader.toLongLong() : -1;

@@ -41,6 +41,8 @@ struct FeedDownloadResult
     QByteArray etag;
     QByteArray lastModified;
     QByteArray retryAfter;
+    // The hop that gave the answer: the address, or where it redirected.
+    QUrl answeredBy;
     // 304 to a request with validators: the saved copy is still current
     // (ok stays false: there are no new bytes).
     bool notModified = false;
@@ -88,9 +90,10 @@ public:
 
     // Web requests go through limiter (not owned; may be shared by several
     // downloaders): every request sent counts against its host (each
-    // redirect hop, each resend), one that would ask its host too often waits
-    // for its slot (deferred), and a 429 holds the host off as its
-    // Retry-After says. None: no limit.
+    // redirect hop, each resend), and one that would ask its host too often
+    // waits for its slot (deferred). A 429 is only reported (status,
+    // retryAfter, answeredBy): what to make of it is the caller's. None: no
+    // limit.
     void setLimiter(RequestLimiter *limiter) { m_limiter = limiter; }
     RequestLimiter *limiter() const { return m_limiter; }
     // When the pending request waits for its slot, the instant it will start.
@@ -111,6 +114,8 @@ Q_SIGNALS:
     // The request, or one of its redirect hops, waits for the limiter and
     // starts at runsAt.
     void deferred(const QDateTime &runsAt);
+    // A request or hop that waited for its slot has been sent.
+    void started();
 
 private:
     // Sends url (the address or a redirect hop) when its host has a slot.

@@ -20,8 +20,6 @@ class RequestLimiter
 public:
     static constexpr int kMaxRequests = 2;
     static constexpr qint64 kWindowMs = 5 * 60 * 1000;
-    // A 429 without a usable Retry-After waits this long.
-    static constexpr qint64 kDefaultHoldOffMs = 5 * 60 * 1000;
     // A server cannot make us wait longer than this, whatever it says.
     static constexpr qint64 kLongestHoldOffMs = 24 * 60 * 60 * 1000;
 

@@ -57,7 +57,7 @@ public:
     void refresh()
     {
         m_now = Clock::now();
-        const int count = m_model->zoneListCount();
+        const int count = m_model->zones()->listCount();
         const int before = int(m_captions.size());
         m_captions.fill(QString());
         if (count > before) {
@@ -81,7 +81,7 @@ public:
             return {};
         QString &caption = m_captions[index.row()];
         if (caption.isNull()) // not made since the last refresh
-            caption = m_model->zoneListCaption(index.row(), m_now);
+            caption = m_model->zones()->listCaption(index.row(), m_now);
         return caption;
     }
 
@@ -155,7 +155,7 @@ CalendarWidget::CalendarWidget(QWidget *parent) : QWidget(parent), m_model(new C
     connect(m_model, &CalendarModel::statusChanged, m_statusBar, &StatusBar::setSubCaption);
     connect(m_model, &CalendarModel::zoneChanged, this, &CalendarWidget::showZone);
     // The named zones' offsets now, fresh at least once per download.
-    connect(m_model, &CalendarModel::feedShown, this, [this] { showZone(m_model->zoneListIndex()); });
+    connect(m_model, &CalendarModel::feedShown, this, [this] { showZone(m_model->zones()->listIndex()); });
     connect(m_model, &CalendarModel::newsTypeChanged, this, &CalendarWidget::showNewsType);
     connect(m_model, &CalendarModel::weekChanged, this, &CalendarWidget::showWeek);
     connect(m_model, &CalendarModel::captionsChanged, this, &CalendarWidget::showCaptions);
@@ -194,12 +194,13 @@ void CalendarWidget::buildTopBand()
     m_zones->setModel(new ZoneListModel(m_model, m_zones));
     m_zones->setGeometry(twRect(240, 360, 5415, 330));
     // The user's pick, also of the row already shown, applies and saves it.
-    connect(m_zones, &QComboBox::activated, this, [this](int entry) { m_model->selectZoneListEntry(entry); });
+    connect(m_zones, &QComboBox::activated, this,
+            [this](int entry) { m_model->zones()->selectListEntry(entry); });
 
     m_newsTypes = new QComboBox(this);
     m_newsTypes->setObjectName(QStringLiteral("CMB_NEWSTYPE"));
     m_newsTypes->setEditable(false);
-    m_newsTypes->addItems(CalendarModel::newsTypeCaptions());
+    m_newsTypes->addItems(FeedSession::newsTypeCaptions());
     m_newsTypes->setCurrentIndex(-1);
     m_newsTypes->setGeometry(twRect(5760, 360, 1575, 330));
     connect(m_newsTypes, &QComboBox::currentIndexChanged, this, [this](int row) {
@@ -320,7 +321,7 @@ void CalendarWidget::calendarStart()
     {
         const QSignalBlocker block(m_zones);
         zoneList(m_zones)->refresh();
-        m_zones->setCurrentIndex(m_model->zoneListIndex());
+        m_zones->setCurrentIndex(m_model->zones()->listIndex());
     }
     callImageFlagC();
     m_legend->setLegendColours();
@@ -331,12 +332,12 @@ void CalendarWidget::calendarStart()
 
 void CalendarWidget::changeTZ(int SetTZ)
 {
-    m_model->changeTZ(SetTZ);
+    m_model->zones()->changeRow(SetTZ);
 }
 
 void CalendarWidget::restoreZone(const QString &savedName, int gmtRow)
 {
-    m_model->restoreZone(savedName, gmtRow);
+    m_model->zones()->restore(savedName, gmtRow);
 }
 
 void CalendarWidget::loadWholeWeekPie()
@@ -354,7 +355,7 @@ void CalendarWidget::showPieOrNot(bool OptionVal)
 
 void CalendarWidget::newsTypeShown(int IsModern)
 {
-    m_model->newsTypeShown(IsModern);
+    m_model->showPanel(CalendarModel::Panel(IsModern));
 }
 
 void CalendarWidget::revealEvent(int e)

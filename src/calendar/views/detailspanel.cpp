@@ -125,7 +125,7 @@ void DetailsPanel::build()
     connect(m_filteredTitles, &QComboBox::activated, m_model, &CalendarModel::selectEventByRow);
     connect(m_filteredDates, &QComboBox::activated, m_model, &CalendarModel::selectFilteredDate);
     connect(m_close, &QPushButton::clicked, m_model,
-            [this] { m_model->newsTypeShown(CalendarModel::ListPanel); });
+            [this] { m_model->showPanel(CalendarModel::ListPanel); });
 
     connect(m_model, &CalendarModel::pickersChanged, this, &DetailsPanel::fillPickers);
     connect(m_model, &CalendarModel::filteredPickersChanged, this, &DetailsPanel::fillFilteredPickers);

@@ -1,6 +1,6 @@
 // Downloads that keep the feed's limits: the shared limiter defers a request
-// that would ask too often, a 429 holds the host off, and a saved copy's
-// validators turn an unchanged feed into a 304.
+// that would ask too often, a 429 is reported with its Retry-After, and a
+// saved copy's validators turn an unchanged feed into a 304.
 #include "calendar/feed/feeddownloader.h"
 #include "calendar/feed/requestlimiter.h"
 #include "platform/clock.h"
@@ -99,22 +99,12 @@ private Q_SLOTS:
         QVERIFY(fetch(energy, QUrl::fromLocalFile(file.fileName()).toString()).ok);
     }
 
-    void tooManyRequestsHoldsOff_data()
+    // A 429 is reported with what the calendar needs to obey it; holding the
+    // host off is the calendar's own decision (tst_feedsession).
+    void tooManyRequestsReported()
     {
-        QTest::addColumn<QByteArray>("retryAfter");
-        QTest::addColumn<QDateTime>("runsAt");
-        QTest::newRow("seconds") << QByteArray("120") << kStart.addSecs(120);
-        QTest::newRow("date") << QByteArray("Sun, 13 Dec 2026 09:10:00 GMT") << kStart.addSecs(600);
-        QTest::newRow("none") << QByteArray() << kStart.addSecs(300);
-        QTest::newRow("unreadable") << QByteArray("soon") << kStart.addSecs(300);
-    }
-    void tooManyRequestsHoldsOff()
-    {
-        QFETCH(QByteArray, retryAfter);
-        QFETCH(QDateTime, runsAt);
         HttpResponse busy = answer(429, "Too Many Requests", "slow down");
-        if (!retryAfter.isEmpty())
-            busy.headers = {{"Retry-After", retryAfter}};
+        busy.headers = {{"Retry-After", "120"}};
         m_server->setResponse(kPath, busy);
 
         RequestLimiter limiter;
@@ -124,20 +114,11 @@ private Q_SLOTS:
         const FeedDownloadResult first = fetch(downloader, address);
         QVERIFY(!first.ok);
         QCOMPARE(first.status, 429);
-        QCOMPARE(first.retryAfter, retryAfter);
+        QCOMPARE(first.retryAfter, QByteArray("120"));
+        QCOMPARE(first.answeredBy, QUrl(address));
         QCOMPARE(first.failureStatus(),
                  QStringLiteral("Download failed: server answered 429 Too Many Requests (") + address + ')');
-
-        m_server->setResponse(kPath, week());
-        QSignalSpy deferred(&downloader, &FeedDownloader::deferred);
-        QSignalSpy finished(&downloader, &FeedDownloader::finished);
-        downloader.request(address);
-        QCOMPARE(deferred.size(), 1);
-        QCOMPARE(deferred.at(0).at(0).toDateTime(), runsAt);
-        Clock::setFixed(runsAt);
-        QVERIFY(finished.wait(10000));
-        QVERIFY(finished.at(0).at(0).value<FeedDownloadResult>().ok);
-        QCOMPARE(m_server->requestCount(kPath), 2);
+        QVERIFY(!limiter.heldOffUntil(QUrl(address)).isValid());
     }
 
     // A server that closes a kept-alive connection as the next request

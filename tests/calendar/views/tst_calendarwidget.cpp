@@ -118,7 +118,7 @@ class TestCalendarWidget : public QObject
     void start(const QByteArray &xml)
     {
         m_feedPath = m_program->writeFile(QStringLiteral("week.xml"), xml);
-        m_calendar->model()->setAddressFunction(
+        m_calendar->model()->session()->setAddressFunction(
             [path = m_feedPath](int) { return QUrl::fromLocalFile(path).toString(); });
         QSignalSpy loaded(m_calendar->model(), &CalendarModel::feedShown);
         m_calendar->resizeObjControl();
@@ -186,7 +186,7 @@ private Q_SLOTS:
         QCOMPARE(child<QComboBox>(m_calendar, "CMB_NEWSTYPE")->currentText(), QStringLiteral("Forex News"));
         auto *zones = child<QComboBox>(m_calendar, "CMB_TIMEZONE");
         QCOMPARE(zones->count(), 32 + 19);
-        const QStringList captions = m_calendar->model()->zoneListCaptions();
+        const QStringList captions = m_calendar->model()->zones()->listCaptions();
         for (int i = 0; i < zones->count(); ++i)
             QCOMPARE(zones->itemText(i), captions.at(i));
         QCOMPARE(zones->currentIndex(), 14);
@@ -435,16 +435,16 @@ private Q_SLOTS:
         start(feedXml(week()));
         auto *zones = child<QComboBox>(m_calendar, "CMB_TIMEZONE");
         CalendarModel *model = m_calendar->model();
-        QVERIFY(model->changeZone(QStringLiteral("America/Argentina/Buenos_Aires")));
+        QVERIFY(model->zones()->changeZone(QStringLiteral("America/Argentina/Buenos_Aires")));
         QCOMPARE(zones->count(), 32 + 19 + 1);
         QCOMPARE(zones->currentIndex(), 32 + 19);
         QVERIFY2(zones->currentText().contains(QStringLiteral("Buenos Aires")),
                  qPrintable(zones->currentText()));
-        QCOMPARE(zones->currentText(), model->zoneListCaptions().last());
-        model->changeTZ(5);
+        QCOMPARE(zones->currentText(), model->zones()->listCaptions().last());
+        model->zones()->changeRow(5);
         QCOMPARE(zones->count(), 32 + 19 + 1);
         QCOMPARE(zones->currentIndex(), 5);
-        QCOMPARE(zones->itemText(32 + 19), model->zoneListCaptions().last());
+        QCOMPARE(zones->itemText(32 + 19), model->zones()->listCaptions().last());
     }
 
     // A trader in New York picks the city from the list: US CPI shows at
@@ -546,9 +546,10 @@ private Q_SLOTS:
         FeedCopies copies(m_program->folder() + QStringLiteral("/feeds"));
         RequestLimiter limiter;
         CalendarModel *model = m_calendar->model();
-        model->setCopies(&copies);
-        model->setLimiter(&limiter);
-        model->setAddressFunction([&](int type) { return server.url(paths.value(type)).toString(); });
+        model->session()->setCopies(&copies);
+        model->session()->setLimiter(&limiter);
+        model->session()->setAddressFunction(
+            [&](int type) { return server.url(paths.value(type)).toString(); });
         auto *picker = child<QComboBox>(m_calendar, "CMB_NEWSTYPE");
         QSignalSpy loaded(model, &CalendarModel::feedShown);
         m_calendar->resizeObjControl();
@@ -580,7 +581,7 @@ private Q_SLOTS:
         QVERIFY(list()->accessibleRowText(0).contains(QStringLiteral("S&P Global PMI")));
 
         // F5 waits for the slot too; the copy stays on screen meanwhile.
-        model->refreshNow();
+        model->session()->refreshNow();
         QVERIFY(!shown("PIC_POP"));
         QCOMPARE(model->rowCount(), 7);
         QCOMPARE(child<StatusBar>(m_calendar, "CTLSTATUSBAR")->subCaption(),
@@ -590,8 +591,8 @@ private Q_SLOTS:
         QVERIFY(loaded.wait(5000));
         QCOMPARE(server.requestCount(paths.at(0)), 2);
         QCOMPARE(server.requestCount(paths.at(2)), 0);
-        model->setLimiter(nullptr);
-        model->setCopies(nullptr);
+        model->session()->setLimiter(nullptr);
+        model->session()->setCopies(nullptr);
     }
 
     // The details are built the first time they are seen, also when they come

@@ -126,7 +126,8 @@ private Q_SLOTS:
     void waitingLine()
     {
         CalendarModel model;
-        model.setAddressFunction([](int) { return QStringLiteral("http://127.0.0.1:1/never.xml"); });
+        model.session()->setAddressFunction(
+            [](int) { return QStringLiteral("http://127.0.0.1:1/never.xml"); });
         deliverFeed(model, syntheticWeek(3));
         model.selectNewsType(1);
         EventList list(&model);
@@ -135,7 +136,7 @@ private Q_SLOTS:
         QCOMPARE(model.row(0).StrEventsTitle, CalendarModel::waitingRowTitle());
         QCOMPARE(list.rowAt(QPoint(tw(3000), tw(30 + 100))), 0);
         QCOMPARE(list.rowAt(QPoint(tw(3000), tw(30 + 260))), -1); // the dark rule
-        model.downloader()->abandon();
+        model.session()->downloader()->abandon();
     }
 
     // Only the time is struck through; country and title look the same.
