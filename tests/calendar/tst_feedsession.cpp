@@ -19,16 +19,6 @@ namespace {
 const QDateTime kStart(QDate(2026, 12, 13), QTime(9, 0), Qt::UTC);
 const QString kPath = QStringLiteral("/ff_calendar_thisweek.xml");
 
-HttpResponse answer(int status, const QByteArray &body, QList<QPair<QByteArray, QByteArray>> headers = {})
-{
-    HttpResponse r;
-    r.status = status;
-    r.reason = status == 200 ? "OK" : "Too Many Requests";
-    r.body = body;
-    r.headers = std::move(headers);
-    return r;
-}
-
 QByteArray weekBytes(int events)
 {
     QList<FixtureEvent> list;
@@ -106,7 +96,7 @@ private Q_SLOTS:
         QVERIFY(
             copies.save(0, FeedSession::ThisWeek,
                         FeedCopy{weekBytes(3), m_address, kStart.addSecs(-3600), "\"v0\"", QByteArray()}));
-        m_server->setResponse(kPath, answer(200, weekBytes(2)));
+        m_server->setResponse(kPath, answer(200, "OK", weekBytes(2)));
         FeedSession session;
         setUp(session);
         if (withCopy)
@@ -142,7 +132,7 @@ private Q_SLOTS:
         QList<QPair<QByteArray, QByteArray>> headers;
         if (!retryAfter.isEmpty())
             headers = {{"Retry-After", retryAfter}};
-        m_server->setResponse(kPath, answer(429, "slow down", headers));
+        m_server->setResponse(kPath, answer(429, "Too Many Requests", "slow down", headers));
         RequestLimiter limiter;
         FeedSession session;
         setUp(session, &limiter);
@@ -161,7 +151,7 @@ private Q_SLOTS:
                                           runsAt.toString(QStringLiteral("HH:mm")) +
                                           QStringLiteral(", as the feed server asked")}));
 
-        m_server->setResponse(kPath, answer(200, weekBytes(2)));
+        m_server->setResponse(kPath, answer(200, "OK", weekBytes(2)));
         QSignalSpy shown(&session, &FeedSession::feedShown);
         Clock::setFixed(runsAt);
         QVERIFY(shown.size() == 2 || shown.wait(10000));
@@ -176,7 +166,7 @@ private Q_SLOTS:
     void waitEndsWithStart()
     {
         Clock::setFixed(QDateTime());
-        m_server->setResponse(kPath, answer(200, weekBytes(2)));
+        m_server->setResponse(kPath, answer(200, "OK", weekBytes(2)));
         RequestLimiter limiter;
         limiter.holdOff(QUrl(m_address), Clock::now().addMSecs(700));
         FeedSession session;

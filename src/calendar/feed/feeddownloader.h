@@ -104,7 +104,6 @@ public:
     // requests only (a test's loopback server).
     void setExtraCaCertificates(const QList<QSslCertificate> &certificates);
 
-    int stallTimeout() const { return m_stallMsecs; }
     int totalTimeout() const { return m_totalMsecs; }
     qint64 maxBytes() const { return m_maxBytes; }
 
