@@ -5,8 +5,7 @@
 #include "calendar/time/zonetable.h"
 #include "platform/clock.h"
 #include "platform/clockalarm.h"
-#include "settings/oursettings.h"
-#include "settings/settings.h"
+#include "settings/settingsfile.h"
 
 #include <QUrl>
 #include <algorithm>
@@ -64,6 +63,13 @@ CalendarModel::CalendarModel(QObject *parent) : CalendarModel(new FeedSession, n
     m_zones->setParent(this);
 }
 
+CalendarModel::CalendarModel(Settings &settings, QObject *parent) : CalendarModel(parent)
+{
+    m_settings = &settings;
+    m_session->useSettings(settings);
+    m_zones->useSettings(settings);
+}
+
 CalendarModel::CalendarModel(FeedSession *session, ZoneSelection *zones, QObject *parent)
     : QObject(parent), m_session(session), m_zones(zones), m_strikeAlarm(new ClockAlarm(this))
 {
@@ -84,6 +90,7 @@ void CalendarModel::listenToSession()
     connect(m_session, &FeedSession::updateStarted, this, &CalendarModel::beginBatch);
     connect(m_session, &FeedSession::updateFinished, this, &CalendarModel::endBatch);
     connect(m_session, &FeedSession::statusReported, this, &CalendarModel::setStatus);
+    connect(m_session, &FeedSession::addressesChanged, this, &CalendarModel::addressesChanged);
     connect(m_session, &FeedSession::feedTextArrived, this, &CalendarModel::feedTextArrived);
     connect(m_session, &FeedSession::tableArrived, this, &CalendarModel::onTableArrived);
     connect(m_session, &FeedSession::downloadSucceeded, this, &CalendarModel::onDownloadSucceeded);
@@ -637,15 +644,18 @@ void CalendarModel::toggleImpact(ImpactClass impact)
 {
     Batch batch(*this);
     setHiddenImpacts(m_hiddenImpacts ^ impactBit(impact));
-    QString error;
-    if (!OurSettings(settingsFilePath())
-             .setList(keys::HiddenImpacts, impactSetNames(m_hiddenImpacts), &error))
-        setStatus(QStringLiteral("Impact filter not saved: ") + error);
+    if (!m_settings)
+        return;
+    const FileWriteResult saved =
+        m_settings->setList(Settings::Key::HiddenImpacts, impactSetNames(m_hiddenImpacts));
+    if (!saved)
+        setStatus(QStringLiteral("Impact filter not saved: ") + saved.reason);
 }
 
 void CalendarModel::loadHiddenImpacts()
 {
-    setHiddenImpacts(impactSetFromNames(OurSettings(settingsFilePath()).list(keys::HiddenImpacts)));
+    if (m_settings)
+        setHiddenImpacts(impactSetFromNames(m_settings->list(Settings::Key::HiddenImpacts)));
 }
 
 // ---- current event, pickers and panels ----

@@ -20,6 +20,7 @@
 namespace tidemark {
 
 class ClockAlarm;
+class Settings;
 
 // The numbers of the impact legend (CL_...) and of the pie's indicator
 // (LBL_..._IM): one set of numbers shown twice.
@@ -44,7 +45,11 @@ public:
     enum Panel { DetailsPanel = 0, ListPanel = 1 };
     enum View { AllEventsView = 0, CurrencyView = 1 };
 
-    // With a session and a zone selection of its own.
+    // With a session and a zone selection of its own, over the settings
+    // (not owned): addresses, refresh, the zone and the impact filter.
+    explicit CalendarModel(Settings &settings, QObject *parent = nullptr);
+    // The same over no settings: no addresses unless the session is given
+    // some, no automatic refresh, and nothing kept.
     explicit CalendarModel(QObject *parent = nullptr);
     // Over a session and a zone selection owned elsewhere.
     CalendarModel(FeedSession *session, ZoneSelection *zones, QObject *parent = nullptr);
@@ -305,6 +310,7 @@ private:
 
     FeedSession *m_session = nullptr;
     ZoneSelection *m_zones = nullptr;
+    Settings *m_settings = nullptr;
     EventTable m_table;
     int m_week = ThisWeek;
     ClockAlarm *m_strikeAlarm = nullptr;

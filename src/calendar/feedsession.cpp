@@ -6,8 +6,7 @@
 #include "calendar/feed/requestlimiter.h"
 #include "platform/clock.h"
 #include "platform/clockalarm.h"
-#include "settings/oursettings.h"
-#include "settings/settings.h"
+#include "settings/settingsfile.h"
 
 #include <QLocale>
 #include <QUrl>
@@ -48,11 +47,20 @@ QString copyNotSavedText(const QString &reason)
     return QStringLiteral("The downloaded week could not be saved for the next start: ") + reason;
 }
 
-// The feed addresses the program's settings name: the one place they are read.
-QString settingsAddress(int newsType, int week)
+// The feed addresses the settings name: the one place they are read.
+QString settingsAddress(const Settings &settings, int newsType, int week)
 {
-    return week == FeedSession::ThisWeek ? feedAddressFor(appSettings(), newsType)
-                                         : nextWeekFeedAddress(newsType);
+    return week == FeedSession::ThisWeek ? settings.feedAddress(newsType)
+                                         : settings.nextWeekFeedAddress(newsType);
+}
+
+bool isAddressKey(Settings::Key key)
+{
+    for (int i = 0; i < kNewsTypes; ++i) {
+        if (key == Settings::addressKey(i) || key == Settings::nextWeekKey(i))
+            return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -87,8 +95,7 @@ private:
 };
 
 FeedSession::FeedSession(QObject *parent)
-    : QObject(parent), m_downloader(new FeedDownloader(this)), m_addresses(settingsAddress),
-      m_refreshAlarm(new ClockAlarm(this))
+    : QObject(parent), m_downloader(new FeedDownloader(this)), m_refreshAlarm(new ClockAlarm(this))
 {
     connect(m_downloader, &FeedDownloader::finished, this, &FeedSession::onFinished);
     connect(m_downloader, &FeedDownloader::deferred, this, &FeedSession::onDeferred);
@@ -99,16 +106,22 @@ FeedSession::FeedSession(QObject *parent)
 
 FeedSession::~FeedSession() = default;
 
-QStringList FeedSession::newsTypeCaptions()
-{
-    return {QStringLiteral("Forex News"), QStringLiteral("Energy News"), QStringLiteral("Metal News"),
-            QStringLiteral("Crypto News")};
-}
-
 QString FeedSession::newsTypeCaption(int newsType)
 {
-    const QStringList captions = newsTypeCaptions();
-    return newsType >= 0 && newsType < captions.size() ? captions.at(newsType) : QString();
+    return newsType >= 0 && newsType < kNewsTypes ? QString::fromLatin1(kNewsTypeCaptions[newsType])
+                                                  : QString();
+}
+
+void FeedSession::useSettings(Settings &settings)
+{
+    m_addresses = [&settings](int newsType, int week) { return settingsAddress(settings, newsType, week); };
+    setRefreshMinutes(settings.refreshMinutes());
+    connect(&settings, &Settings::changed, this, [this, &settings](Settings::Key key) {
+        if (key == Settings::Key::RefreshMinutes)
+            setRefreshMinutes(settings.refreshMinutes());
+        else if (isAddressKey(key))
+            Q_EMIT addressesChanged();
+    });
 }
 
 void FeedSession::setAddressFunction(AddressFunction addresses)
@@ -210,7 +223,7 @@ void FeedSession::reportShownCopy()
 
 bool FeedSession::copyIsFresh() const
 {
-    const int minutes = m_refreshMinutes > 0 ? m_refreshMinutes : kShortestRefreshMinutes;
+    const int minutes = m_refreshMinutes > 0 ? m_refreshMinutes : kMinimumRefreshMinutes;
     const qint64 age = m_copyFetched.msecsTo(Clock::now());
     // A copy stamped ahead of the clock (set back since) is not trusted.
     return m_copyShown && age >= 0 && age < qint64(minutes) * 60 * 1000;

@@ -18,6 +18,7 @@ class ClockAlarm;
 class FeedCopies;
 class FeedDownloader;
 class RequestLimiter;
+class Settings;
 struct FeedDownloadResult;
 
 class FeedSession : public QObject
@@ -42,16 +43,19 @@ public:
     // A 429 without a usable Retry-After waits this long.
     static constexpr qint64 kDefaultHoldOffMs = 5 * 60 * 1000;
 
-    // Addresses come from the program's settings unless a function is set.
+    // No addresses and no automatic refresh until settings or an address
+    // function are handed over.
     explicit FeedSession(QObject *parent = nullptr);
     ~FeedSession() override;
 
-    static QStringList newsTypeCaptions();
     static QString newsTypeCaption(int newsType);
     // When a wait ends, as the status bar and the waiting line say it:
     // "09:05", or the date as well on another day.
     static QString clockText(const QDateTime &instant);
 
+    // Addresses and the refresh interval from the settings (not owned), kept
+    // in step with every change they signal.
+    void useSettings(Settings &settings);
     // This week's addresses only: no news type offers next week.
     void setAddressFunction(AddressFunction addresses);
     void setWeekAddressFunction(WeekAddressFunction addresses);
@@ -114,6 +118,9 @@ Q_SIGNALS:
     void deferred(const QDateTime &runsAt);
     // A download that waited for its slot has started.
     void started();
+    // The settings changed a feed address: the open week may need fetching
+    // from its new address (addressChanged()).
+    void addressesChanged();
 
 private:
     class Update;

@@ -1,8 +1,7 @@
 #include "calendar/zoneselection.h"
 
 #include "platform/clock.h"
-#include "settings/oursettings.h"
-#include "settings/settings.h"
+#include "settings/settingsfile.h"
 
 namespace tidemark {
 
@@ -138,19 +137,19 @@ void ZoneSelection::selectNamed(const ZoneChoice &choice)
 
 void ZoneSelection::save(SavedName savedName)
 {
-    QString error;
-    const OurSettings ours(settingsFilePath());
-    bool saved = true;
+    if (!m_settings)
+        return;
+    FileWriteResult saved;
     if (m_zone.isNamed() && m_listIndex >= kTimeZoneRows) {
         // "GMT" keeps the last row chosen, for a build that knows only rows.
-        saved = ours.set(keys::Zone, m_zone.name(), &error);
+        saved = m_settings->set(Settings::Key::Zone, m_zone.name());
     } else {
-        saved = writeIniValue(settingsSection(), QStringLiteral("GMT"), QString::number(m_listIndex),
-                              settingsFilePath(), &error) &&
-                (savedName == KeepSavedName || ours.remove(keys::Zone, &error));
+        saved = m_settings->set(Settings::Key::Gmt, QString::number(m_listIndex));
+        if (saved && savedName == ReplaceSavedName)
+            saved = m_settings->remove(Settings::Key::Zone);
     }
     if (!saved)
-        Q_EMIT statusReported(QStringLiteral("Time zone not saved: ") + error);
+        Q_EMIT statusReported(QStringLiteral("Time zone not saved: ") + saved.reason);
 }
 
 } // namespace tidemark

@@ -11,12 +11,17 @@
 
 namespace tidemark {
 
+class Settings;
+
 class ZoneSelection : public QObject
 {
     Q_OBJECT
 
 public:
     explicit ZoneSelection(QObject *parent = nullptr);
+
+    // Where the choice is kept (not owned); none: it is not kept.
+    void useSettings(Settings &settings) { m_settings = &settings; }
 
     // The 32 rows, the named zones with their offsets now, and a named zone
     // chosen by hand that the list does not hold.
@@ -59,6 +64,7 @@ Q_SIGNALS:
     void statusReported(const QString &text);
 
 private:
+    Settings *m_settings = nullptr;
     enum SavedName { ReplaceSavedName, KeepSavedName };
     // A named zone into [Tidemark]; a row into "GMT", and away with the named
     // zone unless it is to be kept.

@@ -117,7 +117,7 @@ void MainWindow::buildContent()
     fill(content, Qt::white);
     content->setGeometry(twRect(0, kContentTop, kWidth, 8520));
     buildButtonColumn(content);
-    m_calendar = new CalendarWidget(content);
+    m_calendar = new CalendarWidget(m_settings, content);
     m_calendar->move(tw(1920), 0);
     connect(m_appMenuBar, &AppMenuBar::calendarExportRequested, m_calendar,
             &CalendarWidget::exportCalendarFile);
@@ -130,7 +130,6 @@ void MainWindow::shareFeedState()
     CalendarModel *model = m_calendar->model();
     model->session()->setLimiter(m_limiter.get());
     model->session()->setCopies(m_copies.get());
-    model->session()->setRefreshMinutes(m_settings.refreshMinutes());
     // The saved week shows at once; the first download waits for the first
     // frame, which it would otherwise hold up.
     model->session()->setDownloadsHeld(true);
@@ -232,18 +231,8 @@ PreferencesDialog *MainWindow::showPreferences()
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->addPage(new FeedPreferencesPage(m_settings, dialog));
     dialog->addPage(new NotificationPreferences(m_settings, dialog));
-    connect(dialog, &QDialog::accepted, this, &MainWindow::applyPreferences);
     dialog->open();
     return dialog;
-}
-
-void MainWindow::applyPreferences()
-{
-    // The model is still handed what changed; it is to listen to the
-    // settings itself.
-    CalendarModel *model = m_calendar->model();
-    model->session()->setRefreshMinutes(m_settings.refreshMinutes());
-    model->addressesChanged();
 }
 
 MainWindow *MainWindow::createProgramWindow(Settings &settings)

@@ -76,7 +76,6 @@ private:
     // Downloads from now on use what the settings file holds.
     void useSavedAddresses();
     void buildCalendarActions();
-    void applyPreferences();
     void showWeekChoice();
     void closeOnRequest();
     void deleteOutsideNestedLoops();

@@ -390,7 +390,8 @@ private Q_SLOTS:
         // The clock carries milliseconds; the 9:00 event is due this second.
         Clock::setFixed(QDateTime(QDate(2025, 1, 5), QTime(9, 0, 0, 400), Qt::UTC));
         TempProgramFolder program;
-        CalendarModel model;
+        Settings settings(program.settingsPath());
+        CalendarModel model(settings);
         model.zones()->changeRow(26); // a zone far from GMT must not move the comparison
         deliverFeed(model, feedXml(events));
 
@@ -414,7 +415,8 @@ private Q_SLOTS:
     void changeZone()
     {
         TempProgramFolder program;
-        CalendarModel model;
+        Settings settings(program.settingsPath());
+        CalendarModel model(settings);
         deliverFeed(model,
                     feedXml({FixtureEvent{.title = QStringLiteral("A"), .country = QStringLiteral("NZD")},
                              FixtureEvent{.title = QStringLiteral("B"),
@@ -466,7 +468,8 @@ private Q_SLOTS:
     {
         TempProgramFolder program;
         program.makeUnwritable();
-        CalendarModel model;
+        Settings settings(settingsFilePath());
+        CalendarModel model(settings);
         QSignalSpy status(&model, &CalendarModel::statusChanged);
         model.zones()->changeRow(5);
         QCOMPARE(model.zones()->row(), 5); // applied for this run all the same
@@ -571,7 +574,8 @@ private Q_SLOTS:
     void impactFilterSavedAndFollowed()
     {
         TempProgramFolder program;
-        CalendarModel model;
+        Settings settings(program.settingsPath());
+        CalendarModel model(settings);
         deliverFeed(model, feedXml({FixtureEvent{.title = QStringLiteral("A"),
                                                  .country = QStringLiteral("USD"),
                                                  .impact = QStringLiteral("Low")},
@@ -602,7 +606,8 @@ private Q_SLOTS:
         QCOMPARE(OurSettings(program.settingsPath()).list(keys::HiddenImpacts),
                  QStringList({"Medium", "Low"}));
 
-        CalendarModel next;
+        Settings nextRun(program.settingsPath());
+        CalendarModel next(nextRun);
         next.loadHiddenImpacts();
         QCOMPARE(next.hiddenImpacts(), impactBit(ImpactClass::Medium) | impactBit(ImpactClass::Low));
 
@@ -613,10 +618,14 @@ private Q_SLOTS:
 
         // A settings file that cannot be written: the filter still applies, the status says why.
         program.makeUnwritable();
-        model.toggleImpact(ImpactClass::High);
-        QCOMPARE(model.rowMap(), QList<int>({0, 2, 3}));
-        QVERIFY2(model.status().startsWith(QStringLiteral("Impact filter not saved: ")),
-                 qPrintable(model.status()));
+        Settings unwritable(settingsFilePath());
+        CalendarModel unsaved(unwritable);
+        deliverFeed(unsaved, feedXml({FixtureEvent{.impact = QStringLiteral("Low")},
+                                      FixtureEvent{.impact = QStringLiteral("High")}}));
+        unsaved.toggleImpact(ImpactClass::High);
+        QCOMPARE(unsaved.rowMap(), QList<int>({0}));
+        QVERIFY2(unsaved.status().startsWith(QStringLiteral("Impact filter not saved: ")),
+                 qPrintable(unsaved.status()));
     }
 
     // A named zone moves each event by the offset at its own instant, names
@@ -634,7 +643,8 @@ private Q_SLOTS:
                                 .time = QLatin1String(time),
                                 .impact = QStringLiteral("High")};
         };
-        CalendarModel model;
+        Settings settings(program.settingsPath());
+        CalendarModel model(settings);
         QVERIFY(model.zones()->changeZone(QStringLiteral("America/New_York")));
         deliverFeed(model,
                     feedXml({at("Payrolls", "03-07-2025", "1:30pm"), at("Before", "03-09-2025", "6:59am"),
@@ -720,7 +730,8 @@ private Q_SLOTS:
         TempProgramFolder program;
         program.writeFile(QStringLiteral("tidemark-events.ini"), ini);
         Clock::setFixed(QDateTime(QDate(2025, 1, 15), QTime(12, 0), Qt::UTC));
-        CalendarModel model;
+        Settings settings(program.settingsPath());
+        CalendarModel model(settings);
         QSignalSpy status(&model, &CalendarModel::statusChanged);
         model.zones()->restore(OurSettings(program.settingsPath()).text(keys::Zone),
                                zoneRowFromSetting(readIniValue(QStringLiteral("QEV"), QStringLiteral("GMT"),

@@ -2,6 +2,8 @@
 // listener, and a named zone this computer does not know.
 #include "calendar/zoneselection.h"
 #include "platform/clock.h"
+#include "settings/settings.h"
+#include "settings/settingsfile.h"
 #include "support/tempprogram.h"
 
 #include <QSignalSpy>
@@ -28,7 +30,9 @@ private Q_SLOTS:
     {
         TempProgramFolder program;
         program.writeFile(kIni, "[QEV]\r\nGMT=5\r\n");
+        Settings settings(program.settingsPath());
         ZoneSelection zones;
+        zones.useSettings(settings);
         QSignalSpy changed(&zones, &ZoneSelection::changed);
         QSignalSpy status(&zones, &ZoneSelection::statusReported);
 
@@ -65,7 +69,9 @@ private Q_SLOTS:
         TempProgramFolder program;
         const QByteArray ini = "[QEV]\r\nGMT=5\r\n[Tidemark]\r\nZONE=Mars/Olympus_Mons\r\n";
         program.writeFile(kIni, ini);
+        Settings settings(program.settingsPath());
         ZoneSelection zones;
+        zones.useSettings(settings);
         QSignalSpy changed(&zones, &ZoneSelection::changed);
         QSignalSpy status(&zones, &ZoneSelection::statusReported);
         zones.restore(QStringLiteral("Mars/Olympus_Mons"), 5);
@@ -87,7 +93,9 @@ private Q_SLOTS:
     {
         TempProgramFolder program;
         program.makeUnwritable();
+        Settings settings(settingsFilePath());
         ZoneSelection zones;
+        zones.useSettings(settings);
         QSignalSpy status(&zones, &ZoneSelection::statusReported);
         zones.changeRow(7);
         QCOMPARE(zones.row(), 7);

@@ -113,8 +113,16 @@ ZoneListModel *zoneList(QComboBox *box)
 
 } // namespace
 
-CalendarWidget::CalendarWidget(QWidget *parent) : QWidget(parent), m_model(new CalendarModel(this))
+CalendarWidget::CalendarWidget(QWidget *parent) : CalendarWidget(new CalendarModel, parent) {}
+
+CalendarWidget::CalendarWidget(Settings &settings, QWidget *parent)
+    : CalendarWidget(new CalendarModel(settings), parent)
 {
+}
+
+CalendarWidget::CalendarWidget(CalendarModel *model, QWidget *parent) : QWidget(parent), m_model(model)
+{
+    m_model->setParent(this);
     setObjectName(QStringLiteral("USER_CALENDAR"));
     setFont(calendarFont());
     fillWidget(this, Qt::white);
@@ -200,7 +208,8 @@ void CalendarWidget::buildTopBand()
     m_newsTypes = new QComboBox(this);
     m_newsTypes->setObjectName(QStringLiteral("CMB_NEWSTYPE"));
     m_newsTypes->setEditable(false);
-    m_newsTypes->addItems(FeedSession::newsTypeCaptions());
+    for (int i = 0; i < CalendarModel::kNewsTypes; ++i)
+        m_newsTypes->addItem(FeedSession::newsTypeCaption(i));
     m_newsTypes->setCurrentIndex(-1);
     m_newsTypes->setGeometry(twRect(5760, 360, 1575, 330));
     connect(m_newsTypes, &QComboBox::currentIndexChanged, this, [this](int row) {

@@ -13,6 +13,7 @@ class QLabel;
 namespace tidemark {
 
 class AlertController;
+class Settings;
 class CalendarModel;
 class DetailsPanel;
 class EventList;
@@ -33,6 +34,8 @@ public:
     static constexpr int kStatusBarHeight = 615;
 
     explicit CalendarWidget(QWidget *parent = nullptr);
+    // The model over the settings (not owned) rather than over its own.
+    explicit CalendarWidget(Settings &settings, QWidget *parent = nullptr);
     ~CalendarWidget() override;
 
     // Lays out the overlays: the pie panel and the waiting overlay; erases the pie.
@@ -75,6 +78,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    CalendarWidget(CalendarModel *model, QWidget *parent);
     void buildTopBand();
     void buildFlagStrip();
     void callImageFlagC();

@@ -106,6 +106,7 @@ class TestCalendarWidget : public QObject
     Q_OBJECT
 
     TempProgramFolder *m_program = nullptr;
+    Settings *m_settings = nullptr;
     CalendarWidget *m_calendar = nullptr;
     QString m_feedPath;
 
@@ -152,13 +153,15 @@ private Q_SLOTS:
     {
         Clock::setFixed(QDateTime(QDate(2025, 1, 5), QTime(12, 0), Qt::UTC));
         m_program = new TempProgramFolder;
-        m_calendar = new CalendarWidget;
+        m_settings = new Settings(m_program->settingsPath());
+        m_calendar = new CalendarWidget(*m_settings);
         m_calendar->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_calendar));
     }
     void cleanup()
     {
         delete m_calendar;
+        delete m_settings;
         delete m_program;
         Clock::setFixed(QDateTime());
     }
@@ -704,7 +707,7 @@ private Q_SLOTS:
                  QStringLiteral("  4 events saved to ") + QDir::toNativeSeparators(path));
 
         delete m_calendar;
-        m_calendar = new CalendarWidget;
+        m_calendar = new CalendarWidget(*m_settings);
         m_calendar->show();
         start(feedXml(week()));
         QCOMPARE(m_calendar->model()->rowCount(), 4);
