@@ -47,11 +47,15 @@ QString copyNotSavedText(const QString &reason)
     return QStringLiteral("The downloaded week could not be saved for the next start: ") + reason;
 }
 
-// The feed addresses the settings name: the one place they are read.
-QString settingsAddress(const Settings &settings, int newsType, int week)
+// The feed addresses the settings name: the one place they are read. An
+// address the file could not keep at start stays empty; one saved empty in
+// this run is the default from then on, as the next start will write it.
+QString settingsAddress(const Settings &settings, bool savedInThisRun, int newsType, int week)
 {
-    return week == FeedSession::ThisWeek ? settings.feedAddress(newsType)
-                                         : settings.nextWeekFeedAddress(newsType);
+    if (week != FeedSession::ThisWeek)
+        return settings.nextWeekFeedAddress(newsType);
+    const QString address = settings.feedAddress(newsType);
+    return address.isEmpty() && savedInThisRun ? defaultFeedAddress(newsType) : address;
 }
 
 bool isAddressKey(Settings::Key key)
@@ -114,13 +118,18 @@ QString FeedSession::newsTypeCaption(int newsType)
 
 void FeedSession::useSettings(Settings &settings)
 {
-    m_addresses = [&settings](int newsType, int week) { return settingsAddress(settings, newsType, week); };
+    m_addresses = [this, &settings](int newsType, int week) {
+        return settingsAddress(settings, m_addressesSaved, newsType, week);
+    };
     setRefreshMinutes(settings.refreshMinutes());
     connect(&settings, &Settings::changed, this, [this, &settings](Settings::Key key) {
         if (key == Settings::Key::RefreshMinutes)
             setRefreshMinutes(settings.refreshMinutes());
-        else if (isAddressKey(key))
-            Q_EMIT addressesChanged();
+        if (!isAddressKey(key))
+            return;
+        for (int i = 0; i < kNewsTypes; ++i)
+            m_addressesSaved = m_addressesSaved || key == Settings::addressKey(i);
+        Q_EMIT addressesChanged();
     });
 }
 

@@ -142,6 +142,8 @@ private:
     int m_updateDepth = 0;
     FeedDownloader *m_downloader = nullptr;
     WeekAddressFunction m_addresses;
+    // This week's addresses were saved in this run.
+    bool m_addressesSaved = false;
     FeedCopies *m_copies = nullptr;
     int m_newsType = -1;
     int m_week = ThisWeek;

@@ -375,6 +375,8 @@ private Q_SLOTS:
         QCOMPARE(appSettings().MMXML, QStringLiteral("https://metal.mirror.invalid/m.xml?a=1&b=2"));
         QCOMPARE(appSettings().CCXML, defaultFeedAddress(3));
         CalendarModel *model = window->calendar()->model();
+        // A box saved empty downloads from the default, as the next start will write it.
+        QCOMPARE(model->session()->addressFor(3, FeedSession::ThisWeek), defaultFeedAddress(3));
         QTRY_COMPARE(model->status(),
                      QStringLiteral("Download failed: host not found (https://forex.mirror.invalid/f.xml)"));
         QCOMPARE(m_server->requestCount(QStringLiteral("/forex.xml")), 1);
