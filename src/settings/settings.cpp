@@ -14,6 +14,13 @@ QString settingsFilePath()
     return ProgramPaths::settingsPath();
 }
 
+std::unique_ptr<Settings> loadStartSettings()
+{
+    auto settings = std::make_unique<Settings>(settingsFilePath());
+    settings->completeAtStart();
+    return settings;
+}
+
 namespace {
 
 QPointer<Settings> &programInstance()
