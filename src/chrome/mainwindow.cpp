@@ -17,7 +17,7 @@
 #include "platform/gui/qtmessageboxes.h"
 #include "platform/programpaths.h"
 #include "platform/windowchannel.h"
-#include "settings/settings.h"
+#include "settings/settingsfile.h"
 #include "ui/fonts.h"
 #include "ui/screenplacement.h"
 #include "ui/twips.h"
