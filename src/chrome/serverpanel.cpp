@@ -24,17 +24,7 @@ QLabel *plainLabel(const QString &text, QWidget *parent)
 }
 
 // In news-type order, the order of the settings keys.
-struct FeedBox
-{
-    const char *name;
-    const char *caption;
-};
-constexpr FeedBox kFeedBoxes[4] = {
-    {"TXT_FFURL", "Forex News"},
-    {"TXT_EEURL", "Energy News"},
-    {"TXT_MMURL", "Metal News"},
-    {"TXT_CCURL", "Crypto News"},
-};
+constexpr const char *kBoxNames[kNewsTypes] = {"TXT_FFURL", "TXT_EEURL", "TXT_MMURL", "TXT_CCURL"};
 
 } // namespace
 
@@ -83,9 +73,9 @@ void ServerPanel::buildContents()
 
     // The boxes show what is saved, so that "Change Server" never writes the
     // defaults over a user's own addresses unasked.
-    const double rows[4] = {600, 1080, 1560, 2040};
-    for (int i = 0; i < 4; ++i) {
-        auto *caption = plainLabel(QLatin1String(kFeedBoxes[i].caption), inside);
+    const double rows[kNewsTypes] = {600, 1080, 1560, 2040};
+    for (int i = 0; i < kNewsTypes; ++i) {
+        auto *caption = plainLabel(QLatin1String(kNewsTypeCaptions[i]), inside);
         caption->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         caption->setGeometry(twRect(120, rows[i], 1000, 210));
 
@@ -93,7 +83,7 @@ void ServerPanel::buildContents()
         if (saved.isEmpty())
             saved = defaultFeedAddress(i);
         m_addresses[i] = new QLineEdit(saved, inside);
-        m_addresses[i]->setObjectName(QLatin1String(kFeedBoxes[i].name));
+        m_addresses[i]->setObjectName(QLatin1String(kBoxNames[i]));
         m_addresses[i]->setGeometry(twRect(1200, rows[i], 4000, 315));
         m_addresses[i]->setCursorPosition(0);
     }
