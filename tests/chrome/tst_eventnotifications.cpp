@@ -9,7 +9,6 @@
 #include "chrome/notificationpreferences.h"
 #include "chrome/preferencesdialog.h"
 #include "platform/clock.h"
-#include "settings/oursettings.h"
 #include "settings/settings.h"
 #include "support/httpserver.h"
 #include "support/privatebus.h"
@@ -99,12 +98,15 @@ class TestEventNotifications : public QObject
     DesktopRecorder *m_desktop = nullptr;
     PrivateBus *m_bus = nullptr;
 
-    OurSettings settings() const { return OurSettings(m_program->settingsPath()); }
+    std::unique_ptr<Settings> m_programSettings;
+
+    // What the settings file holds now, read anew.
+    Settings settings() const { return Settings(m_program->settingsPath()); }
 
     // A window on bus that has shown the week and heard back from the bus.
     std::unique_ptr<MainWindow> openWindow(const QDBusConnection &bus)
     {
-        auto window = std::make_unique<MainWindow>(*programSettings(), bus);
+        auto window = std::make_unique<MainWindow>(*m_programSettings, bus);
         const CalendarModel *model = window->calendar()->model();
         QSignalSpy shown(model, &CalendarModel::feedShown);
         window->show();
@@ -145,7 +147,7 @@ private Q_SLOTS:
         m_program->writeFile(QStringLiteral("tidemark-events.ini"),
                              "[QEV]\r\nFFXML=" + m_server->url(QStringLiteral("/forex.xml")).toEncoded() +
                                  "\r\n");
-        loadAppSettings();
+        m_programSettings = loadStartSettings();
         m_messages = new MessageRecorder;
         m_desktop = new DesktopRecorder;
         m_bus = new PrivateBus;
@@ -158,8 +160,8 @@ private Q_SLOTS:
         delete m_desktop;
         delete m_messages;
         delete m_server;
+        m_programSettings.reset();
         delete m_program;
-        appSettings() = AppSettings();
         Clock::setFixed(QDateTime());
     }
 
@@ -225,14 +227,13 @@ private Q_SLOTS:
         QFETCH(QString, impacts);
         QFETCH(QString, sound);
         QFETCH(QStringList, expected);
-        const OurSettings ours = settings();
-        const QList<std::pair<SettingKey, QString>> values{{keys::Notify, notify},
-                                                           {keys::NotifyLeadMinutes, leads},
-                                                           {keys::NotifyImpacts, impacts},
-                                                           {keys::NotifySound, sound}};
+        const QList<std::pair<Settings::Key, QString>> values{{Settings::Key::Notify, notify},
+                                                              {Settings::Key::NotifyLeadMinutes, leads},
+                                                              {Settings::Key::NotifyImpacts, impacts},
+                                                              {Settings::Key::NotifySound, sound}};
         for (const auto &[key, value] : values) {
             if (!value.isEmpty())
-                QVERIFY(ours.set(key, value));
+                QVERIFY(m_programSettings->set(key, value));
         }
 
         RecordingNotificationServer server(m_bus->connect(QStringLiteral("server")));
@@ -360,7 +361,7 @@ private Q_SLOTS:
                                                     QStringLiteral("nowhere"));
         QCOMPARE(bus.isConnected(), withBus);
 
-        auto window = std::make_unique<MainWindow>(*programSettings(), bus);
+        auto window = std::make_unique<MainWindow>(*m_programSettings, bus);
         auto *status = window->findChild<StatusBar *>();
         QVERIFY(status);
         QStringList statuses;
@@ -393,7 +394,7 @@ private Q_SLOTS:
     void preferencesPageSavesAndRefuses()
     {
         const auto window =
-            std::make_unique<MainWindow>(*programSettings(), m_bus->connect(QStringLiteral("program")));
+            std::make_unique<MainWindow>(*m_programSettings, m_bus->connect(QStringLiteral("program")));
         window->show();
         window->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(window.get()));
@@ -421,16 +422,16 @@ private Q_SLOTS:
         QCOMPARE(m_messages->shown.size(), 1);
         QVERIFY(m_messages->lastText().contains(u"\"soon\" is not a lead time"));
         QVERIFY(dialog->isVisible());
-        QVERIFY(!settings().contains(keys::NotifyLeadMinutes));
+        QVERIFY(!settings().contains(Settings::Key::NotifyLeadMinutes));
 
         leads->setText(QStringLiteral("5 30"));
         sound->setChecked(false);
         dialog->accept();
         QCOMPARE(m_messages->shown.size(), 1);
-        QCOMPARE(settings().text(keys::NotifyLeadMinutes), QStringLiteral("30, 5"));
-        QCOMPARE(settings().list(keys::NotifyImpacts), (QStringList{"High", "Medium"}));
-        QVERIFY(!settings().flag(keys::NotifySound));
-        QVERIFY(settings().flag(keys::Notify));
+        QCOMPARE(settings().text(Settings::Key::NotifyLeadMinutes), QStringLiteral("30, 5"));
+        QCOMPARE(settings().list(Settings::Key::NotifyImpacts), (QStringList{"High", "Medium"}));
+        QVERIFY(!settings().flag(Settings::Key::NotifySound));
+        QVERIFY(settings().flag(Settings::Key::Notify));
         // The running planner took them at once.
         const NotificationOptions now = window->notifications()->planner()->options();
         QCOMPARE(now.leadMinutes, (QList<int>{30, 5}));
