@@ -465,13 +465,17 @@ void CalendarWidget::showWeek()
 void CalendarWidget::showCaptions()
 {
     m_selected->setText(m_model->selectedCaption());
-    m_time->setText(m_model->timeCaption());
     const QString hidden = m_model->hiddenRowsCaption();
-    m_hiddenRows->setText(hidden + QLatin1Char(' '));
+    m_hiddenRows->setText(QStringLiteral("  ") + hidden + QLatin1Char(' '));
     m_hiddenRows->adjustSize();
-    m_hiddenRows->setGeometry(m_time->geometry().right() + 1 - tw(120) - m_hiddenRows->width(), m_time->y(),
-                              m_hiddenRows->width(), m_time->height());
+    const int hiddenX = m_time->geometry().right() + 1 - tw(120) - m_hiddenRows->width();
+    m_hiddenRows->setGeometry(hiddenX, m_time->y(), m_hiddenRows->width(), m_time->height());
     m_hiddenRows->setVisible(!hidden.isEmpty());
+    // The header's own text gives way to the count where they would meet.
+    const QString time = m_model->timeCaption();
+    m_time->setText(hidden.isEmpty() ? time
+                                     : m_time->fontMetrics().elidedText(
+                                           time, Qt::ElideRight, hiddenX - m_time->x() - m_time->margin()));
     m_pie->setImpactCountryCaption(m_model->impactCountryCaption());
 }
 
