@@ -43,6 +43,17 @@ QStringList pickColumn(const QStringList &column, const QList<int> &events)
     return picked;
 }
 
+// The codes of the nine found among codes, in CurrencyTable order, each once.
+QStringList tableCodes(const QStringList &codes, Qt::CaseSensitivity cs = Qt::CaseSensitive)
+{
+    QStringList found;
+    for (const CurrencyEntry &entry : CurrencyTable) {
+        if (codes.contains(QLatin1String(entry.code), cs))
+            found << QLatin1String(entry.code);
+    }
+    return found;
+}
+
 // Writes a choice of the user's to our settings section; why it could not
 // be, for the status bar, or empty.
 QString saveChoice(Settings *settings, Settings::Key key, const QStringList &values, const QString &what)
@@ -485,11 +496,7 @@ void CalendarModel::flagClicked(const QString &code)
 
 void CalendarModel::setCurrencies(const QStringList &codes)
 {
-    QStringList chosen;
-    for (const CurrencyEntry &entry : CurrencyTable) {
-        if (codes.contains(QLatin1String(entry.code)))
-            chosen << QLatin1String(entry.code);
-    }
+    const QStringList chosen = tableCodes(codes);
     Batch batch(*this);
     if (chosen != m_currencies) {
         m_currencies = chosen;
@@ -523,12 +530,8 @@ void CalendarModel::loadCurrencies()
 {
     if (!m_settings)
         return;
-    QStringList chosen;
-    const QStringList saved = m_settings->list(Settings::Key::Currencies);
-    for (const CurrencyEntry &entry : CurrencyTable) {
-        if (saved.contains(QLatin1String(entry.code), Qt::CaseInsensitive))
-            chosen << QLatin1String(entry.code);
-    }
+    // A hand-written file may spell the codes in any case.
+    const QStringList chosen = tableCodes(m_settings->list(Settings::Key::Currencies), Qt::CaseInsensitive);
     if (chosen == m_currencies)
         return;
     Batch batch(*this);
