@@ -1,6 +1,7 @@
 // The calendar's work after a download and while scrolling, offscreen:
 // showWholeWeek (nine filters and the all-events view, each rebuilding the
-// list) plus one paint of the rows in view; and one page of scrolling.
+// list) plus one paint of the rows in view; a filter by currencies and
+// impacts; and one page of scrolling.
 #include "calendar/calendarfixture.h"
 #include "calendar/calendarmodel.h"
 #include "calendar/views/eventlist.h"
@@ -66,6 +67,25 @@ void BM_AIOCalandarAndPaint(benchmark::State &state)
     state.counters["events"] = calendar.model.table().count();
 }
 BENCHMARK(BM_AIOCalandarAndPaint)->Arg(0)->Arg(32767)->Unit(benchmark::kMillisecond);
+
+// A trader's filter: three currencies, then two impacts hidden (two pairs by
+// turns, so each pass filters anew), the list rebuilt and painted.
+void BM_FilterCurrenciesAndImpactsAndPaint(benchmark::State &state)
+{
+    Calendar calendar(weekFor(int(state.range(0))));
+    const QStringList currencies = {QStringLiteral("EUR"), QStringLiteral("USD"), QStringLiteral("JPY")};
+    const ImpactSet pairs[2] = {impactBit(ImpactClass::Low) | impactBit(ImpactClass::Holiday),
+                                impactBit(ImpactClass::Medium) | impactBit(ImpactClass::Unknown)};
+    int turn = 0;
+    for (auto _ : state) {
+        calendar.model.setCurrencies(currencies);
+        calendar.model.setHiddenImpacts(pairs[turn ^= 1]);
+        calendar.paint();
+    }
+    state.counters["events"] = calendar.model.table().count();
+    state.counters["rows"] = calendar.model.rowCount();
+}
+BENCHMARK(BM_FilterCurrenciesAndImpactsAndPaint)->Arg(0)->Arg(32767)->Unit(benchmark::kMillisecond);
 
 // The whole road of a download: parse, convert, showWholeWeek and one paint.
 void BM_DownloadShown(benchmark::State &state)

@@ -33,6 +33,7 @@ list(APPEND TIDEMARK_GUI_SOURCES
     src/calendar/views/eventlist.h src/calendar/views/eventlist.cpp
     src/calendar/views/eventlistaccessible.h src/calendar/views/eventlistaccessible.cpp
     src/calendar/views/legend.h src/calendar/views/legend.cpp
+    src/calendar/views/flagstrip.h src/calendar/views/flagstrip.cpp
     src/calendar/views/detailspanel.h src/calendar/views/detailspanel.cpp
     src/calendar/views/piechart.h src/calendar/views/piechart.cpp
     src/calendar/views/piepanel.h src/calendar/views/piepanel.cpp

@@ -201,10 +201,21 @@ void MainWindow::buildCalendarActions()
         action->setShortcutContext(Qt::WindowShortcut);
         addAction(action);
     }
+    // The legend's boxes hide impacts; this brings them all back at once.
+    auto *everyImpact = new QAction(QStringLiteral("Show every impact"), this);
+    everyImpact->setObjectName(QStringLiteral("CMD_EVERYIMPACT"));
+    connect(everyImpact, &QAction::triggered, model, &CalendarModel::showEveryImpact);
+    const auto showImpactChoice = [everyImpact, model] {
+        everyImpact->setEnabled(model->hiddenImpacts() != 0);
+    };
+    connect(model, &CalendarModel::impactFilterChanged, everyImpact, showImpactChoice);
+    showImpactChoice();
+
     QMenu *menu = m_appMenuBar->appMenu();
     QAction *first = menu->actions().value(0);
     menu->insertAction(first, m_refreshAction);
     menu->insertAction(first, m_nextWeekAction);
+    menu->insertAction(first, everyImpact);
     menu->insertSeparator(first);
     connect(menu, &QMenu::aboutToShow, this, &MainWindow::showWeekChoice);
     // Next week is offered by its saved addresses.

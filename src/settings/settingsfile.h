@@ -77,8 +77,9 @@ public:
         NotifyImpacts,
         NotifySound,
         HiddenImpacts, // impacts whose rows the list hides, a comma list
+        Currencies,    // currency codes the list shows, a comma list; empty for all
     };
-    static constexpr int kKeyCount = int(Key::HiddenImpacts) + 1;
+    static constexpr int kKeyCount = int(Key::Currencies) + 1;
 
     // The table: section, name and default of every key.
     static constexpr SettingInfo kTable[kKeyCount] = {
@@ -98,6 +99,7 @@ public:
         {"Tidemark", "NOTIFY_IMPACTS", "High"},
         {"Tidemark", "NOTIFY_SOUND", "1"},
         {"Tidemark", "HIDDEN_IMPACTS", ""},
+        {"Tidemark", "CURRENCIES", ""},
     };
     static constexpr const SettingInfo &info(Key key) { return kTable[int(key)]; }
     static QString sectionOf(Key key);

@@ -11,6 +11,7 @@
 #include "platform/savedialogs.h"
 #include "platform/windowchannel.h"
 #include "settings/settings.h"
+#include "settings/settingsfile.h"
 #include "support/filesizelimit.h"
 #include "support/httpserver.h"
 #include "support/recorders.h"
@@ -424,6 +425,20 @@ private Q_SLOTS:
         QCOMPARE(model->week(), int(CalendarModel::ThisWeek));
         QVERIFY(!window->nextWeekAction()->isChecked());
         QVERIFY(!window->nextWeekAction()->isEnabled());
+
+        // "Show every impact" brings back what the legend's boxes hid.
+        auto *everyImpact = window->findChild<QAction *>(QStringLiteral("CMD_EVERYIMPACT"));
+        QVERIFY(everyImpact);
+        QVERIFY(window->appMenuBar()->appMenu()->actions().contains(everyImpact));
+        QCOMPARE(everyImpact->text(), QStringLiteral("Show every impact"));
+        QVERIFY(!everyImpact->isEnabled());
+        model->toggleImpact(ImpactClass::Low);
+        model->toggleImpact(ImpactClass::High);
+        QVERIFY(everyImpact->isEnabled());
+        everyImpact->trigger();
+        QCOMPARE(model->hiddenImpacts(), ImpactSet(0));
+        QVERIFY(!everyImpact->isEnabled());
+        QCOMPARE(Settings(m_program->settingsPath()).stored(Settings::Key::HiddenImpacts), QString());
 
         QTest::keyClick(window.get(), Qt::Key_Comma, Qt::ControlModifier);
         auto *dialog = window->findChild<PreferencesDialog *>();

@@ -10,6 +10,7 @@
 #include "calendar/views/calendarstyle.h"
 #include "calendar/views/detailspanel.h"
 #include "calendar/views/eventlist.h"
+#include "calendar/views/flagstrip.h"
 #include "calendar/views/legend.h"
 #include "calendar/views/piepanel.h"
 #include "platform/clock.h"
@@ -133,6 +134,14 @@ CalendarWidget::CalendarWidget(CalendarModel *model, QWidget *parent) : QWidget(
 
     const int mainTop = kTopBandHeight;
     m_time = namedHeader(this, "LBL_TIME", mainTop);
+    // Over the right end of the list's header: how many rows the impact
+    // filter hides, while it hides any.
+    m_hiddenRows = plainLabel(this, QString(), true);
+    m_hiddenRows->setObjectName(QStringLiteral("LBL_HIDDENROWS"));
+    m_hiddenRows->setPalette(m_time->palette());
+    m_hiddenRows->setAutoFillBackground(true);
+    m_hiddenRows->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_hiddenRows->hide();
     m_legend = new ImpactLegend(m_model, this);
     m_legend->move(tw(240), tw(mainTop + 360));
     m_list = new EventList(m_model, this);
@@ -159,6 +168,8 @@ CalendarWidget::CalendarWidget(CalendarModel *model, QWidget *parent) : QWidget(
     m_alerts->setDialogParent(this);
 
     connect(m_list, &EventList::rowChosen, m_model, &CalendarModel::selectShownRow);
+    connect(m_list, &EventList::rowOpened, m_model,
+            [this] { m_model->showPanel(CalendarModel::DetailsPanel); });
     connect(m_list, &EventList::addToCalendarRequested, this, &CalendarWidget::addRowToCalendar);
     connect(m_model, &CalendarModel::feedTextArrived, this, &CalendarWidget::feedTextArrived);
     connect(m_model, &CalendarModel::statusChanged, m_statusBar, &StatusBar::setSubCaption);
@@ -238,39 +249,26 @@ void CalendarWidget::buildTopBand()
 
 void CalendarWidget::buildFlagStrip()
 {
-    auto addFlag = [this](const CurrencyEntry &entry) {
-        QLabel *caption = plainLabel(this, QLatin1String(entry.code), true);
-        caption->setAlignment(Qt::AlignCenter);
-        caption->setGeometry(twRect(entry.flagX, 840, 690, 210));
-        fillWidget(caption, QColor::fromRgb(0xE0E0E0), Qt::black);
-
-        auto *flag = new QLabel(this);
-        flag->setObjectName(QLatin1String(entry.flagName));
-        flag->setProperty("currencyCode", QLatin1String(entry.code));
-        flag->setFrameShape(QFrame::Box);
-        flag->setLineWidth(1);
-        flag->setAlignment(Qt::AlignCenter);
-        flag->setGeometry(twRect(entry.flagX, 1080, 690, 480));
-        flag->setCursor(Qt::PointingHandCursor);
-        flag->installEventFilter(this);
-        // A picture says nothing to a screen reader; the name says what a click does.
-        const bool all = &entry == &kAllEventsFlag;
-        flag->setAccessibleName(all ? QStringLiteral("All events")
-                                    : QLatin1String(entry.code) + QStringLiteral(" events"));
-        flag->setAccessibleDescription(all ? QStringLiteral("Shows the events of every currency")
-                                           : QStringLiteral("Shows only the events of ") +
-                                                 QLatin1String(entry.country));
-        m_flags << flag;
-    };
-    for (const CurrencyEntry &entry : CurrencyTable)
-        addFlag(entry);
-    addFlag(kAllEventsFlag);
+    m_flags = tidemark::buildFlagStrip(this);
+    for (CurrencyFlag *flag : std::as_const(m_flags)) {
+        connect(flag, &CurrencyFlag::chosenAlone, m_model, &CalendarModel::flagClicked);
+        connect(flag, &CurrencyFlag::toggled, this, [this](const QString &code) {
+            if (code == QLatin1String(kAllEventsFlag.code))
+                m_model->flagClicked(code);
+            else
+                m_model->toggleCurrency(code);
+        });
+    }
+    connect(m_model, &CalendarModel::currenciesChanged, this, [this] {
+        for (CurrencyFlag *flag : std::as_const(m_flags))
+            flag->setChosen(m_model->isCurrencyChosen(flag->code()));
+    });
 }
 
 void CalendarWidget::callImageFlagC()
 {
-    for (QLabel *flag : std::as_const(m_flags)) {
-        const QString code = flag->property("currencyCode").toString();
+    for (CurrencyFlag *flag : std::as_const(m_flags)) {
+        const QString code = flag->code();
         const int c = currencyIndex(code);
         const char *path = c >= 0 ? CurrencyTable[c].flagPicture : kAllEventsFlag.flagPicture;
         const QPixmap picture = resourcePicture(QString::fromLatin1(path));
@@ -291,11 +289,6 @@ bool CalendarWidget::eventFilter(QObject *watched, QEvent *event)
             widget->rect().contains(mouse->position().toPoint())) {
             if (watched == m_gmt) {
                 showLocalZoneReport();
-                return true;
-            }
-            const QString code = watched->property("currencyCode").toString();
-            if (!code.isEmpty()) {
-                m_model->flagClicked(code);
                 return true;
             }
         }
@@ -473,7 +466,17 @@ void CalendarWidget::showWeek()
 void CalendarWidget::showCaptions()
 {
     m_selected->setText(m_model->selectedCaption());
-    m_time->setText(m_model->timeCaption());
+    const QString hidden = m_model->hiddenRowsCaption();
+    m_hiddenRows->setText(QStringLiteral("  ") + hidden + QLatin1Char(' '));
+    m_hiddenRows->adjustSize();
+    const int hiddenX = m_time->geometry().right() + 1 - tw(120) - m_hiddenRows->width();
+    m_hiddenRows->setGeometry(hiddenX, m_time->y(), m_hiddenRows->width(), m_time->height());
+    m_hiddenRows->setVisible(!hidden.isEmpty());
+    // The header's own text gives way to the count where they would meet.
+    const QString time = m_model->timeCaption();
+    m_time->setText(hidden.isEmpty() ? time
+                                     : m_time->fontMetrics().elidedText(
+                                           time, Qt::ElideRight, hiddenX - m_time->x() - m_time->margin()));
     m_pie->setImpactCountryCaption(m_model->impactCountryCaption());
 }
 

@@ -15,6 +15,7 @@ namespace tidemark {
 class AlertController;
 class Settings;
 class CalendarModel;
+class CurrencyFlag;
 class DetailsPanel;
 class EventList;
 class ImpactLegend;
@@ -98,8 +99,9 @@ private:
     QComboBox *m_newsTypes = nullptr;
     QLabel *m_gmt = nullptr;
     QCheckBox *m_alertBox = nullptr;
-    QList<QLabel *> m_flags;
+    QList<CurrencyFlag *> m_flags;
     QLabel *m_time = nullptr;
+    QLabel *m_hiddenRows = nullptr;
     QLabel *m_week = nullptr; // which week the list shows
     ImpactLegend *m_legend = nullptr;
     EventList *m_list = nullptr;

@@ -178,6 +178,9 @@ void EventRowsView::keyPressEvent(QKeyEvent *event)
         break;
     case Qt::Key_Return:
     case Qt::Key_Enter:
+        if (current >= 0)
+            m_list->openRow(current);
+        break;
     case Qt::Key_Space:
         if (current >= 0)
             m_list->chooseRow(current);
@@ -463,6 +466,14 @@ void EventList::chooseRow(int row)
         return;
     m_focusRow = row;
     Q_EMIT rowChosen(row);
+}
+
+void EventList::openRow(int row)
+{
+    if (row < 0 || row >= m_model->rowCount())
+        return;
+    chooseRow(row);
+    Q_EMIT rowOpened(row);
 }
 
 void EventList::moveHighlight(int row)

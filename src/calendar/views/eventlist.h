@@ -62,6 +62,9 @@ Q_SIGNALS:
     // highlight). A double-click copies the row's line; its first click has
     // chosen the row already.
     void rowChosen(int row);
+    // Enter on the highlight: row i was chosen and its details are wanted,
+    // whatever the view.
+    void rowOpened(int row);
     // The row menu asked to save row i's event as a calendar file.
     void addToCalendarRequested(int row);
 
@@ -84,6 +87,7 @@ private:
     void armSecondClick(int row, const QPoint &globalPos);
     void disarmSecondClick();
     void chooseRow(int row);
+    void openRow(int row);
     void moveHighlight(int row);
     void ensureVisible(int row);
     void lostFocus();

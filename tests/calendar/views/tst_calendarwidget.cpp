@@ -8,6 +8,7 @@
 #include "calendar/views/calendarwidget.h"
 #include "calendar/views/detailspanel.h"
 #include "calendar/views/eventlist.h"
+#include "calendar/views/flagstrip.h"
 #include "platform/clock.h"
 #include "platform/savedialogs.h"
 #include "settings/settingsfile.h"
@@ -300,6 +301,136 @@ private Q_SLOTS:
         QCOMPARE(text("LBL_SELECTED"), QStringLiteral(" Selected by Country : All Event"));
         QCOMPARE(m_calendar->model()->rowCount(), 7);
         QCOMPARE(text("CL_HIGH"), QStringLiteral("2"));
+    }
+
+    // Ctrl+click adds a currency and takes it out again; a plain click
+    // chooses one alone; ALL none. Chosen flags wear a dark and a light ring,
+    // a screen reader hears them checked, and the choice outlives the window.
+    void flagsChooseSeveral()
+    {
+        start(feedXml(week()));
+        auto *usd = child<CurrencyFlag>(m_calendar, "FlagUSD");
+        auto *eur = child<CurrencyFlag>(m_calendar, "FlagEUR");
+        auto *gbp = child<CurrencyFlag>(m_calendar, "FlagGBP");
+        const auto marked = [](QWidget *flag) {
+            const QImage image = flag->grab().toImage();
+            const int y = image.height() / 2;
+            return (image.pixel(1, y) & 0xFFFFFF) == 0 && (image.pixel(2, y) & 0xFFFFFF) == 0xFFFFFF;
+        };
+        QVERIFY(!marked(usd));
+        QTest::mouseClick(usd, Qt::LeftButton);
+        QTest::mouseClick(eur, Qt::LeftButton, Qt::ControlModifier);
+        QCOMPARE(text("LBL_SELECTED"), QStringLiteral(" Selected by Country : EUR, USD"));
+        QCOMPARE(m_calendar->model()->rowCount(), 5);
+        QCOMPARE(text("CL_HIGH"), QStringLiteral("2"));
+        QVERIFY(marked(usd));
+        QVERIFY(marked(eur));
+        QVERIFY(!marked(gbp));
+        QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(eur);
+        QCOMPARE(iface->role(), QAccessible::CheckBox);
+        QVERIFY(iface->state().checked);
+        QVERIFY(!QAccessible::queryAccessibleInterface(gbp)->state().checked);
+
+        QTest::mouseClick(usd, Qt::LeftButton, Qt::ControlModifier);
+        QCOMPARE(text("LBL_SELECTED"), QStringLiteral(" Selected by Country : European Union"));
+        QVERIFY(!marked(usd));
+        QTest::mouseClick(usd, Qt::LeftButton, Qt::ControlModifier);
+        QTest::mouseClick(child<QWidget>(m_calendar, "FlagALL"), Qt::LeftButton);
+        QVERIFY(!marked(usd));
+        QVERIFY(!marked(eur));
+        QCOMPARE(m_calendar->model()->rowCount(), 7);
+        QTest::mouseClick(gbp, Qt::LeftButton, Qt::ControlModifier);
+        QTest::mouseClick(usd, Qt::LeftButton, Qt::ControlModifier);
+        QTest::mouseClick(gbp, Qt::LeftButton); // alone again
+        QCOMPARE(m_calendar->model()->currencies(), QStringList({"GBP"}));
+        QVERIFY(!marked(usd));
+        QTest::mouseClick(usd, Qt::LeftButton, Qt::ControlModifier);
+
+        delete m_calendar;
+        m_calendar = new CalendarWidget(*m_settings);
+        m_calendar->show();
+        start(feedXml(week()));
+        QCOMPARE(text("LBL_SELECTED"), QStringLiteral(" Selected by Country : GBP, USD"));
+        QCOMPARE(m_calendar->model()->rowCount(), 5);
+        QVERIFY(marked(child<QWidget>(m_calendar, "FlagGBP")));
+        QVERIFY(marked(child<QWidget>(m_calendar, "FlagUSD")));
+    }
+
+    // The strip is one stop of the Tab order: the arrow keys move along it,
+    // Space adds or removes, Enter chooses one alone; Tab leaves it and
+    // comes back to the flag last stood on.
+    void flagsByKeyboard()
+    {
+        start(feedXml(week()));
+        m_calendar->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_calendar));
+        auto *newsTypes = child<QWidget>(m_calendar, "CMB_NEWSTYPE");
+        newsTypes->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(newsTypes, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), child<QWidget>(m_calendar, "FlagEUR"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+        QCOMPARE(QApplication::focusWidget(), child<QWidget>(m_calendar, "FlagGBP"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_End);
+        QCOMPARE(QApplication::focusWidget(), child<QWidget>(m_calendar, "FlagALL"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left);
+        QCOMPARE(QApplication::focusWidget(), child<QWidget>(m_calendar, "FlagUSD"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        QCOMPARE(m_calendar->model()->currencies(), QStringList({"GBP", "USD"}));
+        QCOMPARE(m_calendar->model()->rowCount(), 5);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(m_calendar->model()->currencies(), QStringList({"USD"}));
+
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), child<QWidget>(m_calendar, "CHK_ALERT"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+        QCOMPARE(QApplication::focusWidget(), child<QWidget>(m_calendar, "FlagUSD"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+        QCOMPARE(QApplication::focusWidget(), newsTypes);
+    }
+
+    // Enter opens the highlighted row's details in every view; Space
+    // chooses it as a click does.
+    void enterOpensDetails()
+    {
+        start(feedXml(week()));
+        QTest::mouseClick(child<QWidget>(m_calendar, "FlagUSD"), Qt::LeftButton);
+        rows()->setFocus();
+        QTest::keyClick(rows(), Qt::Key_Down);
+        QTest::keyClick(rows(), Qt::Key_Down);
+        QTest::keyClick(rows(), Qt::Key_Space);
+        QVERIFY(shown("PIC_NEWS"));
+        QCOMPARE(m_calendar->model()->currentEvent(), 4);
+        QTest::keyClick(rows(), Qt::Key_Down);
+        QTest::keyClick(rows(), Qt::Key_Return);
+        QVERIFY(shown("PIC_EVENTS"));
+        QCOMPARE(m_calendar->model()->currentEvent(), 5);
+        QCOMPARE(child<QComboBox>(m_calendar, "CMB_FILTERCOUNTRY")->currentText(), QStringLiteral("Auction"));
+    }
+
+    // The legend says its boxes are switches, and the list's header says
+    // how many rows they hide, only while they hide any.
+    void impactFilterSaysWhatItDoes()
+    {
+        start(feedXml(week()));
+        QVERIFY(shown("LBL_LEGENDHINT"));
+        QCOMPARE(text("LBL_LEGENDHINT"), QStringLiteral("(click a box to hide or show its rows)"));
+        QVERIFY(!shown("LBL_HIDDENROWS"));
+        QTest::mouseClick(child<QWidget>(m_calendar, "CL_LOW"), Qt::LeftButton);
+        QVERIFY(shown("LBL_HIDDENROWS"));
+        QCOMPARE(text("LBL_HIDDENROWS").trimmed(), QStringLiteral("1 row hidden (Low)"));
+        QTest::mouseClick(child<QWidget>(m_calendar, "CL_HIGH"), Qt::LeftButton);
+        QCOMPARE(text("LBL_HIDDENROWS").trimmed(), QStringLiteral("3 rows hidden (High, Low)"));
+        QTest::mouseClick(child<QWidget>(m_calendar, "FlagGBP"), Qt::LeftButton);
+        QCOMPARE(text("LBL_HIDDENROWS").trimmed(), QStringLiteral("1 row hidden (High, Low)"));
+        // Over the right end of the header, in its colours.
+        auto *hidden = child<QLabel>(m_calendar, "LBL_HIDDENROWS");
+        auto *header = child<QLabel>(m_calendar, "LBL_TIME");
+        QVERIFY(header->geometry().contains(hidden->geometry()));
+        QCOMPARE(hidden->palette().color(QPalette::Window), header->palette().color(QPalette::Window));
+        m_calendar->model()->showEveryImpact();
+        QVERIFY(!shown("LBL_HIDDENROWS"));
     }
 
     // A click chooses its row at once.
