@@ -30,6 +30,7 @@ list(APPEND TIDEMARK_GUI_SOURCES
     src/calendar/views/calendarwidget.h src/calendar/views/calendarwidget.cpp
     src/calendar/views/calendarstyle.h src/calendar/views/calendarstyle.cpp
     src/calendar/views/eventrowpainter.h src/calendar/views/eventrowpainter.cpp
+    src/calendar/views/widelist.h src/calendar/views/widelist.cpp
     src/calendar/views/eventlist.h src/calendar/views/eventlist.cpp
     src/calendar/views/eventlistaccessible.h src/calendar/views/eventlistaccessible.cpp
     src/calendar/views/legend.h src/calendar/views/legend.cpp

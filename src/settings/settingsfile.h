@@ -77,8 +77,10 @@ public:
         NotifyImpacts,
         NotifySound,
         HiddenImpacts, // impacts whose rows the list hides, a comma list
+        WindowGeometry,  // the main window's inside when not maximised: "x,y,width,height"
+        WindowMaximized, // 1 when the main window was closed maximised
     };
-    static constexpr int kKeyCount = int(Key::HiddenImpacts) + 1;
+    static constexpr int kKeyCount = int(Key::WindowMaximized) + 1;
 
     // The table: section, name and default of every key.
     static constexpr SettingInfo kTable[kKeyCount] = {
@@ -98,6 +100,8 @@ public:
         {"Tidemark", "NOTIFY_IMPACTS", "High"},
         {"Tidemark", "NOTIFY_SOUND", "1"},
         {"Tidemark", "HIDDEN_IMPACTS", ""},
+        {"Tidemark", "WINDOW_GEOMETRY", ""},
+        {"Tidemark", "WINDOW_MAXIMIZED", "0"},
     };
     static constexpr const SettingInfo &info(Key key) { return kTable[int(key)]; }
     static QString sectionOf(Key key);

@@ -1,8 +1,8 @@
-// tidemark-screenshot [--now ISO-8601] PROGRAM_FOLDER OUTPUT.png: starts the
-// program's main window as a normal start does, with the settings file of
-// PROGRAM_FOLDER, waits until the first week is listed and saves the window
-// as a picture. scripts/screenshot.sh runs it offscreen on the sample weeks,
-// so the README's picture can be remade after any change.
+// tidemark-screenshot [--now ISO-8601] [--maximized] PROGRAM_FOLDER OUTPUT.png:
+// starts the program's main window as a normal start does, with the settings
+// file of PROGRAM_FOLDER, waits until the first week is listed and saves the
+// window as a picture; maximised, the wide list fills the screen. scripts/screenshot.sh runs it offscreen on
+// the sample weeks, so the README's picture can be remade after any change.
 #include "calendar/calendarmodel.h"
 #include "calendar/views/calendarwidget.h"
 #include "chrome/mainwindow.h"
@@ -36,11 +36,16 @@ int main(int argc, char *argv[])
     // --now ISO-8601 sets the present (tests); otherwise the clock's.
     if (!tools::takeNowOption(args))
         return fail(QStringLiteral("--now takes an ISO 8601 date and time"));
+    const bool maximized = args.removeAll(QStringLiteral("--maximized")) > 0;
     if (args.size() != 2)
-        return fail(QStringLiteral("usage: tidemark-screenshot [--now ISO-8601] PROGRAM_FOLDER OUTPUT.png"));
+        return fail(QStringLiteral(
+            "usage: tidemark-screenshot [--now ISO-8601] [--maximized] PROGRAM_FOLDER OUTPUT.png"));
     Settings &settings = tools::openProgramFolder(args.at(0));
     MainWindow window(settings);
-    window.show();
+    if (maximized)
+        window.showMaximized();
+    else
+        window.show();
     const auto *calendar = window.findChild<CalendarWidget *>(QStringLiteral("USER_CALENDAR"));
     if (!calendar)
         return fail(QStringLiteral("the main window holds no calendar"));

@@ -19,6 +19,7 @@
 #include "ui/resources.h"
 #include "ui/statusbar.h"
 #include "ui/twips.h"
+#include "ui/widgetkit.h"
 
 #include <QAbstractItemView>
 #include <QAbstractListModel>
@@ -28,6 +29,7 @@
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QSignalBlocker>
+#include <utility>
 
 namespace tidemark {
 
@@ -126,7 +128,8 @@ CalendarWidget::CalendarWidget(CalendarModel *model, QWidget *parent) : QWidget(
     setObjectName(QStringLiteral("USER_CALENDAR"));
     setFont(calendarFont());
     fillWidget(this, Qt::white);
-    setFixedSize(tw(kWidth), tw(kHeight));
+    setMinimumSize(tw(kWidth), tw(kHeight));
+    resize(minimumSize());
 
     buildTopBand();
 
@@ -479,8 +482,53 @@ void CalendarWidget::showCaptions()
 void CalendarWidget::showPanels()
 {
     const bool list = m_model->panelInFront() == CalendarModel::ListPanel;
-    m_list->setVisible(list);
+    m_list->setVisible(list || m_detailsBeside);
     m_details->setVisible(!list);
+    layoutToSize();
+}
+
+void CalendarWidget::setDetailsBesideList(bool beside)
+{
+    if (std::exchange(m_detailsBeside, beside) == beside)
+        return;
+    showPanels();
+}
+
+void CalendarWidget::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    layoutToSize();
+}
+
+void CalendarWidget::layoutToSize()
+{
+    if (!m_waiting)
+        return; // resized while it is being built
+    const QSize growth = growthBeyondMinimum(this);
+    const int extraWidth = growth.width();
+    const int extraHeight = growth.height();
+    m_selected->resize(tw(kWidth) + extraWidth, m_selected->height());
+    m_week->move(tw(kWidth - 2400) + extraWidth, m_week->y());
+    m_time->resize(tw(kWidth) + extraWidth, m_time->height());
+    m_statusBar->setGeometry(twRect(0, kTopBandHeight + kMainAreaHeight, kWidth, kStatusBarHeight)
+                                 .translated(0, extraHeight)
+                                 .adjusted(0, 0, extraWidth, 0));
+
+    const QRect area = twRect(240, kTopBandHeight + 960, 7335, 4575).adjusted(0, 0, extraWidth, extraHeight);
+    m_list->setWide(extraWidth > 0);
+    if (m_detailsBeside && m_model->panelInFront() == CalendarModel::DetailsPanel) {
+        const int detailsWidth = tw(7335);
+        const int gap = tw(120);
+        m_list->setGeometry(area.adjusted(0, 0, -(detailsWidth + gap), 0));
+        m_details->setGeometry(
+            QRect(area.right() + 1 - detailsWidth, area.top(), detailsWidth, area.height()));
+    } else {
+        m_list->setGeometry(area);
+        m_details->setGeometry(area);
+    }
+    m_waiting->setGeometry(0, 0, width(), height() - tw(kStatusBarHeight));
+    if (m_waiting->isVisible())
+        placeWaitingCaption();
 }
 
 void CalendarWidget::showWaiting(bool waiting)

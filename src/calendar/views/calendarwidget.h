@@ -69,6 +69,11 @@ public:
 
     CalendarModel *model() const { return m_model; }
 
+    // Where there is room, a chosen event's details open beside the list
+    // instead of in its place.
+    void setDetailsBesideList(bool beside);
+    bool detailsBesideList() const { return m_detailsBeside; }
+
 Q_SIGNALS:
     // Raised once per completed download with the decoded feed text; a
     // handler may change the text before it is parsed.
@@ -76,6 +81,7 @@ Q_SIGNALS:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     CalendarWidget(CalendarModel *model, QWidget *parent);
@@ -87,6 +93,9 @@ private:
     void showWeek();
     void showCaptions();
     void showPanels();
+    // Beyond the minimum size the headers and the status bar widen, the
+    // list (or the details) takes the extra room and turns wide.
+    void layoutToSize();
     void showWaiting(bool waiting);
     void placeWaitingCaption();
     void showLocalZoneReport();
@@ -109,6 +118,7 @@ private:
     QWidget *m_waiting = nullptr;
     QLabel *m_waitingCaption = nullptr;
     AlertController *m_alerts = nullptr;
+    bool m_detailsBeside = false;
 };
 
 } // namespace tidemark
