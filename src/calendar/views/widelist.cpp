@@ -172,7 +172,7 @@ WideColumns wideColumns(const QFont &font, int totalWidth)
                        WideColumns::Previous})
         fixed += c.width[column];
     c.width[WideColumns::Event] =
-        std::max(regular.horizontalAdvance(QLatin1Char('M')) * 12, totalWidth - fixed);
+        std::max(regular.horizontalAdvance(QLatin1Char('M')) * 12, totalWidth - fixed - pad);
     int x = pad;
     for (int column = 0; column < WideColumns::Count; ++column) {
         c.left[column] = x;
