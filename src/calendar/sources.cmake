@@ -15,6 +15,7 @@ list(APPEND TIDEMARK_CORE_SOURCES
 # the model: the calendar's state, alerts and export, without widgets
 list(APPEND TIDEMARK_CORE_SOURCES
     src/calendar/calendarmodel.h src/calendar/calendarmodel.cpp
+    src/calendar/nextevent.h src/calendar/nextevent.cpp
     src/calendar/feedsession.h src/calendar/feedsession.cpp
     src/calendar/zoneselection.h src/calendar/zoneselection.cpp
     src/calendar/currencytable.h
