@@ -32,6 +32,7 @@ list(APPEND TIDEMARK_GUI_SOURCES
     src/calendar/views/calendarstyle.h src/calendar/views/calendarstyle.cpp
     src/calendar/views/eventrowpainter.h src/calendar/views/eventrowpainter.cpp
     src/calendar/views/eventlist.h src/calendar/views/eventlist.cpp
+    src/calendar/views/nexteventline.h src/calendar/views/nexteventline.cpp
     src/calendar/views/eventlistaccessible.h src/calendar/views/eventlistaccessible.cpp
     src/calendar/views/legend.h src/calendar/views/legend.cpp
     src/calendar/views/detailspanel.h src/calendar/views/detailspanel.cpp

@@ -11,6 +11,7 @@
 #include "calendar/views/detailspanel.h"
 #include "calendar/views/eventlist.h"
 #include "calendar/views/legend.h"
+#include "calendar/views/nexteventline.h"
 #include "calendar/views/piepanel.h"
 #include "platform/clock.h"
 #include "platform/localzone.h"
@@ -22,6 +23,7 @@
 
 #include <QAbstractItemView>
 #include <QAbstractListModel>
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -138,6 +140,16 @@ CalendarWidget::CalendarWidget(CalendarModel *model, QWidget *parent) : QWidget(
     m_list->setGeometry(twRect(240, mainTop + 960, 7335, 4575));
     m_details = new DetailsPanel(m_model, this);
     m_details->setGeometry(twRect(240, mainTop + 960, 7335, 4575));
+    m_nextEvent = new NextEventLine(m_model, this);
+    m_nextEvent->hide();
+    m_goToNow = new QAction(QStringLiteral("Go to now"), this);
+    m_goToNow->setObjectName(QStringLiteral("CMD_GOTONOW"));
+    m_goToNow->setShortcut(QKeySequence(EventList::kNowKey));
+    // The list's own key, as Home and End are: elsewhere N types an N (a
+    // picker's search, an address box).
+    m_goToNow->setShortcutContext(Qt::WidgetShortcut);
+    m_list->rowsView()->addAction(m_goToNow);
+    connect(m_goToNow, &QAction::triggered, this, &CalendarWidget::showNow);
 
     m_statusBar = StatusBar::createForCalendar(this);
     m_statusBar->setGeometry(twRect(0, kTopBandHeight + kMainAreaHeight, kWidth, kStatusBarHeight));
@@ -474,6 +486,17 @@ void CalendarWidget::showCaptions()
     m_selected->setText(m_model->selectedCaption());
     m_time->setText(m_model->timeCaption());
     m_pie->setImpactCountryCaption(m_model->impactCountryCaption());
+}
+
+QLabel *CalendarWidget::nextEventLine() const
+{
+    return m_nextEvent;
+}
+
+void CalendarWidget::showNow()
+{
+    m_model->showPanel(CalendarModel::ListPanel);
+    m_list->showNow();
 }
 
 void CalendarWidget::showPanels()

@@ -150,6 +150,11 @@ void EventRowsView::paintEvent(QPaintEvent *event)
             style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &painter, this);
         }
     }
+    // Between the last event begun and the next; with nothing begun or
+    // nothing left there is no "between", and no line.
+    const int now = model->nowRow();
+    if (now > 0 && now < count)
+        paintNowLine(painter, tw(m_list->rowTopTwips(now) - 15), width());
 }
 
 void EventRowsView::keyPressEvent(QKeyEvent *event)
@@ -175,6 +180,13 @@ void EventRowsView::keyPressEvent(QKeyEvent *event)
         break;
     case Qt::Key_End:
         m_list->moveHighlight(count - 1);
+        break;
+    case EventList::kNowKey:
+        if (event->modifiers() != Qt::NoModifier) {
+            QWidget::keyPressEvent(event);
+            return;
+        }
+        m_list->showNow();
         break;
     case Qt::Key_Return:
     case Qt::Key_Enter:
@@ -218,6 +230,7 @@ EventList::EventList(CalendarModel *model, QWidget *parent) : QWidget(parent), m
     connect(m_model, &CalendarModel::rowsRebuilt, this, &EventList::rebuild);
     connect(m_model, &CalendarModel::rowsRefreshed, this, &EventList::refresh);
     connect(m_model, &CalendarModel::rowsReplaced, this, &EventList::replaceRows);
+    connect(m_model, &CalendarModel::nowRowChanged, m_rows, qOverload<>(&QWidget::update));
     rebuild();
 }
 
@@ -490,6 +503,21 @@ void EventList::ensureVisible(int row)
     else if (bottom > offset + viewHeight)
         value = (bottom - viewHeight + kScrollUnit - 1) / kScrollUnit;
     m_scrollBar->setValue(std::min(value, m_scrollBar->maximum()));
+}
+
+void EventList::showNow()
+{
+    const int now = m_model->nowRow();
+    const int count = m_model->rowCount();
+    if (now < 0 || count == 0)
+        return;
+    // A quarter of the view above the line: the reader sees what just
+    // happened as well as what comes.
+    const int lineTwips = kTopBand + kRowPitch * now - 15;
+    const int value = std::max(0, lineTwips - m_rows->height() * 15 / 4) / kScrollUnit;
+    m_scrollBar->setValue(std::min(value, m_scrollBar->maximum()));
+    m_rows->setFocus(Qt::ShortcutFocusReason);
+    moveHighlight(std::min(now, count - 1));
 }
 
 void EventList::lostFocus()

@@ -45,6 +45,12 @@ public:
     // The keyboard highlight, -1 for none.
     int highlightedRow() const { return m_highlight; }
 
+    // The key that brings the line at now into view (Home goes to the top).
+    static constexpr int kNowKey = Qt::Key_N;
+    // Scrolls the line at now into view, a few past rows above it, and
+    // highlights the next event (the last row once every event has begun).
+    void showNow();
+
     // The menu of row i (right click or the Menu key): "Open event page" when
     // the event has an http or https page, "Copy", "Add to calendar (.ics)…".
     // The caller owns it; nullptr for no row.
