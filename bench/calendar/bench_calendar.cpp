@@ -4,6 +4,8 @@
 #include "calendar/calendarfixture.h"
 #include "calendar/calendarmodel.h"
 #include "calendar/views/eventlist.h"
+#include "platform/clock.h"
+#include "platform/clockalarm.h"
 #include "ui/twips.h"
 
 #include <QApplication>
@@ -95,6 +97,33 @@ void BM_ScrollOnePage(benchmark::State &state)
     }
 }
 BENCHMARK(BM_ScrollOnePage)->Arg(40)->Arg(32767)->Unit(benchmark::kMicrosecond);
+
+// What the minute's alarm costs: the strikes, the line at now and the
+// next-event line renewed, and the rows in view painted again. The counter
+// says how often the model's alarms woke the program over one simulated
+// idle hour (no event in it): once a minute is the goal.
+void BM_MinuteTick(benchmark::State &state)
+{
+    Clock::setFixed(QDateTime(QDate(2025, 1, 6), QTime(0, 0, 30), Qt::UTC));
+    Calendar calendar(weekFor(int(state.range(0))));
+    for (auto _ : state) {
+        Clock::advance(60 * 1000);
+        calendar.paint();
+    }
+
+    Clock::setFixed(QDateTime(QDate(2030, 1, 1), QTime(0, 0, 30), Qt::UTC)); // past every event
+    QCoreApplication::processEvents();
+    int wakes = 0;
+    for (ClockAlarm *alarm : calendar.model.findChildren<ClockAlarm *>())
+        QObject::connect(alarm, &ClockAlarm::fired, [&wakes] { ++wakes; });
+    for (int second = 0; second < 3600; ++second) {
+        Clock::advance(1000);
+        QCoreApplication::processEvents();
+    }
+    state.counters["wakes_per_idle_hour"] = wakes;
+    Clock::setFixed(QDateTime());
+}
+BENCHMARK(BM_MinuteTick)->Arg(0)->Arg(32767)->Unit(benchmark::kMicrosecond);
 
 // How much resident memory a loaded and painted calendar of n events adds,
 // measured in a fresh copy of this program so that no earlier benchmark's

@@ -211,6 +211,7 @@ void MainWindow::buildCalendarActions()
     QAction *first = menu->actions().value(0);
     menu->insertAction(first, m_refreshAction);
     menu->insertAction(first, m_nextWeekAction);
+    menu->insertAction(first, m_calendar->goToNowAction());
     menu->insertSeparator(first);
     connect(menu, &QMenu::aboutToShow, this, &MainWindow::showWeekChoice);
     // Next week is offered by its saved addresses.

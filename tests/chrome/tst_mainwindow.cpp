@@ -213,8 +213,14 @@ private Q_SLOTS:
         const QRect statusAtMinimum = status->geometry();
         QCOMPARE(listAtMinimum, twRect(240, 1920 + 960, 7335, 4575));
 
+        QWidget *next = child(*window, "NEXT_EVENT");
+        QVERIFY(!next->isVisible());
         window->resize(window->minimumSize() + QSize(300, 200));
-        QCOMPARE(list->geometry(), listAtMinimum.adjusted(0, 0, 300, 200));
+        // The line counting down to the next event sits above the wide list.
+        QVERIFY(next->isVisible());
+        QCOMPARE(next->geometry().top(), listAtMinimum.top());
+        QCOMPARE(next->width(), listAtMinimum.width() + 300);
+        QCOMPARE(list->geometry(), listAtMinimum.adjusted(0, next->height(), 300, 200));
         QCOMPARE(status->geometry(), statusAtMinimum.translated(0, 200).adjusted(0, 0, 300, 0));
         QCOMPARE(child(*window, "HEADERBAR")->geometry(), twRect(0, 0, 9810, 735));
         QCOMPARE(child(*window, "MENUBAR_BAND")->width(), window->width());
@@ -227,6 +233,7 @@ private Q_SLOTS:
         QCOMPARE(list->geometry(), listAtMinimum);
         QCOMPARE(status->geometry(), statusAtMinimum);
         QVERIFY(!list->findChild<QWidget *>(QStringLiteral("PIC_LISTHEADER"))->isVisible());
+        QVERIFY(!next->isVisible());
     }
 
     // From 1,100 pixels a chosen row's details open beside the list, which

@@ -81,7 +81,11 @@ private Q_SLOTS:
 
         window.resize(window.minimumSize() + QSize(500, 300));
         QVERIFY(list->isWide());
-        QCOMPARE(list->geometry(), twRect(240, 1920 + 960, 7335, 4575).adjusted(0, 0, 500, 300));
+        QWidget *next = child(window, "NEXT_EVENT");
+        QVERIFY(next->isVisible());
+        QCOMPARE(next->geometry().bottom() + 1, list->y());
+        QVERIFY(next->height() >= next->fontMetrics().height());
+        QCOMPARE(list->geometry(), twRect(240, 1920 + 960, 7335, 4575).adjusted(0, next->height(), 500, 300));
         QCOMPARE(status->geometry().bottom(), calendar->height() - 1);
         // Every column of the wide list fits inside its rows.
         const WideColumns &columns = list->wideColumns();

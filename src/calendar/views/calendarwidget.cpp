@@ -11,6 +11,7 @@
 #include "calendar/views/detailspanel.h"
 #include "calendar/views/eventlist.h"
 #include "calendar/views/legend.h"
+#include "calendar/views/nexteventline.h"
 #include "calendar/views/piepanel.h"
 #include "platform/clock.h"
 #include "platform/localzone.h"
@@ -23,6 +24,7 @@
 
 #include <QAbstractItemView>
 #include <QAbstractListModel>
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -141,6 +143,16 @@ CalendarWidget::CalendarWidget(CalendarModel *model, QWidget *parent) : QWidget(
     m_list->setGeometry(twRect(240, mainTop + 960, 7335, 4575));
     m_details = new DetailsPanel(m_model, this);
     m_details->setGeometry(twRect(240, mainTop + 960, 7335, 4575));
+    m_nextEvent = new NextEventLine(m_model, this);
+    m_nextEvent->hide();
+    m_goToNow = new QAction(QStringLiteral("Go to now"), this);
+    m_goToNow->setObjectName(QStringLiteral("CMD_GOTONOW"));
+    m_goToNow->setShortcut(QKeySequence(EventList::kNowKey));
+    // The list's own key, as Home and End are: elsewhere N types an N (a
+    // picker's search, an address box).
+    m_goToNow->setShortcutContext(Qt::WidgetShortcut);
+    m_list->rowsView()->addAction(m_goToNow);
+    connect(m_goToNow, &QAction::triggered, this, &CalendarWidget::showNow);
 
     m_statusBar = StatusBar::createForCalendar(this);
     m_statusBar->setGeometry(twRect(0, kTopBandHeight + kMainAreaHeight, kWidth, kStatusBarHeight));
@@ -479,6 +491,17 @@ void CalendarWidget::showCaptions()
     m_pie->setImpactCountryCaption(m_model->impactCountryCaption());
 }
 
+QLabel *CalendarWidget::nextEventLine() const
+{
+    return m_nextEvent;
+}
+
+void CalendarWidget::showNow()
+{
+    m_model->showPanel(CalendarModel::ListPanel);
+    m_list->showNow();
+}
+
 void CalendarWidget::showPanels()
 {
     const bool list = m_model->panelInFront() == CalendarModel::ListPanel;
@@ -514,8 +537,16 @@ void CalendarWidget::layoutToSize()
                                  .translated(0, extraHeight)
                                  .adjusted(0, 0, extraWidth, 0));
 
-    const QRect area = twRect(240, kTopBandHeight + 960, 7335, 4575).adjusted(0, 0, extraWidth, extraHeight);
-    m_list->setWide(extraWidth > 0);
+    QRect area = twRect(240, kTopBandHeight + 960, 7335, 4575).adjusted(0, 0, extraWidth, extraHeight);
+    const bool wide = extraWidth > 0;
+    m_list->setWide(wide);
+    // The wide list has the next event counting down above it.
+    m_nextEvent->setVisible(wide);
+    if (wide) {
+        const int lineHeight = tw(EventList::kRowPitch + 30);
+        m_nextEvent->setGeometry(area.left(), area.top(), area.width(), lineHeight);
+        area.setTop(area.top() + lineHeight);
+    }
     if (m_detailsBeside && m_model->panelInFront() == CalendarModel::DetailsPanel) {
         const int detailsWidth = tw(7335);
         const int gap = tw(120);

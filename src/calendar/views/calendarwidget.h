@@ -6,6 +6,7 @@
 #include <QString>
 #include <QWidget>
 
+class QAction;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -18,6 +19,7 @@ class CalendarModel;
 class DetailsPanel;
 class EventList;
 class ImpactLegend;
+class NextEventLine;
 class PiePanel;
 class StatusBar;
 
@@ -74,6 +76,15 @@ public:
     void setDetailsBesideList(bool beside);
     bool detailsBesideList() const { return m_detailsBeside; }
 
+    // The zone's time and the next event, counting down (NEXT_EVENT): a
+    // child of this control, hidden until a layout with room for it places
+    // and shows it.
+    QLabel *nextEventLine() const;
+    // "Go to now" (N while the list has the focus, or from a menu): the
+    // list in front, scrolled to the line at now, the next event highlighted.
+    QAction *goToNowAction() const { return m_goToNow; }
+    void showNow();
+
 Q_SIGNALS:
     // Raised once per completed download with the decoded feed text; a
     // handler may change the text before it is parsed.
@@ -112,6 +123,8 @@ private:
     QLabel *m_week = nullptr; // which week the list shows
     ImpactLegend *m_legend = nullptr;
     EventList *m_list = nullptr;
+    NextEventLine *m_nextEvent = nullptr;
+    QAction *m_goToNow = nullptr;
     DetailsPanel *m_details = nullptr;
     StatusBar *m_statusBar = nullptr;
     PiePanel *m_pie = nullptr;

@@ -179,6 +179,11 @@ void EventRowsView::paintEvent(QPaintEvent *event)
             style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &painter, this);
         }
     }
+    // Between the last event begun and the next; with nothing begun or
+    // nothing left there is no "between", and no line.
+    const int now = model->nowRow();
+    if (now > 0 && now < model->rowCount())
+        paintNowLine(painter, tw(m_list->nowLineTwips() - m_list->scrollOffsetTwips()), width());
 }
 
 void EventRowsView::keyPressEvent(QKeyEvent *event)
@@ -204,6 +209,13 @@ void EventRowsView::keyPressEvent(QKeyEvent *event)
         break;
     case Qt::Key_End:
         m_list->moveHighlight(count - 1);
+        break;
+    case EventList::kNowKey:
+        if (event->modifiers() != Qt::NoModifier) {
+            QWidget::keyPressEvent(event);
+            return;
+        }
+        m_list->showNow();
         break;
     case Qt::Key_Return:
     case Qt::Key_Enter:
@@ -249,6 +261,7 @@ EventList::EventList(CalendarModel *model, QWidget *parent) : QWidget(parent), m
     connect(m_model, &CalendarModel::rowsRebuilt, this, &EventList::rebuild);
     connect(m_model, &CalendarModel::rowsRefreshed, this, &EventList::refresh);
     connect(m_model, &CalendarModel::rowsReplaced, this, &EventList::replaceRows);
+    connect(m_model, &CalendarModel::nowRowChanged, m_rows, qOverload<>(&QWidget::update));
     rebuild();
 }
 
@@ -277,9 +290,12 @@ void EventList::setWide(bool wide)
     m_wide = wide;
     rebuildLines();
     layoutChildren();
-    // The same rows, on other lines: the highlighted one stays in view.
+    // The same rows, on other lines: the highlighted one stays in view;
+    // with none, the wide list opens at now.
     if (m_highlight >= 0)
         ensureVisible(m_highlight);
+    else if (m_wide)
+        scrollToNow();
     m_rows->update();
 }
 
@@ -399,6 +415,9 @@ void EventList::rebuild()
     m_highlight = -1;
     updateScrollRange();
     m_scrollBar->setValue(0);
+    // The wide list is read beside the day as it goes: it opens at now.
+    if (m_wide)
+        scrollToNow();
     m_rows->update();
     // Other rows now: the items read so far are gone, as in Qt's own lists.
     m_rows->rowInterfaces().forgetAll();
@@ -591,6 +610,42 @@ void EventList::ensureVisible(int row)
     else if (bottom > offset + viewHeight)
         value = (bottom - viewHeight + kScrollUnit - 1) / kScrollUnit;
     m_scrollBar->setValue(std::min(value, m_scrollBar->maximum()));
+}
+
+int EventList::nowLineTwips() const
+{
+    const int now = m_model->nowRow();
+    if (now < 0)
+        return -1;
+    // Past the last row the line would follow it.
+    int line = now < m_model->rowCount() ? lineOfRow(now) : lineCount();
+    // Before a new day the line goes above its heading: the day just ended
+    // reads as done, and the heading stays with the events under it.
+    if (line > 0 && rowOfLine(line - 1) < 0)
+        --line;
+    return kTopBand + kRowPitch * line - 15;
+}
+
+bool EventList::scrollToNow()
+{
+    const int lineTwips = nowLineTwips();
+    if (lineTwips < 0 || m_model->rowCount() == 0)
+        return false;
+    // A quarter of the view above the line: the reader sees what just
+    // happened as well as what comes.
+    const int value = std::max(0, lineTwips - m_rows->height() * 15 / 4) / kScrollUnit;
+    m_scrollBar->setValue(std::min(value, m_scrollBar->maximum()));
+    return true;
+}
+
+void EventList::showNow()
+{
+    const int now = m_model->nowRow();
+    const int count = m_model->rowCount();
+    if (!scrollToNow())
+        return;
+    m_rows->setFocus(Qt::ShortcutFocusReason);
+    moveHighlight(std::min(now, count - 1));
 }
 
 void EventList::lostFocus()

@@ -64,6 +64,15 @@ public:
     // The keyboard highlight, -1 for none.
     int highlightedRow() const { return m_highlight; }
 
+    // The key that brings the line at now into view (Home goes to the top).
+    static constexpr int kNowKey = Qt::Key_N;
+    // Scrolls the line at now into view, a few past rows above it, and
+    // highlights the next event (the last row once every event has begun).
+    void showNow();
+    // Where the line at now is drawn, in twips from the top of the rows
+    // (above a day's heading where the next event starts a day); -1 for none.
+    int nowLineTwips() const;
+
     // The menu of row i (right click or the Menu key): "Open event page" when
     // the event has an http or https page, "Copy", "Add to calendar (.ics)…".
     // The caller owns it; nullptr for no row.
@@ -96,6 +105,8 @@ private:
     void layoutChildren();
     void rebuildLines();
     int maxScrollOffsetTwips() const;
+    // Scrolls the line at now into view; false where there is none.
+    bool scrollToNow();
     void rebuild();
     void replaceRows();
     void refresh();

@@ -62,6 +62,8 @@ class TestEventList : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void cleanup() { Clock::setFixed(QDateTime()); }
+
     // Every row can be reached: at the maximum the last row ends at the
     // panel's bottom, whatever the number of rows.
     void scrollRange_data()
@@ -139,6 +141,64 @@ private Q_SLOTS:
         QCOMPARE(list.rowAt(QPoint(tw(3000), tw(30 + 100))), 0);
         QCOMPARE(list.rowAt(QPoint(tw(3000), tw(30 + 260))), -1); // the dark rule
         model.session()->downloader()->abandon();
+    }
+
+    // The line at now lies over the rule between the last event begun and
+    // the next, moving no row; N brings it into view and highlights the
+    // next event, Home still goes to the top. With nothing begun, or
+    // nothing left, there is no line.
+    void nowLineAndKey()
+    {
+        // syntheticWeek(108): one event every 5600 s from Monday 00:00 GMT.
+        const QDateTime monday(QDate(2025, 1, 6), QTime(0, 0), Qt::UTC);
+        Clock::setFixed(monday.addSecs(50 * 5600 + 30));
+        CalendarModel model;
+        deliverFeed(model, syntheticWeek(108));
+        QCOMPARE(model.nowRow(), 51);
+        EventList list(&model);
+        list.resize(tw(EventList::kPanelWidth), tw(EventList::kPanelHeight));
+        list.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&list));
+        QWidget *view = list.rowsView();
+        const QColor nowBlue = QColor::fromRgb(0x0050E0);
+        auto blueRows = [view, &nowBlue] {
+            const QImage image = view->grab().toImage();
+            QList<int> found;
+            for (int y = 0; y < image.height(); ++y) {
+                if (image.pixelColor(image.width() / 2, y) == nowBlue)
+                    found << y;
+            }
+            return found;
+        };
+        QVERIFY(blueRows().isEmpty()); // the list opens at the top, as ever
+
+        QTest::keyClick(view, Qt::Key_N);
+        QCOMPARE(list.highlightedRow(), 51);
+        const int ruleY = tw(list.rowTopTwips(51) - 15);
+        QVERIFY(ruleY > 0 && ruleY < view->height() / 2);
+        QCOMPARE(blueRows(), (QList<int>{ruleY - 1, ruleY, ruleY + 1}));
+        // The rows stand where they stood: the rows below the line start
+        // where the arithmetic without a line puts them.
+        QCOMPARE(list.rowAt(QPoint(tw(3000), ruleY + 3)), 51);
+        QCOMPARE(list.rowAt(QPoint(tw(3000), ruleY - 3)), 50);
+
+        QTest::keyClick(view, Qt::Key_Home);
+        QCOMPARE(list.highlightedRow(), 0);
+        QCOMPARE(list.scrollBar()->value(), 0);
+
+        // Before the week: nothing begun, no line, N highlights the first row.
+        Clock::setFixed(monday.addSecs(-3600));
+        QCOMPARE(model.nowRow(), 0);
+        QTest::keyClick(view, Qt::Key_N);
+        QCOMPARE(list.highlightedRow(), 0);
+        QVERIFY(blueRows().isEmpty());
+        // After it: every row struck, no line; N goes to the last row.
+        Clock::setFixed(monday.addDays(8));
+        QCOMPARE(model.nowRow(), 108);
+        QTest::keyClick(view, Qt::Key_N);
+        QCOMPARE(list.highlightedRow(), 107);
+        QCOMPARE(list.scrollBar()->value(), list.scrollBar()->maximum());
+        QVERIFY(blueRows().isEmpty());
     }
 
     // Only the time is struck through; country and title look the same.
