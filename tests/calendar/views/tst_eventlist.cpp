@@ -201,6 +201,60 @@ private Q_SLOTS:
         QVERIFY(blueRows().isEmpty());
     }
 
+    // The wide list opens with the line at now in view, whenever it turns
+    // wide or its rows are built anew; before a new day the line lies above
+    // that day's heading. No row moves for it.
+    void wideListOpensAtNow()
+    {
+        // syntheticWeek(108): one event every 5600 s from Monday 00:00 GMT;
+        // row 16 (Tuesday 00:53) is the first of Tuesday.
+        const QDateTime monday(QDate(2025, 1, 6), QTime(0, 0), Qt::UTC);
+        Clock::setFixed(monday.addSecs(15 * 5600 + 30));
+        CalendarModel model;
+        deliverFeed(model, syntheticWeek(108));
+        QCOMPARE(model.nowRow(), 16);
+        EventList list(&model);
+        list.resize(tw(EventList::kPanelWidth) + 300, tw(EventList::kPanelHeight));
+        list.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&list));
+        QCOMPARE(list.scrollBar()->value(), 0);
+        list.setWide(true);
+        QWidget *view = list.rowsView();
+        const auto lineInView = [&list, view] {
+            const int y = tw(list.nowLineTwips() - list.scrollOffsetTwips());
+            return y > 0 && y < view->height();
+        };
+        QCOMPARE(list.lineOfRow(16), 18);
+        QCOMPARE(list.rowOfLine(17), -1);
+        QCOMPARE(list.nowLineTwips(), EventList::kTopBand + 17 * EventList::kRowPitch - 15);
+        QVERIFY(lineInView());
+        const int ruleY = tw(list.nowLineTwips() - list.scrollOffsetTwips());
+        const QImage image = view->grab().toImage();
+        QCOMPARE(image.pixelColor(image.width() / 2, ruleY), QColor::fromRgb(0x0050E0));
+        QCOMPARE(list.rowAt(QPoint(tw(3000), ruleY - 3)), 15);
+        QCOMPARE(list.rowAt(QPoint(tw(3000), ruleY + 3)), -1); // Tuesday's heading
+        QCOMPARE(list.rowAt(QPoint(tw(3000), ruleY + tw(EventList::kRowPitch) + 3)), 16);
+
+        // Within a day the line lies right above the next event.
+        Clock::setFixed(monday.addSecs(50 * 5600 + 30));
+        QCOMPARE(model.nowRow(), 51);
+        QCOMPARE(list.nowLineTwips(), EventList::kTopBand + list.lineOfRow(51) * EventList::kRowPitch - 15);
+        QCOMPARE(list.lineOfRow(51), 55);
+        // Another filter builds the rows anew: the wide list is at now again.
+        list.scrollBar()->setValue(0);
+        model.flagClicked(QStringLiteral("USD"));
+        QVERIFY(model.nowRow() > 0);
+        QVERIFY(list.scrollBar()->value() > 0);
+        QVERIFY(lineInView());
+        // N highlights the next event, Home goes to the top as before.
+        view->setFocus();
+        QTest::keyClick(view, Qt::Key_N);
+        QCOMPARE(list.highlightedRow(), model.nowRow());
+        QVERIFY(lineInView());
+        QTest::keyClick(view, Qt::Key_Home);
+        QCOMPARE(list.scrollBar()->value(), 0);
+    }
+
     // Only the time is struck through; country and title look the same.
     void strikeMarksTheTimeOnly()
     {
