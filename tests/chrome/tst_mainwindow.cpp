@@ -228,6 +228,15 @@ private Q_SLOTS:
         QCOMPARE(buttons->width(), tw(1935));
         QCOMPARE(buttons->height(), tw(8295) + 200);
         QVERIFY(list->findChild<QWidget *>(QStringLiteral("PIC_LISTHEADER"))->isVisible());
+        // The pie covers the grown control, its picture the grown area.
+        child<QPushButton>(*window, "CMD_CLUSTER")->click();
+        QWidget *pie = child(*window, "BOX_PIE")->parentWidget();
+        QVERIFY(pie->isVisible());
+        QCOMPARE(pie->geometry(), QRect(0, 0, tw(8055) + 300, tw(8295) + 200));
+        QCOMPARE(child(*window, "PIC_INDICATOR")->geometry().bottom(), pie->height() - 1);
+        QCOMPARE(child(*window, "BOX_PIE")->width(), pie->width());
+        QVERIFY(child(*window, "PIE_PIC")->width() > tw(5610) + 250);
+        child<QPushButton>(*window, "CMD_EVENTS")->click();
 
         window->resize(window->minimumSize());
         QCOMPARE(list->geometry(), listAtMinimum);

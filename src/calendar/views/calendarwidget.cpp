@@ -560,6 +560,15 @@ void CalendarWidget::layoutToSize()
     m_waiting->setGeometry(0, 0, width(), height() - tw(kStatusBarHeight));
     if (m_waiting->isVisible())
         placeWaitingCaption();
+    // The pie covers the whole control, as at the minimum.
+    const QSize pieSize(tw(PiePanel::kWidth) + extraWidth, tw(PiePanel::kHeight) + extraHeight);
+    if (m_pie->size() != pieSize) {
+        m_pie->resizePanel(pieSize);
+        if (m_pie->isVisible()) {
+            m_pie->resizeLayout();
+            calc4Pie();
+        }
+    }
 }
 
 void CalendarWidget::showWaiting(bool waiting)
