@@ -85,6 +85,44 @@ void BM_DownloadShown(benchmark::State &state)
 }
 BENCHMARK(BM_DownloadShown)->Arg(0)->Arg(32767)->Unit(benchmark::kMillisecond);
 
+// The wide list of a maximised window: the same rebuild (its lines by day
+// are made anew with every rebuild) and one paint of a 1,400 x 800 list.
+void BM_WideRebuildAndPaint(benchmark::State &state)
+{
+    Calendar calendar(weekFor(int(state.range(0))));
+    calendar.list->resize(1400, 800);
+    calendar.list->setWide(true);
+    calendar.target = QImage(calendar.list->size(), QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        calendar.model.showWholeWeek();
+        calendar.paint();
+    }
+    state.counters["events"] = calendar.model.table().count();
+}
+BENCHMARK(BM_WideRebuildAndPaint)->Arg(0)->Arg(32767)->Unit(benchmark::kMillisecond);
+
+// One step of dragging the window's edge over the wide list of a real week:
+// the list is laid out at the new size and painted whole.
+void BM_WideResizeStep(benchmark::State &state)
+{
+    Calendar calendar(weekFor(0));
+    // Shown, so that each resize lays the list out at once, as a window's does.
+    calendar.list->setAttribute(Qt::WA_DontShowOnScreen);
+    calendar.list->resize(1000, 700);
+    calendar.list->show();
+    calendar.list->setWide(true);
+    int step = 0;
+    for (auto _ : state) {
+        const QSize size(1000 + step % 200, 700 + step % 100);
+        ++step;
+        calendar.list->resize(size);
+        QImage target(size, QImage::Format_ARGB32_Premultiplied);
+        calendar.list->render(&target);
+        benchmark::DoNotOptimize(target.constBits());
+    }
+}
+BENCHMARK(BM_WideResizeStep)->Unit(benchmark::kMillisecond);
+
 // One page down and one paint; the cost must not depend on the week's size.
 void BM_ScrollOnePage(benchmark::State &state)
 {

@@ -633,7 +633,17 @@ bool EventList::scrollToNow()
         return false;
     // A quarter of the view above the line: the reader sees what just
     // happened as well as what comes.
-    const int value = std::max(0, lineTwips - m_rows->height() * 15 / 4) / kScrollUnit;
+    int top = std::max(0, lineTwips - m_rows->height() * 15 / 4);
+    // Where the day's heading is near, it heads the view, whole.
+    if (m_wide) {
+        int line = std::min((lineTwips + 15 - kTopBand) / kRowPitch, lineCount() - 1);
+        while (line > 0 && rowOfLine(line) >= 0)
+            --line;
+        const int headingTop = kTopBand + kRowPitch * line;
+        if (rowOfLine(line) < 0 && lineTwips - headingTop < m_rows->height() * 15 / 2)
+            top = std::min(top, headingTop);
+    }
+    const int value = top / kScrollUnit;
     m_scrollBar->setValue(std::min(value, m_scrollBar->maximum()));
     return true;
 }
