@@ -2,6 +2,7 @@
 
 #include "calendar/eventdetails.h"
 #include "calendar/feed/feedparser.h"
+#include "calendar/nextevent.h"
 #include "calendar/time/zonetable.h"
 #include "platform/clock.h"
 #include "platform/clockalarm.h"
@@ -155,7 +156,11 @@ QString CalendarModel::newsTypeCaption() const
 void CalendarModel::flush()
 {
     // A slot may call back into the model; it then batches anew.
-    const unsigned changes = std::exchange(m_changes, 0u);
+    unsigned changes = std::exchange(m_changes, 0u);
+    // Whatever moved the rows or the zone (the minute's alarm, a filter, a
+    // week, a zone, a jump of the clock) may move "now" among them.
+    if (changes & (RowsRebuilt | RowsRefreshed | RowsReplaced | ZoneChange))
+        changes |= updateNow();
     if (changes & WaitingChange)
         Q_EMIT waitingChanged(m_waiting);
     if (changes & NewsTypeChange)
@@ -174,6 +179,10 @@ void CalendarModel::flush()
         Q_EMIT rowsRebuilt();
     else if (changes & RowsRefreshed)
         Q_EMIT rowsRefreshed();
+    if (changes & NowRowChange)
+        Q_EMIT nowRowChanged();
+    if (changes & NextEventLineChange)
+        Q_EMIT nextEventLineChanged();
     if (changes & Current)
         Q_EMIT currentEventChanged();
     if (changes & Captions)
@@ -418,6 +427,24 @@ void CalendarModel::armStrikes()
             at = std::min(at, instant.pastFrom());
     }
     m_strikeAlarm->setAt(at);
+}
+
+unsigned CalendarModel::updateNow()
+{
+    // The strikes' instant, so that the line sits right under the last struck row.
+    const QList<int> shown = m_downloadPending ? QList<int>() : m_rowMap;
+    const int nowRow = NextEvent::nowRow(m_table, shown, m_refreshedAt);
+    const QString line = m_downloadPending || m_table.isEmpty()
+                             ? QString()
+                             : NextEvent::line(m_table, shown, m_refreshedAt, m_zones->zone().offsets());
+    unsigned changed = 0;
+    if (nowRow != m_nowRow)
+        changed |= NowRowChange;
+    if (line != m_nextEventLine)
+        changed |= NextEventLineChange;
+    m_nowRow = nowRow;
+    m_nextEventLine = line;
+    return changed;
 }
 
 // ---- time zone ----

@@ -216,6 +216,14 @@ public:
     N_EVENTS row(int i) const;
     // Event behind row i, -1 for the waiting line or no row.
     int eventAtRow(int i) const;
+    // Where the line at now falls: the row of the first event shown that has
+    // not begun (the line is drawn above it); rowCount() when every one has,
+    // -1 when no event is shown. It moves with the strikes.
+    int nowRow() const { return m_nowRow; }
+    // The zone's time and the next event the filters show, counting down:
+    // "Tue 07:18 (GMT -4) · Next: USD CPI m/m in 1 h 12 min (08:30)";
+    // empty while there is no week to speak of. Renewed every minute.
+    QString nextEventLine() const { return m_nextEventLine; }
     // The web page the feed gives for the event of row i, when it is an http
     // or https address; empty otherwise.
     QUrl eventPageAtRow(int i) const;
@@ -265,6 +273,8 @@ Q_SIGNALS:
     void impactFilterChanged();
     // The set of chosen currencies changed.
     void currenciesChanged();
+    void nowRowChanged();
+    void nextEventLineChanged();
 
 private:
     // Operations call each other (a download runs ten filters); the views
@@ -288,6 +298,8 @@ private:
         WeekChange = 1u << 15,
         ImpactFilterChange = 1u << 16,
         CurrenciesChange = 1u << 17,
+        NowRowChange = 1u << 18,
+        NextEventLineChange = 1u << 19,
     };
     // Where the user is in the week, to find again after a refresh.
     struct Place
@@ -328,6 +340,8 @@ private:
     Place place() const;
     void restorePlace(const Place &place);
     void armStrikes();
+    // Renews nowRow and nextEventLine; the flags say which changed.
+    unsigned updateNow();
     void onDeferred();
     void onDownloadStarted();
 
@@ -368,6 +382,8 @@ private:
     // Strikes compare with the instant of the last refresh, not a ticking clock.
     QDateTime m_refreshedAt;
     quint32 m_firstRowColour = kButtonFaceColour;
+    int m_nowRow = -1;
+    QString m_nextEventLine;
 
     int m_current = -1;
     int m_filteredPosition = -1;

@@ -76,10 +76,12 @@ public:
         NotifyLeadMinutes,
         NotifyImpacts,
         NotifySound,
-        HiddenImpacts, // impacts whose rows the list hides, a comma list
-        Currencies,    // currency codes the list shows, a comma list; empty for all
+        HiddenImpacts,   // impacts whose rows the list hides, a comma list
+        Currencies,      // currency codes the list shows, a comma list; empty for all
+        WindowGeometry,  // the main window's inside when not maximised: "x,y,width,height"
+        WindowMaximized, // 1 when the main window was closed maximised
     };
-    static constexpr int kKeyCount = int(Key::Currencies) + 1;
+    static constexpr int kKeyCount = int(Key::WindowMaximized) + 1;
 
     // The table: section, name and default of every key.
     static constexpr SettingInfo kTable[kKeyCount] = {
@@ -100,6 +102,8 @@ public:
         {"Tidemark", "NOTIFY_SOUND", "1"},
         {"Tidemark", "HIDDEN_IMPACTS", ""},
         {"Tidemark", "CURRENCIES", ""},
+        {"Tidemark", "WINDOW_GEOMETRY", ""},
+        {"Tidemark", "WINDOW_MAXIMIZED", "0"},
     };
     static constexpr const SettingInfo &info(Key key) { return kTable[int(key)]; }
     static QString sectionOf(Key key);

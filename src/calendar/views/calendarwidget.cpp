@@ -12,6 +12,7 @@
 #include "calendar/views/eventlist.h"
 #include "calendar/views/flagstrip.h"
 #include "calendar/views/legend.h"
+#include "calendar/views/nexteventline.h"
 #include "calendar/views/piepanel.h"
 #include "platform/clock.h"
 #include "platform/localzone.h"
@@ -21,15 +22,18 @@
 #include "ui/resources.h"
 #include "ui/statusbar.h"
 #include "ui/twips.h"
+#include "ui/widgetkit.h"
 
 #include <QAbstractItemView>
 #include <QAbstractListModel>
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QSignalBlocker>
+#include <utility>
 
 namespace tidemark {
 
@@ -128,7 +132,8 @@ CalendarWidget::CalendarWidget(CalendarModel *model, QWidget *parent) : QWidget(
     setObjectName(QStringLiteral("USER_CALENDAR"));
     setFont(calendarFont());
     fillWidget(this, Qt::white);
-    setFixedSize(tw(kWidth), tw(kHeight));
+    setMinimumSize(tw(kWidth), tw(kHeight));
+    resize(minimumSize());
 
     buildTopBand();
 
@@ -148,6 +153,16 @@ CalendarWidget::CalendarWidget(CalendarModel *model, QWidget *parent) : QWidget(
     m_list->setGeometry(twRect(240, mainTop + 960, 7335, 4575));
     m_details = new DetailsPanel(m_model, this);
     m_details->setGeometry(twRect(240, mainTop + 960, 7335, 4575));
+    m_nextEvent = new NextEventLine(m_model, this);
+    m_nextEvent->hide();
+    m_goToNow = new QAction(QStringLiteral("Go to now"), this);
+    m_goToNow->setObjectName(QStringLiteral("CMD_GOTONOW"));
+    m_goToNow->setShortcut(QKeySequence(EventList::kNowKey));
+    // The list's own key, as Home and End are: elsewhere N types an N (a
+    // picker's search, an address box).
+    m_goToNow->setShortcutContext(Qt::WidgetShortcut);
+    m_list->rowsView()->addAction(m_goToNow);
+    connect(m_goToNow, &QAction::triggered, this, &CalendarWidget::showNow);
 
     m_statusBar = StatusBar::createForCalendar(this);
     m_statusBar->setGeometry(twRect(0, kTopBandHeight + kMainAreaHeight, kWidth, kStatusBarHeight));
@@ -480,11 +495,84 @@ void CalendarWidget::showCaptions()
     m_pie->setImpactCountryCaption(m_model->impactCountryCaption());
 }
 
+QLabel *CalendarWidget::nextEventLine() const
+{
+    return m_nextEvent;
+}
+
+void CalendarWidget::showNow()
+{
+    m_model->showPanel(CalendarModel::ListPanel);
+    m_list->showNow();
+}
+
 void CalendarWidget::showPanels()
 {
     const bool list = m_model->panelInFront() == CalendarModel::ListPanel;
-    m_list->setVisible(list);
+    m_list->setVisible(list || m_detailsBeside);
     m_details->setVisible(!list);
+    layoutToSize();
+}
+
+void CalendarWidget::setDetailsBesideList(bool beside)
+{
+    if (std::exchange(m_detailsBeside, beside) == beside)
+        return;
+    showPanels();
+}
+
+void CalendarWidget::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    layoutToSize();
+}
+
+void CalendarWidget::layoutToSize()
+{
+    if (!m_waiting)
+        return; // resized while it is being built
+    const QSize growth = growthBeyondMinimum(this);
+    const int extraWidth = growth.width();
+    const int extraHeight = growth.height();
+    m_selected->resize(tw(kWidth) + extraWidth, m_selected->height());
+    m_week->move(tw(kWidth - 2400) + extraWidth, m_week->y());
+    m_time->resize(tw(kWidth) + extraWidth, m_time->height());
+    m_statusBar->setGeometry(twRect(0, kTopBandHeight + kMainAreaHeight, kWidth, kStatusBarHeight)
+                                 .translated(0, extraHeight)
+                                 .adjusted(0, 0, extraWidth, 0));
+
+    QRect area = twRect(240, kTopBandHeight + 960, 7335, 4575).adjusted(0, 0, extraWidth, extraHeight);
+    const bool wide = extraWidth > 0;
+    m_list->setWide(wide);
+    // The wide list has the next event counting down above it.
+    m_nextEvent->setVisible(wide);
+    if (wide) {
+        const int lineHeight = tw(EventList::kRowPitch + 30);
+        m_nextEvent->setGeometry(area.left(), area.top(), area.width(), lineHeight);
+        area.setTop(area.top() + lineHeight);
+    }
+    if (m_detailsBeside && m_model->panelInFront() == CalendarModel::DetailsPanel) {
+        const int detailsWidth = tw(7335);
+        const int gap = tw(120);
+        m_list->setGeometry(area.adjusted(0, 0, -(detailsWidth + gap), 0));
+        m_details->setGeometry(
+            QRect(area.right() + 1 - detailsWidth, area.top(), detailsWidth, area.height()));
+    } else {
+        m_list->setGeometry(area);
+        m_details->setGeometry(area);
+    }
+    m_waiting->setGeometry(0, 0, width(), height() - tw(kStatusBarHeight));
+    if (m_waiting->isVisible())
+        placeWaitingCaption();
+    // The pie covers the whole control, as at the minimum.
+    const QSize pieSize(tw(PiePanel::kWidth) + extraWidth, tw(PiePanel::kHeight) + extraHeight);
+    if (m_pie->size() != pieSize) {
+        m_pie->resizePanel(pieSize);
+        if (m_pie->isVisible()) {
+            m_pie->resizeLayout();
+            calc4Pie();
+        }
+    }
 }
 
 void CalendarWidget::showWaiting(bool waiting)

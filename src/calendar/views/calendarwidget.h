@@ -6,6 +6,7 @@
 #include <QString>
 #include <QWidget>
 
+class QAction;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -19,6 +20,7 @@ class CurrencyFlag;
 class DetailsPanel;
 class EventList;
 class ImpactLegend;
+class NextEventLine;
 class PiePanel;
 class StatusBar;
 
@@ -70,6 +72,20 @@ public:
 
     CalendarModel *model() const { return m_model; }
 
+    // Where there is room, a chosen event's details open beside the list
+    // instead of in its place.
+    void setDetailsBesideList(bool beside);
+    bool detailsBesideList() const { return m_detailsBeside; }
+
+    // The zone's time and the next event, counting down (NEXT_EVENT): a
+    // child of this control, hidden until a layout with room for it places
+    // and shows it.
+    QLabel *nextEventLine() const;
+    // "Go to now" (N while the list has the focus, or from a menu): the
+    // list in front, scrolled to the line at now, the next event highlighted.
+    QAction *goToNowAction() const { return m_goToNow; }
+    void showNow();
+
 Q_SIGNALS:
     // Raised once per completed download with the decoded feed text; a
     // handler may change the text before it is parsed.
@@ -77,6 +93,7 @@ Q_SIGNALS:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     CalendarWidget(CalendarModel *model, QWidget *parent);
@@ -88,6 +105,9 @@ private:
     void showWeek();
     void showCaptions();
     void showPanels();
+    // Beyond the minimum size the headers and the status bar widen, the
+    // list (or the details) takes the extra room and turns wide.
+    void layoutToSize();
     void showWaiting(bool waiting);
     void placeWaitingCaption();
     void showLocalZoneReport();
@@ -105,12 +125,15 @@ private:
     QLabel *m_week = nullptr; // which week the list shows
     ImpactLegend *m_legend = nullptr;
     EventList *m_list = nullptr;
+    NextEventLine *m_nextEvent = nullptr;
+    QAction *m_goToNow = nullptr;
     DetailsPanel *m_details = nullptr;
     StatusBar *m_statusBar = nullptr;
     PiePanel *m_pie = nullptr;
     QWidget *m_waiting = nullptr;
     QLabel *m_waitingCaption = nullptr;
     AlertController *m_alerts = nullptr;
+    bool m_detailsBeside = false;
 };
 
 } // namespace tidemark

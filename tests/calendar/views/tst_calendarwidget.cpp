@@ -22,6 +22,7 @@
 
 #include <QAbstractItemView>
 #include <QAccessible>
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
@@ -268,7 +269,8 @@ private Q_SLOTS:
         QVERIFY(!QAccessible::queryAccessibleInterface(high)->state().checked);
     }
 
-    // Strips in their impact colours, dark rules between them.
+    // Strips in their impact colours, dark rules between them; at 12:00 the
+    // line at now lies over the rule between the 9:00 and the 13:00 event.
     void rowColours()
     {
         start(feedXml(week()));
@@ -278,7 +280,8 @@ private Q_SLOTS:
         for (int i = 0; i < 7; ++i) {
             const int top = tw(list()->rowTopTwips(i));
             QCOMPARE(image.pixel(x, top + 8) & 0xFFFFFF, expected[i]);
-            QCOMPARE(image.pixel(x, top + tw(255)) & 0xFFFFFF, 0x404040u); // the rule under the row
+            const quint32 rule = i == 1 ? 0x0050E0u : 0x404040u;
+            QCOMPARE(image.pixel(x, top + tw(255)) & 0xFFFFFF, rule); // the rule under the row
         }
         QCOMPARE(image.pixel(x, 0) & 0xFFFFFF, 0x404040u); // the band above row 0
         // Below the last row the panel's white shows.
@@ -521,6 +524,37 @@ private Q_SLOTS:
         QCOMPARE(QApplication::clipboard()->text(), copiedLine(4));
         QVERIFY(shown("PIC_NEWS"));
         QCOMPARE(m_calendar->model()->currentEvent(), 4);
+    }
+
+    // The next-event line waits, hidden, for a layout with room for it, and
+    // follows the model as plain text; "Go to now" (N in the list, or the
+    // menu's action) brings the list back with the next event highlighted.
+    void nextEventAndGoToNow()
+    {
+        start(feedXml(week()));
+        auto *line = child<QLabel>(m_calendar, "NEXT_EVENT");
+        QCOMPARE(m_calendar->nextEventLine(), line);
+        QVERIFY(line->isHidden());
+        QCOMPARE(line->textFormat(), Qt::PlainText);
+        QCOMPARE(line->text(), m_calendar->model()->nextEventLine());
+        QVERIFY(line->text().contains(QStringLiteral("Next: GBP Retail Sales in 1 h (")));
+        Clock::advance(60 * 1000);
+        QVERIFY(line->text().contains(QStringLiteral("Next: GBP Retail Sales in 59 min (")));
+
+        QAction *goToNow = m_calendar->goToNowAction();
+        QCOMPARE(goToNow->objectName(), QStringLiteral("CMD_GOTONOW"));
+        QCOMPARE(goToNow->shortcut(), QKeySequence(Qt::Key_N));
+        rows()->setFocus();
+        QTest::keyClick(rows(), Qt::Key_N);
+        QCOMPARE(list()->highlightedRow(), 2);
+        QTest::keyClick(rows(), Qt::Key_Home);
+        QCOMPARE(list()->highlightedRow(), 0);
+        QTest::keyClick(rows(), Qt::Key_Return);
+        QVERIFY(shown("PIC_EVENTS"));
+        goToNow->trigger();
+        QVERIFY(shown("PIC_NEWS"));
+        QVERIFY(rows()->hasFocus());
+        QCOMPARE(list()->highlightedRow(), 2);
     }
 
     // Keys move a highlight; only Enter or Space chooses.
