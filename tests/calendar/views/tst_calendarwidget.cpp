@@ -620,8 +620,13 @@ private Q_SLOTS:
         QVERIFY(!shown("PIC_POP"));
         QCOMPARE(model->rowCount(), 7);
         QCOMPARE(child<StatusBar>(m_calendar, "CTLSTATUSBAR")->subCaption(),
-                 QStringLiteral("  Showing the copy of 05 Jan 2025 12:00; the next download runs at 12:05 "
-                                "(the feed allows two in five minutes)"));
+                 QStringLiteral("  The next download runs at 12:05 (the feed allows two in five minutes); "
+                                "showing the copy of 05 Jan 2025 12:00"));
+        // Too long for the bar: shortened at its end, the time in view.
+        const QString onBar = child<QLabel>(m_calendar, "LBLSTATUSBAR")->text();
+        QVERIFY2(onBar.startsWith(QStringLiteral(" The next download runs at 12:05 ")) &&
+                     onBar.endsWith(QChar(0x2026)),
+                 qPrintable(onBar));
         Clock::setFixed(QDateTime(QDate(2025, 1, 5), QTime(12, 5), Qt::UTC));
         QVERIFY(loaded.wait(5000));
         QCOMPARE(server.requestCount(paths.at(0)), 2);
