@@ -771,7 +771,7 @@ private Q_SLOTS:
         // The present is an instant, whatever zone the times are shown in.
         QCOMPARE(model.row(1).struck, true);
         QCOMPARE(model.row(2).struck, false);
-        QCOMPARE(model.zones()->listIndex(), 33);
+        QCOMPARE(model.zones()->listIndex(), 1);
         QCOMPARE(model.zones()->row(), -1);
         QCOMPARE(model.zoneOffsetMinutes(), -240);
         const QString caption = QStringLiteral("(GMT -4 now) New York (local clock rules)");
@@ -793,17 +793,17 @@ private Q_SLOTS:
         QCOMPARE(status.count(), 1);
         QCOMPARE(status.at(0).at(0).toString(),
                  QStringLiteral("Time zone \"America/Springfield\" is not known on this computer"));
-        QCOMPARE(model.zones()->listIndex(), 33);
+        QCOMPARE(model.zones()->listIndex(), 1);
 
-        model.zones()->selectListEntry(7);
+        model.zones()->selectListEntry(kZoneListFirstRow + 7);
         QCOMPARE(model.table().converted.at(2), QStringLiteral("3/9/2025 2:00:00 AM"));
         QVERIFY(model.details().contains(QStringLiteral("Convert Date/Time : 3/9/2025 2:00:00 AM\r\n")));
         QCOMPARE(model.exportCaption(), model.newsTypeCaption());
         QCOMPARE(program.readFile(QStringLiteral("tidemark-events.ini")),
                  QByteArray("[QEV]\r\nGMT=7\r\n[Tidemark]\r\n"));
 
-        // The list's entry of the computer's zone (UTC in this test).
-        model.zones()->selectListEntry(32);
+        // The list's first entry, the computer's zone (UTC in this test).
+        model.zones()->selectListEntry(0);
         QCOMPARE(model.table().converted.at(2), QStringLiteral("3/9/2025 7:00:00 AM"));
         QCOMPARE(Settings(program.settingsPath()).text(Settings::Key::Zone), QStringLiteral("local"));
         QCOMPARE(Settings(program.settingsPath()).stored(Settings::Key::Gmt), QStringLiteral("7"));
@@ -818,23 +818,23 @@ private Q_SLOTS:
         QTest::addColumn<QString>("header");
         QTest::addColumn<QString>("notice");
         QTest::newRow("named zone read back")
-            << QByteArray("[QEV]\r\nGMT=5\r\n[Tidemark]\r\nZONE=Asia/Kolkata\r\n") << 44
+            << QByteArray("[QEV]\r\nGMT=5\r\n[Tidemark]\r\nZONE=Asia/Kolkata\r\n") << 12
             << "(GMT +5:30 now) Mumbai (local clock rules)"
             << "";
         QTest::newRow("the computer's zone") << QByteArray("[QEV]\r\nGMT=5\r\n[Tidemark]\r\nZONE=local\r\n")
-                                             << 32 << "(GMT 0 now) This computer's time zone (UTC rules)"
+                                             << 0 << "(GMT 0 now) This computer's time zone (UTC rules)"
                                              << "";
-        QTest::newRow("GMT alone") << QByteArray("[QEV]\r\nGMT=5\r\n") << 5
+        QTest::newRow("GMT alone") << QByteArray("[QEV]\r\nGMT=5\r\n") << kZoneListFirstRow + 5
                                    << "(GMT -7) Mountain Time (US and Canada)"
                                    << "";
         QTest::newRow("unknown name falls back to the row")
-            << QByteArray("[QEV]\r\nGMT=5\r\n[Tidemark]\r\nZONE=Mars/Olympus_Mons\r\n") << 5
-            << "(GMT -7) Mountain Time (US and Canada)"
+            << QByteArray("[QEV]\r\nGMT=5\r\n[Tidemark]\r\nZONE=Mars/Olympus_Mons\r\n")
+            << kZoneListFirstRow + 5 << "(GMT -7) Mountain Time (US and Canada)"
             << "Time zone \"Mars/Olympus_Mons\" is not known on this computer; times are shown in (GMT -7) "
                "Mountain Time (US,Canada)";
         QTest::newRow("a zone the list lacks gets an entry")
-            << QByteArray("[QEV]\r\nGMT=5\r\n[Tidemark]\r\nZONE=America/Argentina/Buenos_Aires\r\n") << 51
-            << "(GMT -3 now) Buenos Aires (local clock rules)"
+            << QByteArray("[QEV]\r\nGMT=5\r\n[Tidemark]\r\nZONE=America/Argentina/Buenos_Aires\r\n")
+            << kZoneListEntries << "(GMT -3 now) Buenos Aires (local clock rules)"
             << "";
     }
     void restoreZone()

@@ -159,8 +159,8 @@ private Q_SLOTS:
         model->calendarStart();
         QCOMPARE(model->table().count(), 4);
         QCOMPARE(model->status(),
-                 QStringLiteral("Showing the copy of 13 Dec 2026 09:00; the next download runs at 09:11 "
-                                "(the feed allows two in five minutes)"));
+                 QStringLiteral("The next download runs at 09:11 (the feed allows two in five minutes); "
+                                "showing the copy of 13 Dec 2026 09:00"));
     }
 
     // On a choice of news type or week, a copy younger than the refresh
@@ -443,8 +443,8 @@ private Q_SLOTS:
         QTest::qWait(300);
         QCOMPARE(sent(), 6);
         QCOMPARE(model->status(),
-                 QStringLiteral("Showing the copy of 13 Dec 2026 09:05; the next download runs "
-                                "at 09:15 (the feed allows two in five minutes)"));
+                 QStringLiteral("The next download runs at 09:15 (the feed allows two in five minutes); "
+                                "showing the copy of 13 Dec 2026 09:05"));
         QVERIFY(shown(*model, [&] { Clock::setFixed(kStart.addSecs(900)); }));
         QCOMPARE(sent(), 8);
         QCOMPARE(RequestLimiter(times).nextSlot(m_addresses[0]), kStart.addSecs(1200));
@@ -470,12 +470,11 @@ private Q_SLOTS:
         m_server->setResponse(kThisWeek, answer(429, "Too Many Requests", "slow down", headers));
         Clock::advance(5 * 60 * 1000);
         QVERIFY(shown(*model, [&] { model->session()->refreshNow(); }));
-        QVERIFY2(model->status().startsWith(
-                     QStringLiteral("Download failed: server answered 429 Too Many Requests; ")),
-                 qPrintable(model->status()));
-        QVERIFY2(model->status().endsWith(
-                     QStringLiteral("; showing the copy of 13 Dec 2026 09:00; next try at ") + nextTry),
-                 qPrintable(model->status()));
+        // The time waited for comes first, where the status bar never shortens it.
+        QCOMPARE(model->status(),
+                 QStringLiteral("Next try at ") + nextTry +
+                     QStringLiteral("; download failed: server answered 429 Too Many Requests; "
+                                    "showing the copy of 13 Dec 2026 09:00"));
         QCOMPARE(model->table().count(), 4);
 
         m_server->setResponse(kThisWeek, answer(200, "OK", feedXml(weekEvents().mid(0, 3))));
@@ -500,11 +499,12 @@ private Q_SLOTS:
                               answer(429, "Too Many Requests", "slow down", {{"Retry-After", "3600"}}));
         Clock::advance(5 * 60 * 1000);
         QVERIFY(shown(*model, [&] { model->session()->refreshNow(); }));
-        QVERIFY2(model->status().endsWith(QStringLiteral("next try at 10:05")), qPrintable(model->status()));
+        QVERIFY2(model->status().startsWith(QStringLiteral("Next try at 10:05; ")),
+                 qPrintable(model->status()));
 
         m_server->setResponse(kThisWeek, answer(200, "OK", feedXml(weekEvents().mid(0, 3))));
         Clock::setFixed(kStart);
-        QVERIFY2(model->status().contains(QStringLiteral("the next download runs at 14 Dec 2026 09:00")),
+        QVERIFY2(model->status().startsWith(QStringLiteral("The next download runs at 14 Dec 2026 09:00")),
                  qPrintable(model->status()));
         QVERIFY(shown(*model, [&] { Clock::setFixed(kStart.addDays(1)); }));
         QCOMPARE(model->table().count(), 3);

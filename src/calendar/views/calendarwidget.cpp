@@ -91,6 +91,15 @@ public:
         return caption;
     }
 
+    // The heading only explains the rows below it: nobody can pick it, by
+    // pointer or by key.
+    Qt::ItemFlags flags(const QModelIndex &index) const override
+    {
+        if (index.row() == kZoneListHeading)
+            return Qt::NoItemFlags;
+        return QAbstractListModel::flags(index);
+    }
+
 private:
     const CalendarModel *m_model;
     QDateTime m_now;

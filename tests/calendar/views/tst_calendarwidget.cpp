@@ -189,11 +189,11 @@ private Q_SLOTS:
         QVERIFY(!shown("PIC_EVENTS"));
         QCOMPARE(child<QComboBox>(m_calendar, "CMB_NEWSTYPE")->currentText(), QStringLiteral("Forex News"));
         auto *zones = child<QComboBox>(m_calendar, "CMB_TIMEZONE");
-        QCOMPARE(zones->count(), 32 + 19);
+        QCOMPARE(zones->count(), kZoneListEntries);
         const QStringList captions = m_calendar->model()->zones()->listCaptions();
         for (int i = 0; i < zones->count(); ++i)
             QCOMPARE(zones->itemText(i), captions.at(i));
-        QCOMPARE(zones->currentIndex(), 14);
+        QCOMPARE(zones->currentIndex(), kZoneListFirstRow + 14);
         QCOMPARE(text("LBL_GMT"), localZoneText(3));
         QCOMPARE(text("LBL_SELECTED"), QStringLiteral(" Selected by Country : All Event"));
         QCOMPARE(
@@ -586,8 +586,8 @@ private Q_SLOTS:
     {
         start(feedXml(week()));
         auto *zones = child<QComboBox>(m_calendar, "CMB_TIMEZONE");
-        zones->setCurrentIndex(5);
-        Q_EMIT zones->activated(5);
+        zones->setCurrentIndex(kZoneListFirstRow + 5);
+        Q_EMIT zones->activated(kZoneListFirstRow + 5);
         QCOMPARE(text("LBL_TIME"),
                  QStringLiteral(" Calendar Weekly Events  (GMT -7) Mountain Time (US and Canada)"));
         QCOMPARE(Settings(m_program->settingsPath()).stored(Settings::Key::Gmt), QStringLiteral("5"));
@@ -602,15 +602,47 @@ private Q_SLOTS:
         auto *zones = child<QComboBox>(m_calendar, "CMB_TIMEZONE");
         CalendarModel *model = m_calendar->model();
         QVERIFY(model->zones()->changeZone(QStringLiteral("America/Argentina/Buenos_Aires")));
-        QCOMPARE(zones->count(), 32 + 19 + 1);
-        QCOMPARE(zones->currentIndex(), 32 + 19);
+        QCOMPARE(zones->count(), kZoneListEntries + 1);
+        QCOMPARE(zones->currentIndex(), kZoneListEntries);
         QVERIFY2(zones->currentText().contains(QStringLiteral("Buenos Aires")),
                  qPrintable(zones->currentText()));
         QCOMPARE(zones->currentText(), model->zones()->listCaptions().last());
         model->zones()->changeRow(5);
-        QCOMPARE(zones->count(), 32 + 19 + 1);
-        QCOMPARE(zones->currentIndex(), 5);
-        QCOMPARE(zones->itemText(32 + 19), model->zones()->listCaptions().last());
+        QCOMPARE(zones->count(), kZoneListEntries + 1);
+        QCOMPARE(zones->currentIndex(), kZoneListFirstRow + 5);
+        QCOMPARE(zones->itemText(kZoneListEntries), model->zones()->listCaptions().last());
+    }
+
+    // The heading over the fixed rows cannot be picked: the keys step over
+    // it both ways, and the open list does not take it.
+    void zoneHeadingIsSkipped()
+    {
+        start(feedXml(week()));
+        auto *zones = child<QComboBox>(m_calendar, "CMB_TIMEZONE");
+        CalendarModel *model = m_calendar->model();
+        QCOMPARE(zones->itemText(kZoneListHeading), zoneListHeading());
+        QCOMPARE(zones->model()->flags(zones->model()->index(kZoneListHeading, 0)), Qt::NoItemFlags);
+        QVERIFY(model->zones()->changeZone(QStringLiteral("Pacific/Auckland")));
+        QCOMPARE(zones->currentIndex(), kZoneListHeading - 1);
+        zones->setFocus();
+        QTest::keyClick(zones, Qt::Key_Down);
+        QCOMPARE(zones->currentIndex(), kZoneListFirstRow);
+        QCOMPARE(model->zones()->row(), 0);
+        QCOMPARE(readIniValue(QStringLiteral("QEV"), QStringLiteral("GMT"), m_program->settingsPath()),
+                 QStringLiteral("0"));
+        QTest::keyClick(zones, Qt::Key_Up);
+        QCOMPARE(zones->currentIndex(), kZoneListHeading - 1);
+        QCOMPARE(model->zones()->zone().name(), QStringLiteral("Pacific/Auckland"));
+
+        zones->showPopup();
+        QAbstractItemView *view = zones->view();
+        QVERIFY(QTest::qWaitForWindowExposed(view->window()));
+        const QModelIndex heading = view->model()->index(kZoneListHeading, 0);
+        view->scrollTo(heading);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(heading).center());
+        QCOMPARE(model->zones()->zone().name(), QStringLiteral("Pacific/Auckland"));
+        zones->hidePopup();
+        QCOMPARE(zones->currentIndex(), kZoneListHeading - 1);
     }
 
     // A trader in New York picks the city from the list: US CPI shows at
@@ -636,12 +668,12 @@ private Q_SLOTS:
         start(readTestData(file));
 
         auto *zones = child<QComboBox>(m_calendar, "CMB_TIMEZONE");
-        QVERIFY2(zones->itemText(32).contains(QStringLiteral(" now) This computer's time zone (")),
-                 qPrintable(zones->itemText(32)));
+        QVERIFY2(zones->itemText(0).contains(QStringLiteral(" now) This computer's time zone (")),
+                 qPrintable(zones->itemText(0)));
         zones->showPopup();
         QAbstractItemView *view = zones->view();
         QVERIFY(QTest::qWaitForWindowExposed(view->window()));
-        const QModelIndex newYork = view->model()->index(33, 0);
+        const QModelIndex newYork = view->model()->index(1, 0);
         view->scrollTo(newYork);
         QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(newYork).center());
         QTRY_VERIFY(!view->window()->isVisible());
@@ -752,8 +784,13 @@ private Q_SLOTS:
         QVERIFY(!shown("PIC_POP"));
         QCOMPARE(model->rowCount(), 7);
         QCOMPARE(child<StatusBar>(m_calendar, "CTLSTATUSBAR")->subCaption(),
-                 QStringLiteral("  Showing the copy of 05 Jan 2025 12:00; the next download runs at 12:05 "
-                                "(the feed allows two in five minutes)"));
+                 QStringLiteral("  The next download runs at 12:05 (the feed allows two in five minutes); "
+                                "showing the copy of 05 Jan 2025 12:00"));
+        // Too long for the bar: shortened at its end, the time in view.
+        const QString onBar = child<QLabel>(m_calendar, "LBLSTATUSBAR")->text();
+        QVERIFY2(onBar.startsWith(QStringLiteral(" The next download runs at 12:05 ")) &&
+                     onBar.endsWith(QChar(0x2026)),
+                 qPrintable(onBar));
         Clock::setFixed(QDateTime(QDate(2025, 1, 5), QTime(12, 5), Qt::UTC));
         QVERIFY(loaded.wait(5000));
         QCOMPARE(server.requestCount(paths.at(0)), 2);
