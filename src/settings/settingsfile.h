@@ -76,9 +76,11 @@ public:
         NotifyLeadMinutes,
         NotifyImpacts,
         NotifySound,
-        HiddenImpacts, // impacts whose rows the list hides, a comma list
+        HiddenImpacts,    // impacts whose rows the list hides, a comma list
+        NotifyCurrencies, // "shown", "all" or a comma list of codes
+        NotifyNewsTypes,  // a comma list of news types; empty: the one shown
     };
-    static constexpr int kKeyCount = int(Key::HiddenImpacts) + 1;
+    static constexpr int kKeyCount = int(Key::NotifyNewsTypes) + 1;
 
     // The table: section, name and default of every key.
     static constexpr SettingInfo kTable[kKeyCount] = {
@@ -98,6 +100,8 @@ public:
         {"Tidemark", "NOTIFY_IMPACTS", "High"},
         {"Tidemark", "NOTIFY_SOUND", "1"},
         {"Tidemark", "HIDDEN_IMPACTS", ""},
+        {"Tidemark", "NOTIFY_CURRENCIES", "shown"},
+        {"Tidemark", "NOTIFY_NEWS_TYPES", ""},
     };
     static constexpr const SettingInfo &info(Key key) { return kTable[int(key)]; }
     static QString sectionOf(Key key);

@@ -25,6 +25,11 @@ void loadOneEvent(CalendarModel &model)
                                              .time = QStringLiteral("9:30am")}}));
 }
 
+PlannerInput onScreen(const CalendarModel &model)
+{
+    return PlannerInput{{WatchedWeek{0, 0, model.table()}}, {}, QStringLiteral("GMT 0")};
+}
+
 NotificationOptions leads(const QList<int> &minutes)
 {
     NotificationOptions options;
@@ -124,12 +129,13 @@ private Q_SLOTS:
         loadOneEvent(model);
         NotificationLog log;
         log.add(NotificationPlanner::eventKey(model.table(), 0), 5);
-        QVERIFY(NotificationPlanner::dueAt(model.table(), leads({30, 5}), Clock::now(), log).isEmpty());
-        QVERIFY(!NotificationPlanner::nextDueAt(model.table(), leads({30, 5}), Clock::now(), log).isValid());
-        // At the very instant the event begins, nothing is due either.
+        QVERIFY(NotificationPlanner::dueAt(onScreen(model), leads({30, 5}), Clock::now(), log).isEmpty());
         QVERIFY(
-            NotificationPlanner::dueAt(model.table(), leads({15}), kNine.addSecs(30 * 60), NotificationLog())
-                .isEmpty());
+            !NotificationPlanner::nextDueAt(onScreen(model), leads({30, 5}), Clock::now(), log).isValid());
+        // At the very instant the event begins, nothing is due either.
+        QVERIFY(NotificationPlanner::dueAt(onScreen(model), leads({15}), kNine.addSecs(30 * 60),
+                                           NotificationLog())
+                    .isEmpty());
     }
 
     void theLogKeepsAWeekAndSurvivesDamage()
@@ -161,7 +167,7 @@ private Q_SLOTS:
         Clock::setFixed(kNine.addSecs(15 * 60));
         CalendarModel model;
         loadOneEvent(model);
-        NotificationPlanner planner([&model]() -> const EventTable & { return model.table(); },
+        NotificationPlanner planner([&model] { return onScreen(model); },
                                     program.unusablePath() + QStringLiteral("/notified-events.json"));
         QSignalSpy due(&planner, &NotificationPlanner::due);
         QSignalSpy notSaved(&planner, &NotificationPlanner::logNotSaved);

@@ -78,6 +78,24 @@ QByteArray week()
     return feedXml(events);
 }
 
+// Three High releases at 09:32 and a Medium one at 09:33 on the same Monday.
+QByteArray sameMinuteWeek()
+{
+    QList<FixtureEvent> events;
+    for (const auto &[country, title] : {std::pair{"USD", "Core PCE"}, {"EUR", "CPI Flash"}, {"GBP", "GDP"}})
+        events << FixtureEvent{.title = QLatin1String(title),
+                               .country = QLatin1String(country),
+                               .date = QStringLiteral("01-06-2025"),
+                               .time = QStringLiteral("9:32am"),
+                               .impact = QStringLiteral("High")};
+    events << FixtureEvent{.title = QStringLiteral("Speech"),
+                           .country = QStringLiteral("CHF"),
+                           .date = QStringLiteral("01-06-2025"),
+                           .time = QStringLiteral("9:33am"),
+                           .impact = QStringLiteral("Medium")};
+    return feedXml(events);
+}
+
 QString describe(const NotifyCall &call)
 {
     const bool critical = call.hints.value(QStringLiteral("urgency")).toInt() == 2;
@@ -263,12 +281,43 @@ private Q_SLOTS:
         QCOMPARE(call.expireTimeout, -1);
         QCOMPARE(call.hints.value(QStringLiteral("desktop-entry")).toString(),
                  QStringLiteral("tidemark-events"));
-        // The converted time as the list shows it; the body is markup-safe.
-        QCOMPARE(call.body, QStringLiteral("Time: ") + window->calendar()->model()->table().converted.at(1) +
-                                QStringLiteral("\nImpact: High\nForecast: 0.3%\nPrevious: &lt;0.2%"));
+        // The converted time as the list shows it, naming its zone; the body
+        // is markup-safe for a server that reads markup.
+        QCOMPARE(call.body,
+                 QStringLiteral("Time: ") + window->calendar()->model()->table().converted.at(1) +
+                     QStringLiteral(" (local time)\nImpact: High\nForecast: 0.3%\nPrevious: &lt;0.2%"));
         // Run from its own folder, the program hands the desktop a copy of its icon.
         QVERIFY(call.icon.startsWith(u"file://"));
         QVERIFY(QFile::exists(QUrl(call.icon).toLocalFile()));
+    }
+
+    // Releases of one minute come as one notification with one sound; the
+    // later lead time of that minute takes the earlier bubble's place.
+    void oneNotificationPerMinute()
+    {
+        m_server->setResponse(QStringLiteral("/forex.xml"), answer(200, "OK", sameMinuteWeek()));
+        QVERIFY(settings().set(keys::NotifyLeadMinutes, QStringLiteral("30, 5")));
+        QVERIFY(settings().set(keys::NotifyImpacts, QStringLiteral("High, Medium")));
+        RecordingNotificationServer server(m_bus->connect(QStringLiteral("server")));
+        const auto window = openWindow(m_bus->connect(QStringLiteral("program")));
+        QVERIFY(window);
+        QVERIFY(runClockTo(*window, QTime(9, 40)));
+        QStringList got;
+        for (const NotifyCall &call : std::as_const(server.calls))
+            got << describe(call);
+        QCOMPARE(got, (QStringList{"09:02|3 events at 09:32 (local time)|normal|sound",
+                                   "09:03|CHF · Speech in 30 min|normal|sound",
+                                   "09:27|3 events at 09:32 (local time)|critical|sound",
+                                   "09:28|CHF · Speech in 5 min|normal|sound"}));
+        QCOMPARE(server.calls.at(0).body,
+                 QStringLiteral("USD · Core PCE (High) in 30 min\nEUR · CPI Flash (High) in 30 min\n"
+                                "GBP · GDP (High) in 30 min"));
+        QCOMPARE(server.calls.at(0).replacesId, 0u);
+        QCOMPARE(server.calls.at(2).replacesId, server.calls.at(0).id);
+        QCOMPARE(server.calls.at(3).replacesId, server.calls.at(1).id);
+        // A click on the notification of several shows the first of them.
+        server.invokeAction(server.calls.at(2).id, QStringLiteral("default"));
+        QTRY_COMPARE(window->calendar()->model()->currentEvent(), 0);
     }
 
     void onceEachAlsoAfterARefreshAndARestart()
