@@ -3,6 +3,7 @@
 // a loopback feed and the test clock.
 #include "calendar/calendarfixture.h"
 #include "calendar/calendarmodel.h"
+#include "calendar/feed/feedcopies.h"
 #include "calendar/views/calendarwidget.h"
 #include "chrome/eventnotifications.h"
 #include "chrome/mainwindow.h"
@@ -320,6 +321,109 @@ private Q_SLOTS:
         QTRY_COMPARE(window->calendar()->model()->currentEvent(), 0);
     }
 
+    // By default the currencies the calendar shows are announced.
+    void byCurrency_data()
+    {
+        QTest::addColumn<QString>("currencies");
+        QTest::addColumn<QString>("flag");
+        QTest::addColumn<QStringList>("expected");
+        const QString usd = QStringLiteral("USD · CPI : Month Over Month in 15 min");
+        const QString jpy = QStringLiteral("JPY · Trade Balance in 15 min");
+        QTest::newRow("shown: USD") << ""
+                                    << "USD" << QStringList{usd};
+        QTest::newRow("shown: all") << ""
+                                    << "ALL" << QStringList{usd, jpy};
+        QTest::newRow("all while USD is shown") << "all"
+                                                << "USD" << QStringList{usd, jpy};
+        QTest::newRow("listed") << "jpy, EUR"
+                                << "USD" << QStringList{jpy};
+    }
+    void byCurrency()
+    {
+        QFETCH(QString, currencies);
+        QFETCH(QString, flag);
+        QFETCH(QStringList, expected);
+        if (!currencies.isEmpty())
+            QVERIFY(programSettings()->set(Settings::Key::NotifyCurrencies, currencies));
+        RecordingNotificationServer server(m_bus->connect(QStringLiteral("server")));
+        const auto window = openWindow(m_bus->connect(QStringLiteral("program")));
+        QVERIFY(window);
+        window->calendar()->model()->flagClicked(flag);
+        QVERIFY(runClockTo(*window, QTime(9, 0)));
+        QCOMPARE(server.summaries(), expected);
+    }
+
+    // The week of each news type chosen is watched whatever the screen
+    // shows: next week, or another news type.
+    void whateverIsOnScreen()
+    {
+        QList<FixtureEvent> energy{FixtureEvent{.title = QStringLiteral("Crude Oil Inventories"),
+                                                .date = QStringLiteral("01-06-2025"),
+                                                .time = QStringLiteral("8:50am")}};
+        QList<FixtureEvent> next{FixtureEvent{.title = QStringLiteral("Next Week's"),
+                                              .date = QStringLiteral("01-13-2025"),
+                                              .time = QStringLiteral("8:30am")}};
+        m_server->setResponse(QStringLiteral("/next.xml"), answer(200, "OK", feedXml(next)));
+        m_program->writeFile(
+            QStringLiteral("tidemark-events.ini"),
+            "[QEV]\r\nFFXML=" + m_server->url(QStringLiteral("/forex.xml")).toEncoded() +
+                "\r\nEEXML=" + m_server->url(QStringLiteral("/energy.xml")).toEncoded() +
+                "\r\n[Tidemark]\r\nNEXTWEEK_FFXML=" + m_server->url(QStringLiteral("/next.xml")).toEncoded() +
+                "\r\nNOTIFY_NEWS_TYPES=Forex, Energy\r\n");
+        loadAppSettings();
+        // Energy's week as an earlier run saved it; the feed's limit leaves
+        // no room for a third download here.
+        QVERIFY(FeedCopies(FeedCopies::defaultFolder())
+                    .save(1, 0,
+                          FeedCopy{feedXml(energy),
+                                   m_server->url(QStringLiteral("/energy.xml")).toString(),
+                                   kStart,
+                                   {},
+                                   {}}));
+        RecordingNotificationServer server(m_bus->connect(QStringLiteral("server")));
+        const auto window = openWindow(m_bus->connect(QStringLiteral("program")));
+        QVERIFY(window);
+        CalendarModel *model = window->calendar()->model();
+        QSignalSpy shown(model, &CalendarModel::feedShown);
+        model->selectWeek(CalendarModel::NextWeek);
+        QVERIFY(shown.wait(10000));
+        QCOMPARE(model->table().titles, QStringList{"Next Week's"});
+        QVERIFY(runClockTo(*window, QTime(9, 0)));
+        QCOMPARE(server.summaries(),
+                 (QStringList{"USD · CPI : Month Over Month in 15 min", "JPY · Trade Balance in 15 min",
+                              "USD · Crude Oil Inventories in 15 min"}));
+
+        // A click lands on the event's own week.
+        server.invokeAction(server.calls.at(0).id, QStringLiteral("default"));
+        QTRY_COMPARE(model->week(), int(CalendarModel::ThisWeek));
+        QTRY_VERIFY(model->details().contains(u"CPI : Month Over Month"));
+    }
+
+    // A click after a restart shows the event; what was announced stays
+    // announced when the lead times change.
+    void acrossRestartsAndChanges()
+    {
+        RecordingNotificationServer server(m_bus->connect(QStringLiteral("server")));
+        {
+            const auto window = openWindow(m_bus->connect(QStringLiteral("first")));
+            QVERIFY(window);
+            QVERIFY(runClockTo(*window, QTime(8, 20)));
+            QCOMPARE(server.summaries(), QStringList{"USD · CPI : Month Over Month in 15 min"});
+        }
+        const auto restarted = openWindow(m_bus->connect(QStringLiteral("second")));
+        QVERIFY(restarted);
+        CalendarModel *model = restarted->calendar()->model();
+        model->selectEventByTitle(0);
+        server.invokeAction(server.calls.first().id, QStringLiteral("default"));
+        QTRY_COMPARE(model->currentEvent(), 1);
+        QVERIFY(model->details().contains(u"CPI : Month Over Month"));
+
+        QVERIFY(programSettings()->set(Settings::Key::NotifyLeadMinutes, QStringLiteral("1")));
+        QVERIFY(runClockTo(*restarted, QTime(8, 45)));
+        QCOMPARE(server.summaries(),
+                 (QStringList{"USD · CPI : Month Over Month in 15 min", "JPY · Trade Balance in 1 min"}));
+    }
+
     void onceEachAlsoAfterARefreshAndARestart()
     {
         RecordingNotificationServer server(m_bus->connect(QStringLiteral("server")));
@@ -459,9 +563,27 @@ private Q_SLOTS:
         auto *high = page->findChild<QCheckBox *>(QStringLiteral("CHK_NOTIFY_HIGH"));
         auto *medium = page->findChild<QCheckBox *>(QStringLiteral("CHK_NOTIFY_MEDIUM"));
         auto *sound = page->findChild<QCheckBox *>(QStringLiteral("CHK_NOTIFYSOUND"));
-        QVERIFY(on && leads && high && medium && sound);
+        auto *currencies = page->findChild<QLineEdit *>(QStringLiteral("TXT_NOTIFYCURRENCIES"));
+        auto *newsTypes = page->findChild<QLineEdit *>(QStringLiteral("TXT_NOTIFYNEWSTYPES"));
+        QVERIFY(on && leads && high && medium && sound && currencies && newsTypes);
         QVERIFY(on->isChecked() && high->isChecked() && !medium->isChecked() && sound->isChecked());
         QCOMPARE(leads->text(), QStringLiteral("15"));
+        QCOMPARE(currencies->text(), QStringLiteral("shown"));
+        QCOMPARE(newsTypes->text(), QString());
+
+        // A currency or news type that is none: told, nothing saved.
+        for (QLineEdit *box : {currencies, newsTypes}) {
+            const QString before = box->text();
+            box->setText(box == currencies ? QStringLiteral("US, EUR") : QStringLiteral("Forex, Stocks"));
+            dialog->accept();
+            QVERIFY(m_messages->lastText().contains(box == currencies ? u"\"US\" is not a currency"
+                                                                      : u"\"Stocks\" is not a news type"));
+            QVERIFY(dialog->isVisible());
+            box->setText(before);
+        }
+        m_messages->shown.clear();
+        currencies->setText(QStringLiteral("usd eur"));
+        newsTypes->setText(QStringLiteral("energy news, Forex"));
 
         // A lead time that is no number: told, nothing saved, the dialog stays.
         leads->setText(QStringLiteral("30, soon"));
@@ -480,9 +602,13 @@ private Q_SLOTS:
         QCOMPARE(settings().list(keys::NotifyImpacts), (QStringList{"High", "Medium"}));
         QVERIFY(!settings().flag(keys::NotifySound));
         QVERIFY(settings().flag(keys::Notify));
+        QCOMPARE(programSettings()->text(Settings::Key::NotifyCurrencies), QStringLiteral("USD, EUR"));
+        QCOMPARE(programSettings()->text(Settings::Key::NotifyNewsTypes), QStringLiteral("Forex, Energy"));
         // The running planner took them at once.
         const NotificationOptions now = window->notifications()->planner()->options();
         QCOMPARE(now.leadMinutes, (QList<int>{30, 5}));
+        QCOMPARE(now.currencies, (QStringList{"USD", "EUR"}));
+        QCOMPARE(now.newsTypes, (QList<int>{0, 1}));
         QVERIFY(!now.sound);
     }
 };
