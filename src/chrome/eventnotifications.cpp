@@ -82,6 +82,9 @@ EventNotifications::EventNotifications(CalendarWidget *calendar, Settings &setti
                                         logFilePath(), this);
     m_notifier = new DesktopNotifier(bus, this);
     loadShown();
+    // A calendar program's reminder rings at the first lead time, as the
+    // first notification would.
+    calendar->setReminderMinutes([this] { return m_planner->options().leadMinutes.value(0); });
     connect(m_notifier, &DesktopNotifier::delivered, this, &EventNotifications::remember);
 
     m_notice = new QFrame(noticeParent);

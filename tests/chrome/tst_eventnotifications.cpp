@@ -5,13 +5,16 @@
 #include "calendar/calendarmodel.h"
 #include "calendar/feed/feedcopies.h"
 #include "calendar/views/calendarwidget.h"
+#include "calendar/views/eventlist.h"
 #include "chrome/eventnotifications.h"
 #include "chrome/mainwindow.h"
 #include "chrome/notificationpreferences.h"
 #include "chrome/preferencesdialog.h"
 #include "platform/clock.h"
+#include "platform/savedialogs.h"
 #include "settings/oursettings.h"
 #include "settings/settings.h"
+#include "support/calendarreader.h"
 #include "support/httpserver.h"
 #include "support/privatebus.h"
 #include "support/recorders.h"
@@ -24,6 +27,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -422,6 +426,54 @@ private Q_SLOTS:
         QVERIFY(runClockTo(*restarted, QTime(8, 45)));
         QCOMPARE(server.summaries(),
                  (QStringList{"USD · CPI : Month Over Month in 15 min", "JPY · Trade Balance in 1 min"}));
+    }
+
+    // One event from its row's menu, or the week from the menu bar, goes to
+    // a calendar with a reminder at the first lead time.
+    void toACalendarWithTheReminder()
+    {
+        QVERIFY(settings().set(keys::NotifyLeadMinutes, QStringLiteral("5, 30")));
+        const auto window = openWindow(m_bus->connect(QStringLiteral("program")));
+        QVERIFY(window);
+        const QTemporaryDir dir;
+        QString path;
+        SaveDialogs::setHandler([&path](const SaveRequest &) { return path; });
+        auto *list = window->findChild<EventList *>();
+        QVERIFY(list);
+        const CalendarModel *model = window->calendar()->model();
+        const int row = int(model->rowMap().indexOf(1));
+
+        path = dir.filePath(QStringLiteral("one.ics"));
+        std::unique_ptr<QMenu> menu(list->createRowMenu(row, nullptr));
+        QAction *add = menu->findChild<QAction *>(QStringLiteral("CMD_ADDICS"));
+        QVERIFY(add);
+        QCOMPARE(add->text(), QStringLiteral("Add to calendar\u2026"));
+        add->trigger();
+        CalendarReading one = readCalendarWithPython(path);
+        QVERIFY2(one.ok, qPrintable(one.error));
+        QJsonArray events = one.calendar.value(QStringLiteral("events")).toArray();
+        QCOMPARE(events.size(), 1);
+        QCOMPARE(events.at(0)[QStringLiteral("summary")].toString(),
+                 QStringLiteral("USD: CPI : Month Over Month"));
+        QJsonArray alarms = events.at(0)[QStringLiteral("alarms")].toArray();
+        QCOMPARE(alarms.size(), 1);
+        QCOMPARE(alarms.at(0)[QStringLiteral("minutes")].toInt(), -30);
+
+        // The week: without reminders as before, or with them.
+        for (const auto &[item, expected] :
+             {std::pair{"CMD_EXPORTICS", 0}, std::pair{"CMD_EXPORTICSREMINDERS", 1}}) {
+            path = dir.filePath(QLatin1String(item) + QStringLiteral(".ics"));
+            auto *action = window->findChild<QAction *>(QLatin1String(item));
+            QVERIFY(action);
+            action->trigger();
+            const CalendarReading week = readCalendarWithPython(path);
+            QVERIFY2(week.ok, qPrintable(week.error));
+            events = week.calendar.value(QStringLiteral("events")).toArray();
+            QVERIFY(events.size() > 1);
+            for (const QJsonValue &event : std::as_const(events))
+                QCOMPARE(event[QStringLiteral("alarms")].toArray().size(), expected);
+        }
+        SaveDialogs::setHandler({});
     }
 
     void onceEachAlsoAfterARefreshAndARestart()

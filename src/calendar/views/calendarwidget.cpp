@@ -411,7 +411,7 @@ void CalendarWidget::exportTextEvents()
     tidemark::exportTextEvents(rows, m_model->selectedCountry(), m_model->exportCaption(), this);
 }
 
-void CalendarWidget::exportCalendarFile()
+void CalendarWidget::exportCalendarFile(bool withReminders)
 {
     QList<int> events;
     for (int i = 0; i < m_model->rowCount(); ++i) {
@@ -421,7 +421,7 @@ void CalendarWidget::exportCalendarFile()
     }
     QString name = exportFileName(Clock::localNow().date(), m_model->selectedCountry());
     name.chop(4); // ".txt"
-    exportCalendar(events, name + QStringLiteral(".ics"));
+    exportCalendar(events, name + QStringLiteral(".ics"), withReminders);
 }
 
 void CalendarWidget::addRowToCalendar(int row)
@@ -437,12 +437,15 @@ void CalendarWidget::addRowToCalendar(int row)
         if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c == QLatin1Char(':') || c.unicode() < 0x20)
             c = QLatin1Char('_');
     }
-    exportCalendar({e}, name.simplified() + QStringLiteral(".ics"));
+    exportCalendar({e}, name.simplified() + QStringLiteral(".ics"), true);
 }
 
-void CalendarWidget::exportCalendar(const QList<int> &events, const QString &suggestedName)
+void CalendarWidget::exportCalendar(const QList<int> &events, const QString &suggestedName,
+                                    bool withReminders)
 {
-    const CalendarFileOutcome out = exportCalendarEvents(m_model->table(), events, suggestedName, this);
+    const int reminder = withReminders && m_reminderMinutes ? m_reminderMinutes() : 0;
+    const CalendarFileOutcome out =
+        exportCalendarEvents(m_model->table(), events, suggestedName, this, reminder);
     if (!out.path.isEmpty())
         m_model->reportStatus(calendarFileStatus(out));
 }

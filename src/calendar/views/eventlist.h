@@ -46,7 +46,7 @@ public:
     int highlightedRow() const { return m_highlight; }
 
     // The menu of row i (right click or the Menu key): "Open event page" when
-    // the event has an http or https page, "Copy", "Add to calendar (.ics)…".
+    // the event has an http or https page, "Copy", "Add to calendar…".
     // The caller owns it; nullptr for no row.
     QMenu *createRowMenu(int row, QWidget *parent);
 
