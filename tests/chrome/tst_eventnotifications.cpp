@@ -4,6 +4,7 @@
 #include "calendar/calendarfixture.h"
 #include "calendar/calendarmodel.h"
 #include "calendar/feed/feedcopies.h"
+#include "calendar/feed/feedparser.h"
 #include "calendar/views/calendarwidget.h"
 #include "calendar/views/eventlist.h"
 #include "chrome/eventnotifications.h"
@@ -23,11 +24,13 @@
 #include "ui/statusbar.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFile>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -426,6 +429,82 @@ private Q_SLOTS:
         QVERIFY(runClockTo(*restarted, QTime(8, 45)));
         QCOMPARE(server.summaries(),
                  (QStringList{"USD · CPI : Month Over Month in 15 min", "JPY · Trade Balance in 1 min"}));
+    }
+
+    // A click lands in a view where the list, the pickers, the counter, the
+    // header and the description all name the clicked event, whatever
+    // currency, week or impact filter was on screen.
+    void aClickLandsInAConsistentView_data()
+    {
+        QTest::addColumn<QString>("shown");   // the flag clicked before
+        QTest::addColumn<int>("clicked");     // 0: the USD event's notification, 1: the JPY one's
+        QTest::addColumn<bool>("nextWeek");   // next week on screen
+        QTest::addColumn<bool>("highHidden"); // the impact filter hides High
+        QTest::addColumn<QString>("header");  // what LBL_SELECTED ends with afterwards
+        QTest::newRow("all, USD clicked") << "ALL" << 0 << false << false << "All Event";
+        QTest::newRow("all, JPY clicked") << "ALL" << 1 << false << false << "All Event";
+        QTest::newRow("USD, USD clicked") << "USD" << 0 << false << false << "United States of America";
+        QTest::newRow("USD, JPY clicked") << "USD" << 1 << false << false << "All Event";
+        QTest::newRow("JPY, USD clicked, High hidden") << "JPY" << 0 << false << true << "All Event";
+        QTest::newRow("JPY next week, USD clicked") << "JPY" << 0 << true << false << "All Event";
+        QTest::newRow("all next week, JPY clicked, High hidden") << "ALL" << 1 << true << true << "All Event";
+    }
+    void aClickLandsInAConsistentView()
+    {
+        QFETCH(QString, shown);
+        QFETCH(int, clicked);
+        QFETCH(bool, nextWeek);
+        QFETCH(bool, highHidden);
+        QFETCH(QString, header);
+        QList<FixtureEvent> next{FixtureEvent{.title = QStringLiteral("Next Week's"),
+                                              .country = QStringLiteral("JPY"),
+                                              .date = QStringLiteral("01-13-2025"),
+                                              .time = QStringLiteral("8:30am")}};
+        m_server->setResponse(QStringLiteral("/next.xml"), answer(200, "OK", feedXml(next)));
+        QVERIFY(programSettings()->set(
+            {{Settings::Key::NextWeekForex, m_server->url(QStringLiteral("/next.xml")).toString()},
+             {Settings::Key::NotifyCurrencies, QStringLiteral("all")}}));
+        RecordingNotificationServer server(m_bus->connect(QStringLiteral("server")));
+        const auto window = openWindow(m_bus->connect(QStringLiteral("program")));
+        QVERIFY(window);
+        QVERIFY(runClockTo(*window, QTime(8, 26)));
+        QCOMPARE(server.calls.size(), 2);
+
+        CalendarModel *model = window->calendar()->model();
+        if (nextWeek) {
+            QSignalSpy weekShown(model, &CalendarModel::feedShown);
+            model->selectWeek(CalendarModel::NextWeek);
+            QVERIFY(weekShown.wait(10000));
+        }
+        model->flagClicked(shown);
+        if (highHidden)
+            model->setHiddenImpacts(impactBit(ImpactClass::High));
+        model->selectTableEvent(-1);
+        server.invokeAction(server.calls.at(clicked).id, QStringLiteral("default"));
+        const int e = clicked == 0 ? 1 : 2; // the week's USD and JPY events
+        QTRY_COMPARE(model->currentEvent(), e);
+        QCOMPARE(model->panelInFront(), int(CalendarModel::DetailsPanel));
+        QCOMPARE(model->week(), int(CalendarModel::ThisWeek));
+        QCOMPARE(model->newsType(), 0);
+
+        const QString title = displayText(model->table().titles.at(e));
+        QVERIFY(model->rowMap().contains(e));
+        auto visible = [&](const char *a, const char *b) {
+            auto *first = window->findChild<QComboBox *>(QLatin1String(a));
+            auto *second = window->findChild<QComboBox *>(QLatin1String(b));
+            return first->isVisibleTo(window.get()) ? first : second;
+        };
+        QComboBox *titles = visible("CMB_NEWSINDEX", "CMB_FILTERCOUNTRY");
+        QComboBox *dates = visible("CMB_DATE", "CMB_FILDATE");
+        QCOMPARE(titles->currentText(), title);
+        QCOMPARE(dates->currentText(), model->table().converted.at(e));
+        QCOMPARE(window->findChild<QLabel *>(QStringLiteral("EVENT_COUNTER"))->text(),
+                 QStringLiteral("Events Title : %1/%2").arg(titles->currentIndex() + 1).arg(titles->count()));
+        QVERIFY2(
+            window->findChild<QLabel *>(QStringLiteral("LBL_SELECTED"))->text().trimmed().endsWith(header),
+            qPrintable(window->findChild<QLabel *>(QStringLiteral("LBL_SELECTED"))->text()));
+        QVERIFY(
+            window->findChild<QPlainTextEdit *>(QStringLiteral("NEWS_DATA"))->toPlainText().contains(title));
     }
 
     // One event from its row's menu, or the week from the menu bar, goes to

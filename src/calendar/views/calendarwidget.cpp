@@ -371,15 +371,30 @@ void CalendarWidget::revealEvent(int e)
 {
     if (e < 0 || e >= m_model->table().count())
         return;
-    // In a currency view that lists the event, its position there moves too;
-    // otherwise the view stays as the user left it.
+    // The list, the pickers, the counter and the header must all name the
+    // event: its impact is shown for this view (the saved choice stays), and
+    // a currency view of another currency gives way to one that holds it.
+    const ImpactClass impact = impactClassOf(m_model->table().impacts.value(e));
+    if (m_model->isImpactHidden(impact))
+        m_model->setHiddenImpacts(m_model->hiddenImpacts() & ~impactBit(impact));
+    if (m_model->filterMode() == CalendarModel::CurrencyView && !m_model->filteredEvents().contains(e))
+        showCurrencyOf(e);
     const qsizetype k = m_model->filteredEvents().indexOf(e);
-    if (m_model->filterMode() == CalendarModel::CurrencyView && k >= 0)
+    if (m_model->filterMode() == CalendarModel::CurrencyView && k >= 0) {
         m_model->selectEventByRow(int(k));
-    else
+    } else {
         m_model->selectTableEvent(e);
+    }
     showPieOrNot(false);
     newsTypeShown(CalendarModel::DetailsPanel);
+}
+
+void CalendarWidget::showCurrencyOf(int e)
+{
+    Q_UNUSED(e);
+    // One currency is shown at a time: the whole week holds both the
+    // currency the user chose and the event's.
+    m_model->flagClicked(QLatin1String(kAllEventsFlag.code));
 }
 
 void CalendarWidget::showStatus(const QString &text)

@@ -96,6 +96,8 @@ private:
     void placeWaitingCaption();
     void showLocalZoneReport();
     void exportCalendar(const QList<int> &events, const QString &suggestedName, bool withReminders);
+    // Makes the currency of event e one of those shown.
+    void showCurrencyOf(int e);
 
     CalendarModel *m_model = nullptr;
     std::function<int()> m_reminderMinutes;
