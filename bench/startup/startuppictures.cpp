@@ -62,10 +62,10 @@ int main(int argc, char *argv[])
     if (args.size() != 2)
         return fail(
             QStringLiteral("usage: bench_startup_pictures [--now ISO-8601] PROGRAM_FOLDER OUTPUT_DIR"));
-    Settings &settings = tools::openProgramFolder(args.at(0));
+    const std::unique_ptr<Settings> settings = tools::openProgramFolder(args.at(0));
     const QDir out(args.at(1));
 
-    MainWindow window(settings);
+    MainWindow window(*settings);
     window.show();
     // Before the event loop runs, a start without a saved week still waits.
     const bool shown = saveNow(&window, out, "start");

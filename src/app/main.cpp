@@ -50,11 +50,8 @@ int StartNormal()
 {
     loadCommonControls();
     // The window goes with the event loop's last deletions, before the settings.
-    Settings settings(settingsFilePath());
-    settings.completeAtStart();
-    // For the calendar model and the feed-address panel until they take it.
-    setProgramSettings(&settings);
-    MainWindow *window = MainWindow::createProgramWindow(settings);
+    const std::unique_ptr<Settings> settings = loadStartSettings();
+    MainWindow *window = MainWindow::createProgramWindow(*settings);
     probeFirstFrame(window);
     window->show();
     return QApplication::exec();

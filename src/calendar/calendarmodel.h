@@ -39,7 +39,6 @@ class CalendarModel : public QObject
     Q_OBJECT
 
 public:
-    static constexpr int kNewsTypes = FeedSession::kNewsTypes;
     static constexpr int ThisWeek = FeedSession::ThisWeek;
     static constexpr int NextWeek = FeedSession::NextWeek;
     enum Panel { DetailsPanel = 0, ListPanel = 1 };

@@ -32,7 +32,6 @@ public:
     // The same for a week (ThisWeek or NextWeek); empty: that week is not offered.
     using WeekAddressFunction = std::function<QString(int newsType, int week)>;
 
-    static constexpr int kNewsTypes = 4;
     enum Week { ThisWeek = 0, NextWeek = 1 };
     // How a table reached the listener.
     enum Arrival {

@@ -17,7 +17,7 @@
 #include "platform/gui/qtmessageboxes.h"
 #include "platform/programpaths.h"
 #include "platform/windowchannel.h"
-#include "settings/settings.h"
+#include "settings/settingsfile.h"
 #include "ui/fonts.h"
 #include "ui/screenplacement.h"
 #include "ui/twips.h"
@@ -307,20 +307,8 @@ void MainWindow::buildButtonColumn(QWidget *content)
 
 void MainWindow::buildServerPanel()
 {
-    m_serverPanel = new ServerPanel(this);
-    connect(m_serverPanel, &ServerPanel::addressesSaved, this, &MainWindow::useSavedAddresses);
-}
-
-void MainWindow::useSavedAddresses()
-{
-    AppSettings &settings = appSettings();
-    const QList<QString> keys = settingsKeys();
-    for (int i = 0; i < 4; ++i) {
-        const QString key = keys.value(i);
-        QString saved = readIniValue(settingsSection(), key, settings.IniPath);
-        setFeedAddressFor(settings, i, saved.isEmpty() ? defaultSettingValue(key) : saved);
-    }
-    m_calendar->model()->addressesChanged();
+    // What the panel saves reaches the calendar through the settings object.
+    m_serverPanel = new ServerPanel(m_settings, this);
 }
 
 void MainWindow::centerFormOnScreen()

@@ -73,8 +73,6 @@ private:
     void reportUnreadFilesAfterStart();
     void centerFormOnScreen();
     void closeOtherInstance();
-    // Downloads from now on use what the settings file holds.
-    void useSavedAddresses();
     void buildCalendarActions();
     void showWeekChoice();
     void closeOnRequest();

@@ -3,7 +3,7 @@
 #include "calendar/views/calendarstyle.h"
 #include "identity/identity.h"
 #include "platform/messageboxes.h"
-#include "settings/settings.h"
+#include "settings/settingsfile.h"
 #include "ui/fonts.h"
 #include "ui/twips.h"
 
@@ -24,21 +24,11 @@ QLabel *plainLabel(const QString &text, QWidget *parent)
 }
 
 // In news-type order, the order of the settings keys.
-struct FeedBox
-{
-    const char *name;
-    const char *caption;
-};
-constexpr FeedBox kFeedBoxes[4] = {
-    {"TXT_FFURL", "Forex News"},
-    {"TXT_EEURL", "Energy News"},
-    {"TXT_MMURL", "Metal News"},
-    {"TXT_CCURL", "Crypto News"},
-};
+constexpr const char *kBoxNames[kNewsTypes] = {"TXT_FFURL", "TXT_EEURL", "TXT_MMURL", "TXT_CCURL"};
 
 } // namespace
 
-ServerPanel::ServerPanel(QWidget *parent) : QFrame(parent)
+ServerPanel::ServerPanel(Settings &settings, QWidget *parent) : QFrame(parent), m_settings(settings)
 {
     setObjectName(QStringLiteral("PIC_ADDMANUAL"));
     setFrameShape(QFrame::Box);
@@ -83,18 +73,17 @@ void ServerPanel::buildContents()
 
     // The boxes show what is saved, so that "Change Server" never writes the
     // defaults over a user's own addresses unasked.
-    const AppSettings &settings = appSettings();
-    const double rows[4] = {600, 1080, 1560, 2040};
-    for (int i = 0; i < 4; ++i) {
-        auto *caption = plainLabel(QLatin1String(kFeedBoxes[i].caption), inside);
+    const double rows[kNewsTypes] = {600, 1080, 1560, 2040};
+    for (int i = 0; i < kNewsTypes; ++i) {
+        auto *caption = plainLabel(QLatin1String(kNewsTypeCaptions[i]), inside);
         caption->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         caption->setGeometry(twRect(120, rows[i], 1000, 210));
 
-        QString saved = feedAddressFor(settings, i);
+        QString saved = m_settings.feedAddress(i);
         if (saved.isEmpty())
             saved = defaultFeedAddress(i);
         m_addresses[i] = new QLineEdit(saved, inside);
-        m_addresses[i]->setObjectName(QLatin1String(kFeedBoxes[i].name));
+        m_addresses[i]->setObjectName(QLatin1String(kBoxNames[i]));
         m_addresses[i]->setGeometry(twRect(1200, rows[i], 4000, 315));
         m_addresses[i]->setCursorPosition(0);
     }
@@ -112,20 +101,17 @@ void ServerPanel::buildContents()
 
 void ServerPanel::changeServer()
 {
-    AppSettings &settings = appSettings();
-    settings.IniPath = settingsFilePath();
-
-    const QList<QString> keys = settingsKeys();
-    QList<QPair<QString, QString>> values;
-    for (int i = 0; i < 4; ++i)
-        values.append({keys.value(i), m_addresses[i]->text()});
-    QString error;
-    if (!writeIniValues(settingsSection(), values, settings.IniPath, &error)) {
+    // The four addresses in one replacement of the file.
+    QList<QPair<Settings::Key, QString>> values;
+    for (int i = 0; i < kNewsTypes; ++i)
+        values.append({Settings::addressKey(i), m_addresses[i]->text()});
+    const FileWriteResult saved = m_settings.set(values);
+    if (!saved) {
         // The panel stays open with the user's text, ready for another try.
         MessageRequest request;
         request.title = identity::applicationTitle();
         request.text = QStringLiteral("The feed addresses were not saved in the settings file\n") +
-                       settings.IniPath + QStringLiteral("\n\nReason: ") + error +
+                       m_settings.file() + QStringLiteral("\n\nReason: ") + saved.reason +
                        QStringLiteral("\n\nThe file was left as it was.");
         request.icon = MessageIcon::Warning;
         request.parent = window();

@@ -9,12 +9,15 @@ class QLineEdit;
 
 namespace tidemark {
 
+class Settings;
+
 class ServerPanel : public QFrame
 {
     Q_OBJECT
 public:
-    // Hidden until shown; its contents wait for the first showing.
-    explicit ServerPanel(QWidget *parent);
+    // Hidden until shown; its contents wait for the first showing. settings
+    // outlives the panel.
+    ServerPanel(Settings &settings, QWidget *parent);
 
     // Shows the panel above its siblings, made and filled from the settings
     // the first time; from then on the boxes keep what the user typed.
@@ -34,6 +37,7 @@ private:
     // Moves a control by the two offsets (twips): first down, then across.
     static void moveComponentSection(QWidget *control, double xOffset, double yOffset);
 
+    Settings &m_settings;
     QLabel *m_dragHandle = nullptr; // LBL_MOVEME6
     QLineEdit *m_addresses[4] = {}; // TXT_FFURL, TXT_EEURL, TXT_MMURL, TXT_CCURL
     bool m_dragging = false;

@@ -1,5 +1,4 @@
 list(APPEND TIDEMARK_CORE_SOURCES
     src/settings/settings.h src/settings/settings.cpp
-    src/settings/oursettings.h src/settings/oursettings.cpp
     src/settings/settingsfile.h src/settings/settingsfile.cpp
 )

@@ -32,7 +32,9 @@ int main(int argc, char *argv[])
                                            QStringLiteral("tidemark-events"));
     initResources();
     installQtMessageBoxes();
-    MainWindow *window = MainWindow::createProgramWindow(loadAppSettings());
+    // The window goes with the event loop's last deletions, before the settings.
+    const std::unique_ptr<Settings> settings = loadStartSettings();
+    MainWindow *window = MainWindow::createProgramWindow(*settings);
     window->show();
     QObject::connect(window, &QObject::destroyed, [] { say("window gone"); });
     QTimer::singleShot(0, window, [window] {

@@ -76,10 +76,8 @@ Writer writerNamed(const QString &name, const TempProgramFolder &program)
     const QString folder = program.folder();
     if (name == u"settings") {
         return {program.settingsPath(), [path = program.settingsPath()](int round) {
-                    QString error;
-                    writeIniValue(QStringLiteral("QEV"), QStringLiteral("GMT"), QString::number(round), path,
-                                  &error);
-                    return error;
+                    Settings settings(path);
+                    return settings.set(Settings::Key::Gmt, QString::number(round)).reason;
                 }};
     }
     if (name == u"requests") {
@@ -292,9 +290,9 @@ private Q_SLOTS:
         // A read that blocks ends the test here rather than at its time limit.
         ::alarm(60);
         const auto disarm = qScopeGuard([] { ::alarm(0); });
-        loadAppSettings();
+        const std::unique_ptr<Settings> settings = loadStartSettings();
         {
-            MainWindow window(*programSettings());
+            MainWindow window(*settings);
             const QStringList *statuses = recordStatuses(window);
             QSignalSpy shown(window.calendar()->model(), &CalendarModel::feedShown);
             window.show();
@@ -320,7 +318,6 @@ private Q_SLOTS:
         QCOMPARE(contentOf(victim), QByteArray("someone else's"));
         QCOMPARE(QDir(outside.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
                  QStringList{"victim"});
-        appSettings() = AppSettings();
     }
 
     // One whole run on a file system that is really full: a small tmpfs of
@@ -338,7 +335,6 @@ private Q_SLOTS:
         const auto unmount = qScopeGuard([&disk] {
             ProgramPaths::setProgramFolderOverride(QString());
             ProgramPaths::setUserDataFolderOverride(QString());
-            appSettings() = AppSettings();
             ::umount2(QFile::encodeName(disk).constData(), MNT_DETACH);
         });
         ProgramPaths::setProgramFolderOverride(disk, QStringLiteral("tidemark-events"));
@@ -349,7 +345,7 @@ private Q_SLOTS:
         QVERIFY(settings.open(QIODevice::WriteOnly));
         QVERIFY(settings.write("[QEV]\r\nGMT=5\r\n[Tidemark]\r\nZONE=local\r\n") > 0);
         settings.close();
-        loadAppSettings();
+        const std::unique_ptr<Settings> program = loadStartSettings();
         const QByteArray saved = contentOf(settingsFilePath());
         QVERIFY(saved.contains("GMT=5"));
 
@@ -361,7 +357,7 @@ private Q_SLOTS:
         }
         filler.close();
 
-        MainWindow window(*programSettings());
+        MainWindow window(*program);
         const QStringList *statuses = recordStatuses(window);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));

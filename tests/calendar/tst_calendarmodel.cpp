@@ -6,7 +6,6 @@
 #include "calendar/time/zonetable.h"
 #include "calendarfixture.h"
 #include "platform/clock.h"
-#include "settings/oursettings.h"
 #include "settings/settings.h"
 #include "support/tempprogram.h"
 
@@ -443,8 +442,7 @@ private Q_SLOTS:
         QVERIFY(model.details().contains(QStringLiteral("Convert Date/Time : 1/6/2025 4:30:00 AM")));
         QCOMPARE(refreshed.count(), 1);
         QCOMPARE(rebuilt.count(), 0);
-        QCOMPARE(readIniValue(QStringLiteral("QEV"), QStringLiteral("GMT"), program.settingsPath()),
-                 QStringLiteral("22"));
+        QCOMPARE(Settings(program.settingsPath()).stored(Settings::Key::Gmt), QStringLiteral("22"));
 
         model.zones()->changeRow(13);
         QCOMPARE(model.timeCaption(),
@@ -454,14 +452,12 @@ private Q_SLOTS:
         for (int row : {32, -2, 300}) {
             model.zones()->changeRow(row);
             QCOMPARE(model.zones()->row(), 13);
-            QCOMPARE(readIniValue(QStringLiteral("QEV"), QStringLiteral("GMT"), program.settingsPath()),
-                     QStringLiteral("13"));
+            QCOMPARE(Settings(program.settingsPath()).stored(Settings::Key::Gmt), QStringLiteral("13"));
         }
         // -1 selects nothing, applies nothing new, and is saved as it is.
         model.zones()->changeRow(-1);
         QCOMPARE(model.zoneOffsetMinutes(), -60);
-        QCOMPARE(readIniValue(QStringLiteral("QEV"), QStringLiteral("GMT"), program.settingsPath()),
-                 QStringLiteral("-1"));
+        QCOMPARE(Settings(program.settingsPath()).stored(Settings::Key::Gmt), QStringLiteral("-1"));
     }
 
     void zoneNotSaved()
@@ -597,13 +593,13 @@ private Q_SLOTS:
         QCOMPARE(model.currentEvent(), 2);
         QCOMPARE(model.weekPosition(), -1);
         QCOMPARE(model.counterCaption(), QStringLiteral("Events Title : 0/2"));
-        QCOMPARE(OurSettings(program.settingsPath()).list(keys::HiddenImpacts), QStringList({"Low"}));
+        QCOMPARE(Settings(program.settingsPath()).list(Settings::Key::HiddenImpacts), QStringList({"Low"}));
 
         model.selectShownRow(1); // D, the second row shown
         QCOMPARE(model.currentEvent(), 3);
         QCOMPARE(model.weekPosition(), 1);
         model.toggleImpact(ImpactClass::Medium);
-        QCOMPARE(OurSettings(program.settingsPath()).list(keys::HiddenImpacts),
+        QCOMPARE(Settings(program.settingsPath()).list(Settings::Key::HiddenImpacts),
                  QStringList({"Medium", "Low"}));
 
         Settings nextRun(program.settingsPath());
@@ -614,7 +610,7 @@ private Q_SLOTS:
         model.toggleImpact(ImpactClass::Low);
         model.toggleImpact(ImpactClass::Medium);
         QCOMPARE(model.rowMap(), allRows(4));
-        QCOMPARE(OurSettings(program.settingsPath()).list(keys::HiddenImpacts), QStringList());
+        QCOMPARE(Settings(program.settingsPath()).list(Settings::Key::HiddenImpacts), QStringList());
 
         // A settings file that cannot be written: the filter still applies, the status says why.
         program.makeUnwritable();
@@ -688,9 +684,8 @@ private Q_SLOTS:
         // The list's entry of the computer's zone (UTC in this test).
         model.zones()->selectListEntry(32);
         QCOMPARE(model.table().converted.at(2), QStringLiteral("3/9/2025 7:00:00 AM"));
-        QCOMPARE(OurSettings(program.settingsPath()).text(keys::Zone), QStringLiteral("local"));
-        QCOMPARE(readIniValue(QStringLiteral("QEV"), QStringLiteral("GMT"), program.settingsPath()),
-                 QStringLiteral("7"));
+        QCOMPARE(Settings(program.settingsPath()).text(Settings::Key::Zone), QStringLiteral("local"));
+        QCOMPARE(Settings(program.settingsPath()).stored(Settings::Key::Gmt), QStringLiteral("7"));
     }
 
     // The main window's start: the named zone first, the "GMT" row where it
@@ -733,9 +728,7 @@ private Q_SLOTS:
         Settings settings(program.settingsPath());
         CalendarModel model(settings);
         QSignalSpy status(&model, &CalendarModel::statusChanged);
-        model.zones()->restore(OurSettings(program.settingsPath()).text(keys::Zone),
-                               zoneRowFromSetting(readIniValue(QStringLiteral("QEV"), QStringLiteral("GMT"),
-                                                               program.settingsPath())));
+        model.zones()->restore(settings.text(Settings::Key::Zone), zoneRowFromSetting(settings.gmt()));
         QCOMPARE(model.zones()->listIndex(), entry);
         QCOMPARE(model.timeCaption(), QStringLiteral(" Calendar Weekly Events  ") + header);
         QCOMPARE(model.zones()->listCaptions().value(entry), model.zones()->zone().listCaption(Clock::now()));
@@ -756,7 +749,7 @@ private Q_SLOTS:
         deliverFeed(model,
                     feedXml({FixtureEvent{.title = QStringLiteral("A"), .country = QStringLiteral("USD")}}));
         QCOMPARE(model.status(), QStringLiteral("Processing feed data completed."));
-        QVERIFY(!OurSettings(program.settingsPath()).contains(keys::Zone));
+        QVERIFY(!Settings(program.settingsPath()).contains(Settings::Key::Zone));
     }
 
     // A large week loads whole; indices are not limited to 16 bits.

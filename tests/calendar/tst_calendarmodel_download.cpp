@@ -4,6 +4,7 @@
 #include "calendar/calendarmodel.h"
 #include "calendar/feed/feeddownloader.h"
 #include "calendarfixture.h"
+#include "settings/settingsfile.h"
 #include "support/httpserver.h"
 #include "support/tempprogram.h"
 
@@ -52,7 +53,7 @@ private Q_SLOTS:
         m_server = new LoopbackHttpServer;
         QVERIFY(m_server->start());
         m_model = new CalendarModel;
-        m_addresses = QStringList(CalendarModel::kNewsTypes, QString());
+        m_addresses = QStringList(kNewsTypes, QString());
         m_model->session()->setAddressFunction([this](int type) { return m_addresses.value(type); });
     }
     void cleanup()

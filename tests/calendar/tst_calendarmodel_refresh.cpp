@@ -6,6 +6,7 @@
 #include "calendar/feed/requestlimiter.h"
 #include "calendarfixture.h"
 #include "platform/clock.h"
+#include "settings/settingsfile.h"
 #include "support/httpserver.h"
 #include "support/tempprogram.h"
 
@@ -96,9 +97,9 @@ private Q_SLOTS:
         m_dir = new QTemporaryDir;
         m_copies = new FeedCopies(m_dir->filePath(QStringLiteral("feeds")));
         m_limiter = new RequestLimiter;
-        m_addresses = QStringList(CalendarModel::kNewsTypes, QString());
+        m_addresses = QStringList(kNewsTypes, QString());
         m_addresses[0] = m_server->url(kThisWeek).toString();
-        m_nextWeek = QStringList(CalendarModel::kNewsTypes, QString());
+        m_nextWeek = QStringList(kNewsTypes, QString());
     }
     void cleanup()
     {

@@ -13,7 +13,6 @@
 #include "chrome/preferencesdialog.h"
 #include "platform/clock.h"
 #include "platform/savedialogs.h"
-#include "settings/oursettings.h"
 #include "settings/settings.h"
 #include "support/calendarreader.h"
 #include "support/httpserver.h"
@@ -125,12 +124,15 @@ class TestEventNotifications : public QObject
     DesktopRecorder *m_desktop = nullptr;
     PrivateBus *m_bus = nullptr;
 
-    OurSettings settings() const { return OurSettings(m_program->settingsPath()); }
+    std::unique_ptr<Settings> m_programSettings;
+
+    // What the settings file holds now, read anew.
+    Settings settings() const { return Settings(m_program->settingsPath()); }
 
     // A window on bus that has shown the week and heard back from the bus.
     std::unique_ptr<MainWindow> openWindow(const QDBusConnection &bus)
     {
-        auto window = std::make_unique<MainWindow>(*programSettings(), bus);
+        auto window = std::make_unique<MainWindow>(*m_programSettings, bus);
         const CalendarModel *model = window->calendar()->model();
         QSignalSpy shown(model, &CalendarModel::feedShown);
         window->show();
@@ -171,7 +173,7 @@ private Q_SLOTS:
         m_program->writeFile(QStringLiteral("tidemark-events.ini"),
                              "[QEV]\r\nFFXML=" + m_server->url(QStringLiteral("/forex.xml")).toEncoded() +
                                  "\r\n");
-        loadAppSettings();
+        m_programSettings = loadStartSettings();
         m_messages = new MessageRecorder;
         m_desktop = new DesktopRecorder;
         m_bus = new PrivateBus;
@@ -184,8 +186,8 @@ private Q_SLOTS:
         delete m_desktop;
         delete m_messages;
         delete m_server;
+        m_programSettings.reset();
         delete m_program;
-        appSettings() = AppSettings();
         Clock::setFixed(QDateTime());
     }
 
@@ -251,14 +253,13 @@ private Q_SLOTS:
         QFETCH(QString, impacts);
         QFETCH(QString, sound);
         QFETCH(QStringList, expected);
-        const OurSettings ours = settings();
-        const QList<std::pair<SettingKey, QString>> values{{keys::Notify, notify},
-                                                           {keys::NotifyLeadMinutes, leads},
-                                                           {keys::NotifyImpacts, impacts},
-                                                           {keys::NotifySound, sound}};
+        const QList<std::pair<Settings::Key, QString>> values{{Settings::Key::Notify, notify},
+                                                              {Settings::Key::NotifyLeadMinutes, leads},
+                                                              {Settings::Key::NotifyImpacts, impacts},
+                                                              {Settings::Key::NotifySound, sound}};
         for (const auto &[key, value] : values) {
             if (!value.isEmpty())
-                QVERIFY(ours.set(key, value));
+                QVERIFY(m_programSettings->set(key, value));
         }
 
         RecordingNotificationServer server(m_bus->connect(QStringLiteral("server")));
@@ -304,8 +305,8 @@ private Q_SLOTS:
     void oneNotificationPerMinute()
     {
         m_server->setResponse(QStringLiteral("/forex.xml"), answer(200, "OK", sameMinuteWeek()));
-        QVERIFY(settings().set(keys::NotifyLeadMinutes, QStringLiteral("30, 5")));
-        QVERIFY(settings().set(keys::NotifyImpacts, QStringLiteral("High, Medium")));
+        QVERIFY(m_programSettings->set(Settings::Key::NotifyLeadMinutes, QStringLiteral("30, 5")));
+        QVERIFY(m_programSettings->set(Settings::Key::NotifyImpacts, QStringLiteral("High, Medium")));
         RecordingNotificationServer server(m_bus->connect(QStringLiteral("server")));
         const auto window = openWindow(m_bus->connect(QStringLiteral("program")));
         QVERIFY(window);
@@ -351,7 +352,7 @@ private Q_SLOTS:
         QFETCH(QString, flag);
         QFETCH(QStringList, expected);
         if (!currencies.isEmpty())
-            QVERIFY(programSettings()->set(Settings::Key::NotifyCurrencies, currencies));
+            QVERIFY(m_programSettings->set(Settings::Key::NotifyCurrencies, currencies));
         RecordingNotificationServer server(m_bus->connect(QStringLiteral("server")));
         const auto window = openWindow(m_bus->connect(QStringLiteral("program")));
         QVERIFY(window);
@@ -377,7 +378,7 @@ private Q_SLOTS:
                 "\r\nEEXML=" + m_server->url(QStringLiteral("/energy.xml")).toEncoded() +
                 "\r\n[Tidemark]\r\nNEXTWEEK_FFXML=" + m_server->url(QStringLiteral("/next.xml")).toEncoded() +
                 "\r\nNOTIFY_NEWS_TYPES=Forex, Energy\r\n");
-        loadAppSettings();
+        m_programSettings = loadStartSettings();
         // Energy's week as an earlier run saved it; the feed's limit leaves
         // no room for a third download here.
         QVERIFY(FeedCopies(FeedCopies::defaultFolder())
@@ -425,7 +426,7 @@ private Q_SLOTS:
         QTRY_COMPARE(model->currentEvent(), 1);
         QVERIFY(model->details().contains(u"CPI : Month Over Month"));
 
-        QVERIFY(programSettings()->set(Settings::Key::NotifyLeadMinutes, QStringLiteral("1")));
+        QVERIFY(m_programSettings->set(Settings::Key::NotifyLeadMinutes, QStringLiteral("1")));
         QVERIFY(runClockTo(*restarted, QTime(8, 45)));
         QCOMPARE(server.summaries(),
                  (QStringList{"USD · CPI : Month Over Month in 15 min", "JPY · Trade Balance in 1 min"}));
@@ -461,7 +462,7 @@ private Q_SLOTS:
                                               .date = QStringLiteral("01-13-2025"),
                                               .time = QStringLiteral("8:30am")}};
         m_server->setResponse(QStringLiteral("/next.xml"), answer(200, "OK", feedXml(next)));
-        QVERIFY(programSettings()->set(
+        QVERIFY(m_programSettings->set(
             {{Settings::Key::NextWeekForex, m_server->url(QStringLiteral("/next.xml")).toString()},
              {Settings::Key::NotifyCurrencies, QStringLiteral("all")}}));
         RecordingNotificationServer server(m_bus->connect(QStringLiteral("server")));
@@ -511,7 +512,7 @@ private Q_SLOTS:
     // a calendar with a reminder at the first lead time.
     void toACalendarWithTheReminder()
     {
-        QVERIFY(settings().set(keys::NotifyLeadMinutes, QStringLiteral("5, 30")));
+        QVERIFY(m_programSettings->set(Settings::Key::NotifyLeadMinutes, QStringLiteral("5, 30")));
         const auto window = openWindow(m_bus->connect(QStringLiteral("program")));
         QVERIFY(window);
         const QTemporaryDir dir;
@@ -644,7 +645,7 @@ private Q_SLOTS:
                                                     QStringLiteral("nowhere"));
         QCOMPARE(bus.isConnected(), withBus);
 
-        auto window = std::make_unique<MainWindow>(*programSettings(), bus);
+        auto window = std::make_unique<MainWindow>(*m_programSettings, bus);
         auto *status = window->findChild<StatusBar *>();
         QVERIFY(status);
         QStringList statuses;
@@ -677,7 +678,7 @@ private Q_SLOTS:
     void preferencesPageSavesAndRefuses()
     {
         const auto window =
-            std::make_unique<MainWindow>(*programSettings(), m_bus->connect(QStringLiteral("program")));
+            std::make_unique<MainWindow>(*m_programSettings, m_bus->connect(QStringLiteral("program")));
         window->show();
         window->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(window.get()));
@@ -723,18 +724,18 @@ private Q_SLOTS:
         QCOMPARE(m_messages->shown.size(), 1);
         QVERIFY(m_messages->lastText().contains(u"\"soon\" is not a lead time"));
         QVERIFY(dialog->isVisible());
-        QVERIFY(!settings().contains(keys::NotifyLeadMinutes));
+        QVERIFY(!settings().contains(Settings::Key::NotifyLeadMinutes));
 
         leads->setText(QStringLiteral("5 30"));
         sound->setChecked(false);
         dialog->accept();
         QCOMPARE(m_messages->shown.size(), 1);
-        QCOMPARE(settings().text(keys::NotifyLeadMinutes), QStringLiteral("30, 5"));
-        QCOMPARE(settings().list(keys::NotifyImpacts), (QStringList{"High", "Medium"}));
-        QVERIFY(!settings().flag(keys::NotifySound));
-        QVERIFY(settings().flag(keys::Notify));
-        QCOMPARE(programSettings()->text(Settings::Key::NotifyCurrencies), QStringLiteral("USD, EUR"));
-        QCOMPARE(programSettings()->text(Settings::Key::NotifyNewsTypes), QStringLiteral("Forex, Energy"));
+        QCOMPARE(settings().text(Settings::Key::NotifyLeadMinutes), QStringLiteral("30, 5"));
+        QCOMPARE(settings().list(Settings::Key::NotifyImpacts), (QStringList{"High", "Medium"}));
+        QVERIFY(!settings().flag(Settings::Key::NotifySound));
+        QVERIFY(settings().flag(Settings::Key::Notify));
+        QCOMPARE(settings().text(Settings::Key::NotifyCurrencies), QStringLiteral("USD, EUR"));
+        QCOMPARE(settings().text(Settings::Key::NotifyNewsTypes), QStringLiteral("Forex, Energy"));
         // The running planner took them at once.
         const NotificationOptions now = window->notifications()->planner()->options();
         QCOMPARE(now.leadMinutes, (QList<int>{30, 5}));

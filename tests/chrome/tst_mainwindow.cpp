@@ -10,8 +10,8 @@
 #include "platform/programpaths.h"
 #include "platform/savedialogs.h"
 #include "platform/windowchannel.h"
-#include "settings/oursettings.h"
 #include "settings/settings.h"
+#include "support/filesizelimit.h"
 #include "support/httpserver.h"
 #include "support/recorders.h"
 #include "support/tempprogram.h"
@@ -99,11 +99,12 @@ class TestMainWindow : public QObject
     MessageRecorder *m_messages = nullptr;
     DesktopRecorder *m_desktop = nullptr;
     QByteArray m_settings;
+    std::unique_ptr<Settings> m_programSettings;
 
     // A window that has loaded and shown the loopback week.
     std::unique_ptr<MainWindow> openWindow()
     {
-        auto window = std::make_unique<MainWindow>(*programSettings());
+        auto window = std::make_unique<MainWindow>(*m_programSettings);
         QSignalSpy shown(window->calendar()->model(), &CalendarModel::feedShown);
         window->show();
         if (!QTest::qWaitForWindowExposed(window.get()) || !shown.wait(10000))
@@ -129,7 +130,7 @@ private Q_SLOTS:
             "; my own note\r\n[QEV]\r\nFFXML=" + m_server->url(QStringLiteral("/forex.xml")).toEncoded() +
             "\r\nEEXML=https://energy.mirror.invalid/e.xml\r\nGMT=5\r\nMINE=kept\r\n";
         m_program->writeFile(QStringLiteral("tidemark-events.ini"), m_settings);
-        loadAppSettings();
+        m_programSettings = loadStartSettings();
         m_settings = m_program->readFile(QStringLiteral("tidemark-events.ini"));
         m_messages = new MessageRecorder;
         m_desktop = new DesktopRecorder;
@@ -140,14 +141,14 @@ private Q_SLOTS:
         delete m_desktop;
         delete m_messages;
         delete m_server;
+        m_programSettings.reset();
         delete m_program;
-        appSettings() = AppSettings();
         Clock::setFixed(QDateTime());
     }
 
     void loadsAsDesigned()
     {
-        MainWindow window(*programSettings());
+        MainWindow window(*m_programSettings);
         // The load sequence has run before the first show.
         QCOMPARE(window.objectName(), QStringLiteral("Q_NEWS"));
         QCOMPARE(window.windowTitle(), QStringLiteral("Tidemark Events : Main Menu"));
@@ -203,7 +204,8 @@ private Q_SLOTS:
         m_program->writeFile(QStringLiteral("tidemark-events.ini"),
                              m_settings + "[Tidemark]\r\nZONE=Asia/Tokyo\r\n");
         // The settings are read at the start.
-        MainWindow window(loadAppSettings());
+        m_programSettings = loadStartSettings();
+        MainWindow window(*m_programSettings);
         const CalendarModel *model = window.calendar()->model();
         QCOMPARE(model->zones()->zone().name(), QStringLiteral("Asia/Tokyo"));
         QCOMPARE(window.findChild<QComboBox *>(QStringLiteral("CMB_TIMEZONE"))->currentText(),
@@ -218,9 +220,9 @@ private Q_SLOTS:
     {
         const QString feed =
             QUrl::fromLocalFile(QStringLiteral(TIDEMARK_TEST_DATA_DIR "/ff-week-2024-08-18.xml")).toString();
-        appSettings().FFXML = feed;
+        QVERIFY(m_programSettings->set(Settings::addressKey(0), feed));
         {
-            MainWindow hidden(*programSettings());
+            MainWindow hidden(*m_programSettings);
             QSignalSpy shown(hidden.calendar()->model(), &CalendarModel::feedShown);
             QVERIFY(shown.wait(10000));
             QCOMPARE(hidden.calendar()->model()->rowCount(), 66);
@@ -228,7 +230,7 @@ private Q_SLOTS:
         // Older than the refresh interval: the next start downloads the week again.
         Clock::advance(2 * 3600 * 1000);
 
-        MainWindow window(*programSettings());
+        MainWindow window(*m_programSettings);
         const CalendarModel *model = window.calendar()->model();
         QSignalSpy shown(model, &CalendarModel::feedShown);
         QSignalSpy read(window.calendar(), &CalendarWidget::feedTextArrived);
@@ -291,8 +293,9 @@ private Q_SLOTS:
 
     void serverPanelShowsDragsAndCloses()
     {
-        // A key the file could not keep is shown with its default.
-        appSettings().MMXML.clear();
+        // A key saved empty is shown with its default.
+        QVERIFY(m_programSettings->set(Settings::Key::MetalAddress, QString()));
+        m_settings = m_program->readFile(QStringLiteral("tidemark-events.ini"));
         const auto window = openWindow();
         QVERIFY(window);
         QWidget *panel = child(*window, "PIC_ADDMANUAL");
@@ -339,7 +342,7 @@ private Q_SLOTS:
     {
         const auto window = openWindow();
         QVERIFY(window);
-        const QString runningForex = appSettings().FFXML;
+        const QString runningForex = m_programSettings->feedAddress(0);
         QTest::mouseClick(child(*window, "CMD_SERVER"), Qt::LeftButton);
         child<QLineEdit>(*window, "TXT_FFURL")
             ->setText(QStringLiteral("  https://forex.mirror.invalid/f.xml"));
@@ -355,25 +358,27 @@ private Q_SLOTS:
         QVERIFY(!child(*window, "PIC_ADDMANUAL")->isVisible());
 
         const QString file = m_program->settingsPath();
-        QCOMPARE(appSettings().IniPath, file);
+        QCOMPARE(m_programSettings->file(), file);
         // Written as typed (the file's reader trims blanks around a value).
         QVERIFY(m_program->readFile(QStringLiteral("tidemark-events.ini"))
                     .contains("FFXML=  https://forex.mirror.invalid/f.xml"));
-        QCOMPARE(readIniValue(QStringLiteral("QEV"), QStringLiteral("EEXML"), file),
+        const Settings reread(file);
+        QCOMPARE(reread.stored(Settings::Key::EnergyAddress),
                  QStringLiteral("https://energy.mirror.invalid/e.xml"));
-        QCOMPARE(readIniValue(QStringLiteral("QEV"), QStringLiteral("MMXML"), file),
+        QCOMPARE(reread.stored(Settings::Key::MetalAddress),
                  QStringLiteral("https://metal.mirror.invalid/m.xml?a=1&b=2"));
-        QCOMPARE(readIniValue(QStringLiteral("QEV"), QStringLiteral("CCXML"), file), QString());
+        QCOMPARE(reread.stored(Settings::Key::CryptoAddress), QString());
         const QByteArray saved = m_program->readFile(QStringLiteral("tidemark-events.ini"));
         QVERIFY(saved.startsWith("; my own note\r\n"));
         QVERIFY(saved.contains("\r\nGMT=5\r\n"));
         QVERIFY(saved.contains("\r\nMINE=kept\r\n"));
         // From now on the downloads use what was saved; the forex week on
         // screen comes from the new address at once.
-        QVERIFY(appSettings().FFXML != runningForex);
-        QCOMPARE(appSettings().FFXML, QStringLiteral("https://forex.mirror.invalid/f.xml"));
-        QCOMPARE(appSettings().MMXML, QStringLiteral("https://metal.mirror.invalid/m.xml?a=1&b=2"));
-        QCOMPARE(appSettings().CCXML, defaultFeedAddress(3));
+        QVERIFY(m_programSettings->feedAddress(0) != runningForex);
+        QCOMPARE(m_programSettings->feedAddress(0), QStringLiteral("https://forex.mirror.invalid/f.xml"));
+        QCOMPARE(m_programSettings->feedAddress(2),
+                 QStringLiteral("https://metal.mirror.invalid/m.xml?a=1&b=2"));
+        QCOMPARE(m_programSettings->feedAddress(3), QString());
         CalendarModel *model = window->calendar()->model();
         // A box saved empty downloads from the default, as the next start will write it.
         QCOMPARE(model->session()->addressFor(3, FeedSession::ThisWeek), defaultFeedAddress(3));
@@ -389,9 +394,9 @@ private Q_SLOTS:
         HttpResponse next;
         next.body = realWeek();
         m_server->setResponse(QStringLiteral("/next.xml"), next);
-        QVERIFY(OurSettings(m_program->settingsPath())
-                    .set(keys::NextWeekForex, m_server->url(QStringLiteral("/next.xml")).toString()));
-        QVERIFY(OurSettings(m_program->settingsPath()).set(keys::NextWeekEnergy, QStringLiteral("-")));
+        QVERIFY(m_programSettings->set(Settings::Key::NextWeekForex,
+                                       m_server->url(QStringLiteral("/next.xml")).toString()));
+        QVERIFY(m_programSettings->set(Settings::Key::NextWeekEnergy, QStringLiteral("-")));
         const auto window = openWindow();
         QVERIFY(window);
         CalendarModel *model = window->calendar()->model();
@@ -430,7 +435,8 @@ private Q_SLOTS:
         dialog->findChild<QSpinBox *>(QStringLiteral("SPN_REFRESH"))->setValue(15);
         dialog->accept();
         QCOMPARE(model->session()->refreshMinutes(), 15);
-        QCOMPARE(OurSettings(m_program->settingsPath()).text(keys::RefreshMinutes), QStringLiteral("15"));
+        QCOMPARE(Settings(m_program->settingsPath()).stored(Settings::Key::RefreshMinutes),
+                 QStringLiteral("15"));
     }
 
     // A settings file in a program folder that the group may write is not
@@ -446,13 +452,13 @@ private Q_SLOTS:
         QVERIFY(moved.open(QIODevice::WriteOnly));
         moved.write(m_settings);
         moved.close();
-        loadAppSettings();
+        m_programSettings = loadStartSettings();
 
         const QString notice =
             QStringLiteral("Settings are kept in ") + m_program->dataFolder() +
             QStringLiteral(": the program folder ") + m_program->folder() +
             QStringLiteral(" can be written by its group, so tidemark-events.ini there is not used");
-        MainWindow window(*programSettings());
+        MainWindow window(*m_programSettings);
         CalendarModel *model = window.calendar()->model();
         QCOMPARE(child<QLabel>(window, "LBLSTATUSBAR")->text(), QLatin1Char(' ') + notice);
         // The download's own texts do not hide it: it is repeated after them.
@@ -475,14 +481,18 @@ private Q_SLOTS:
         QVERIFY(window);
         QTest::mouseClick(child(*window, "CMD_SERVER"), Qt::LeftButton);
         child<QLineEdit>(*window, "TXT_FFURL")->setText(QStringLiteral("https://lost.invalid/"));
-        m_program->makeUnwritable();
-        QTest::mouseClick(child(*window, "CMD_ADDLSYMBOL"), Qt::LeftButton);
+        {
+            // Too small for the settings file, as on a full disk.
+            FileSizeLimit limit(8);
+            QVERIFY(limit.isSet());
+            QTest::mouseClick(child(*window, "CMD_ADDLSYMBOL"), Qt::LeftButton);
+        }
 
         QCOMPARE(m_messages->shown.size(), 1);
         const MessageRequest &warning = m_messages->shown.first();
         QCOMPARE(warning.icon, MessageIcon::Warning);
         QVERIFY(!warning.text.contains(QStringLiteral("success")));
-        QVERIFY2(warning.text.contains(settingsFilePath()), qPrintable(warning.text));
+        QVERIFY2(warning.text.contains(m_program->settingsPath()), qPrintable(warning.text));
         QVERIFY2(warning.text.contains(QStringLiteral("Reason: ")) &&
                      !warning.text.endsWith(QStringLiteral("Reason: ")),
                  qPrintable(warning.text));
@@ -503,7 +513,7 @@ private Q_SLOTS:
         QSignalSpy olderAsked(&older, &WindowChannel::closeRequested);
         QSignalSpy lookalikeAsked(&lookalike, &WindowChannel::closeRequested);
 
-        MainWindow window(*programSettings());
+        MainWindow window(*m_programSettings);
         QVERIFY(olderAsked.wait(2000));
         QCOMPARE(lookalikeAsked.count(), 0);
         QCOMPARE(window.windowTitle(), MainWindow::mainCaption());
@@ -513,7 +523,7 @@ private Q_SLOTS:
         QTRY_VERIFY(QFileInfo::exists(WindowChannel::socketPath(MainWindow::mainCaption())));
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        MainWindow newer(*programSettings());
+        MainWindow newer(*m_programSettings);
         newer.show();
         QTRY_VERIFY(!window.isVisible());
         QCOMPARE(newer.windowTitle(), MainWindow::mainCaption());

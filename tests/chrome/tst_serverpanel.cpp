@@ -2,6 +2,7 @@
 // a failed save leaves alone.
 #include "chrome/serverpanel.h"
 #include "settings/settings.h"
+#include "support/filesizelimit.h"
 #include "support/recorders.h"
 #include "support/tempprogram.h"
 
@@ -20,6 +21,7 @@ class TestServerPanel : public QObject
     TempProgramFolder *m_program = nullptr;
     MessageRecorder *m_messages = nullptr;
     QByteArray m_settings;
+    std::unique_ptr<Settings> m_programSettings;
 
     static QLineEdit *box(ServerPanel &panel, const char *name)
     {
@@ -32,7 +34,7 @@ private Q_SLOTS:
         m_program = new TempProgramFolder;
         m_settings = "[QEV]\r\nFFXML=https://forex.mirror.invalid/f.xml\r\nGMT=5\r\nMINE=kept\r\n";
         m_program->writeFile(QStringLiteral("tidemark-events.ini"), m_settings);
-        loadAppSettings();
+        m_programSettings = loadStartSettings();
         m_settings = m_program->readFile(QStringLiteral("tidemark-events.ini"));
         m_messages = new MessageRecorder;
     }
@@ -40,14 +42,14 @@ private Q_SLOTS:
     void cleanup()
     {
         delete m_messages;
+        m_programSettings.reset();
         delete m_program;
-        appSettings() = AppSettings();
     }
 
     void savingWritesTheFourAddressesThenSaysSoOnce()
     {
         QWidget window;
-        ServerPanel panel(&window);
+        ServerPanel panel(*m_programSettings, &window);
         // The boxes wait for the first showing.
         QVERIFY(!box(panel, "TXT_FFURL"));
         window.show();
@@ -73,6 +75,9 @@ private Q_SLOTS:
                      fileWhenTold.contains("CCXML=\r\n") && fileWhenTold.contains("MINE=kept\r\n"),
                  fileWhenTold.constData());
         QCOMPARE(boxesWhenTold, 1);
+        // The settings object holds what the file holds.
+        QCOMPARE(m_programSettings->feedAddress(1), QStringLiteral("https://energy.mirror.invalid/e.xml"));
+        QCOMPARE(m_programSettings->feedAddress(3), QString());
         QCOMPARE(m_messages->lastText(), QStringLiteral("XML URL success saved"));
         QCOMPARE(m_messages->shown.first().parent, &window);
         QVERIFY(!panel.isVisible());
@@ -86,13 +91,19 @@ private Q_SLOTS:
     void aFailedSaveTellsTheUserAndNotTheWindow()
     {
         QWidget window;
-        ServerPanel panel(&window);
+        ServerPanel panel(*m_programSettings, &window);
         window.show();
         panel.showPanel();
         box(panel, "TXT_FFURL")->setText(QStringLiteral("https://lost.invalid/"));
-        m_program->makeUnwritable();
         QSignalSpy saved(&panel, &ServerPanel::addressesSaved);
-        QTest::mouseClick(panel.findChild<QPushButton *>(QStringLiteral("CMD_ADDLSYMBOL")), Qt::LeftButton);
+        QSignalSpy changed(m_programSettings.get(), &Settings::changed);
+        {
+            // Too small for the settings file, as on a full disk.
+            FileSizeLimit limit(8);
+            QVERIFY(limit.isSet());
+            QTest::mouseClick(panel.findChild<QPushButton *>(QStringLiteral("CMD_ADDLSYMBOL")),
+                              Qt::LeftButton);
+        }
 
         QCOMPARE(saved.size(), 0);
         QCOMPARE(m_messages->shown.size(), 1);
@@ -102,13 +113,15 @@ private Q_SLOTS:
         QVERIFY2(warning.text.startsWith(
                      QStringLiteral("The feed addresses were not saved in the settings file\n")) &&
                      warning.text.endsWith(QStringLiteral("\n\nThe file was left as it was.")) &&
-                     warning.text.contains(settingsFilePath()) &&
+                     warning.text.contains(m_program->settingsPath()) &&
                      !warning.text.contains(QStringLiteral("Reason: \n")),
                  qPrintable(warning.text));
         // The panel stays with the user's text for another try.
         QVERIFY(panel.isVisible());
         QCOMPARE(box(panel, "TXT_FFURL")->text(), QStringLiteral("https://lost.invalid/"));
         QCOMPARE(m_program->readFile(QStringLiteral("tidemark-events.ini")), m_settings);
+        QCOMPARE(changed.size(), 0);
+        QCOMPARE(m_programSettings->feedAddress(0), QStringLiteral("https://forex.mirror.invalid/f.xml"));
     }
 };
 

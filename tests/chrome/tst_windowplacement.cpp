@@ -29,6 +29,7 @@ class TestWindowPlacement : public QObject
     Q_OBJECT
 
     std::unique_ptr<TempProgramFolder> m_program;
+    std::unique_ptr<Settings> m_settings;
     std::unique_ptr<MainWindow> m_main;
 
 private Q_SLOTS:
@@ -44,11 +45,12 @@ private Q_SLOTS:
             QStringLiteral("tidemark-events.ini"),
             "[QEV]\r\nFFXML=" +
                 QUrl::fromLocalFile(m_program->folder() + QStringLiteral("/none.xml")).toEncoded() + "\r\n");
-        loadAppSettings();
+        m_settings = loadStartSettings();
     }
     void cleanupTestCase()
     {
         m_main.reset();
+        m_settings.reset();
         m_program.reset();
     }
 
@@ -56,7 +58,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<Opener>("open");
         QTest::newRow("main window") << Opener([this]() -> QWidget * {
-            m_main = std::make_unique<MainWindow>(*programSettings());
+            m_main = std::make_unique<MainWindow>(*m_settings);
             m_main->show();
             return m_main.get();
         });

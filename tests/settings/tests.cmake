@@ -1,3 +1,2 @@
 tidemark_add_test(NAME tst_settings SOURCES tests/settings/tst_settings.cpp)
-tidemark_add_test(NAME tst_oursettings SOURCES tests/settings/tst_oursettings.cpp)
 tidemark_add_test(NAME tst_settingsfile SOURCES tests/settings/tst_settingsfile.cpp)

@@ -32,34 +32,27 @@ QByteArray retired(const char *type)
     return QByteArray("https://feeds.tidemark.invalid/quarry/tallybook/index.php?t=") + type;
 }
 
-void resetSettings()
-{
-    appSettings() = AppSettings();
-}
-
 } // namespace
 
 class TestSettings : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
-    void init() { resetSettings(); }
-
     void defaultsCreatedInOrder()
     {
         test::TempProgramFolder program;
-        loadAppSettings();
-        const AppSettings &s = appSettings();
-        QCOMPARE(s.IniPath, program.settingsPath());
+        const auto s = loadStartSettings();
+        QCOMPARE(s->file(), program.settingsPath());
         QCOMPARE(program.readFile(QStringLiteral("tidemark-events.ini")), defaultsFile());
-        QCOMPARE(s.FFXML, QString::fromLatin1(feed("forex")));
-        QCOMPARE(s.CCXML, QString::fromLatin1(feed("crypto")));
-        QCOMPARE(s.GMT, QStringLiteral("26"));
-        QCOMPARE(feedAddressFor(s, 2), QString::fromLatin1(feed("metals")));
-        QCOMPARE(feedAddressFor(s, 4), QString());
+        QCOMPARE(s->feedAddress(0), QString::fromLatin1(feed("forex")));
+        QCOMPARE(s->feedAddress(3), QString::fromLatin1(feed("crypto")));
+        QCOMPARE(s->gmt(), QStringLiteral("26"));
+        QCOMPARE(s->feedAddress(2), QString::fromLatin1(feed("metals")));
+        QCOMPARE(s->feedAddress(4), QString());
+        QCOMPARE(s->feedAddress(-1), QString());
         QCOMPARE(defaultFeedAddress(-1), QString());
         // A second start changes nothing.
-        loadAppSettings();
+        loadStartSettings();
         QCOMPARE(program.readFile(QStringLiteral("tidemark-events.ini")), defaultsFile());
     }
 
@@ -73,15 +66,14 @@ private Q_SLOTS:
                           "[QEV]\r\nFFXML=" + retired("forex") +
                               "\r\nEEXML=https://mine.invalid/e.xml\r\nMMXML=" + retired("metals") +
                               "\r\nCCXML=" + retired("forex") + "\r\nGMT=3\r\n");
-        loadAppSettings();
-        const AppSettings &s = appSettings();
-        if (s.FFXML == QString::fromLatin1(retired("forex")))
+        const auto s = loadStartSettings();
+        if (s->feedAddress(0) == QString::fromLatin1(retired("forex")))
             QSKIP("this build's default is the retired address itself");
-        QCOMPARE(s.FFXML, QString::fromLatin1(feed("forex")));
-        QCOMPARE(s.EEXML, QStringLiteral("https://mine.invalid/e.xml"));
-        QCOMPARE(s.MMXML, QString::fromLatin1(feed("metals")));
+        QCOMPARE(s->feedAddress(0), QString::fromLatin1(feed("forex")));
+        QCOMPARE(s->feedAddress(1), QStringLiteral("https://mine.invalid/e.xml"));
+        QCOMPARE(s->feedAddress(2), QString::fromLatin1(feed("metals")));
         // Another type's retired default is a choice the user made.
-        QCOMPARE(s.CCXML, QString::fromLatin1(retired("forex")));
+        QCOMPARE(s->feedAddress(3), QString::fromLatin1(retired("forex")));
         QCOMPARE(inifile::readValue(program.settingsPath(), QStringLiteral("QEV"), QStringLiteral("MMXML")),
                  QString::fromLatin1(feed("metals")));
     }
@@ -95,11 +87,10 @@ private Q_SLOTS:
             QStringLiteral("tidemark-events.ini"),
             "; notes \xE9\r\n[Other]\nx = 1\n\n[qev]\r\n  ffxml = \"http://example.test/feed\"  \r\n"
             "CCXML=\r\ngmt=5\r\n\r\n[Tail]\rlast");
-        loadAppSettings();
-        const AppSettings &s = appSettings();
-        QCOMPARE(s.FFXML, QStringLiteral("http://example.test/feed"));
-        QCOMPARE(s.CCXML, QString::fromLatin1(feed("crypto")));
-        QCOMPARE(s.GMT, QStringLiteral("5"));
+        const auto s = loadStartSettings();
+        QCOMPARE(s->feedAddress(0), QStringLiteral("http://example.test/feed"));
+        QCOMPARE(s->feedAddress(3), QString::fromLatin1(feed("crypto")));
+        QCOMPARE(s->gmt(), QStringLiteral("5"));
         QCOMPARE(program.readFile(QStringLiteral("tidemark-events.ini")),
                  "; notes \xE9\r\n[Other]\nx = 1\n\n[qev]\r\n  ffxml = \"http://example.test/feed\"  \r\n"
                  "CCXML=" +
@@ -132,8 +123,7 @@ private Q_SLOTS:
         QFETCH(QString, zone);
         test::TempProgramFolder program;
         program.writeFile(QStringLiteral("tidemark-events.ini"), stored);
-        loadAppSettings();
-        QCOMPARE(appSettings().GMT, gmt);
+        QCOMPARE(loadStartSettings()->gmt(), gmt);
         QCOMPARE(
             inifile::readValue(program.settingsPath(), QStringLiteral("Tidemark"), QStringLiteral("ZONE")),
             zone);
@@ -147,17 +137,16 @@ private Q_SLOTS:
         const QByteArray bom("\xEF\xBB\xBF");
         program.writeFile(QStringLiteral("tidemark-events.ini"),
                           bom + "[QEV]\r\nFFXML=http://example.test/feed\r\nGMT=5\r\n");
-        loadAppSettings();
-        QCOMPARE(appSettings().FFXML, QStringLiteral("http://example.test/feed"));
-        QCOMPARE(appSettings().GMT, QStringLiteral("5"));
+        const auto s = loadStartSettings();
+        QCOMPARE(s->feedAddress(0), QStringLiteral("http://example.test/feed"));
+        QCOMPARE(s->gmt(), QStringLiteral("5"));
         QCOMPARE(program.readFile(QStringLiteral("tidemark-events.ini")),
                  bom + "[QEV]\r\nFFXML=http://example.test/feed\r\nGMT=5\r\nEEXML=" + feed("energy") +
                      "\r\nMMXML=" + feed("metals") + "\r\nCCXML=" + feed("crypto") + "\r\n");
 
         // A file holding nothing but the mark gets its section after it.
         program.writeFile(QStringLiteral("tidemark-events.ini"), bom);
-        QVERIFY(writeIniValue(QStringLiteral("QEV"), QStringLiteral("GMT"), QStringLiteral("3"),
-                              program.settingsPath()));
+        QVERIFY(Settings(program.settingsPath()).set(Settings::Key::Gmt, QStringLiteral("3")));
         QCOMPARE(program.readFile(QStringLiteral("tidemark-events.ini")), bom + "[QEV]\r\nGMT=3\r\n");
         QCOMPARE(inifile::withoutKeys(bom + "[QEV]\r\nGMT=3\r\nX=1\r\n", QStringLiteral("QEV"), {"GMT"}),
                  bom + "[QEV]\r\nX=1\r\n");
@@ -204,31 +193,30 @@ private Q_SLOTS:
         test::TempProgramFolder program;
         const QString value = QStringLiteral("https://example.test/") + QString(279, QLatin1Char('a'));
         QCOMPARE(value.size(), 300);
-        QVERIFY(writeIniValue(QStringLiteral("QEV"), QStringLiteral("FFXML"), value, program.settingsPath()));
-        loadAppSettings();
-        QCOMPARE(appSettings().FFXML, value);
+        QVERIFY(Settings(program.settingsPath()).set(Settings::Key::ForexAddress, value));
+        QCOMPARE(loadStartSettings()->feedAddress(0), value);
     }
 
     void severalKeysInOneWrite()
     {
         test::TempProgramFolder program;
         const QString path = program.settingsPath();
-        QVERIFY(writeIniValues(
-            QStringLiteral("QEV"),
-            {{QStringLiteral("FFXML"), QStringLiteral("a")}, {QStringLiteral("EEXML"), QStringLiteral("b")}},
-            path));
+        Settings settings(path);
+        QVERIFY(settings.set({{Settings::Key::ForexAddress, QStringLiteral("a")},
+                              {Settings::Key::EnergyAddress, QStringLiteral("b")}}));
         QCOMPARE(program.readFile(QStringLiteral("tidemark-events.ini")),
                  QByteArray("[QEV]\r\nFFXML=a\r\nEEXML=b\r\n"));
         // A value that would split its line is refused, and the file stays.
-        QString error;
-        QVERIFY(!writeIniValues(QStringLiteral("QEV"),
-                                {{QStringLiteral("FFXML"), QStringLiteral("c")},
-                                 {QStringLiteral("EEXML"), QStringLiteral("x\r\nGMT=1")}},
-                                path, &error));
-        QVERIFY2(error.contains(QStringLiteral("line break")), qPrintable(error));
+        const FileWriteResult refused =
+            settings.set({{Settings::Key::ForexAddress, QStringLiteral("c")},
+                          {Settings::Key::EnergyAddress, QStringLiteral("x\r\nGMT=1")}});
+        QVERIFY(!refused);
+        QVERIFY2(refused.reason.contains(QStringLiteral("line break")), qPrintable(refused.reason));
+        QCOMPARE(settings.feedAddress(0), QStringLiteral("a"));
         QCOMPARE(program.readFile(QStringLiteral("tidemark-events.ini")),
                  QByteArray("[QEV]\r\nFFXML=a\r\nEEXML=b\r\n"));
-        QCOMPARE(readIniValue(QStringLiteral("qev"), QStringLiteral("eexml"), path), QStringLiteral("b"));
+        QCOMPARE(inifile::readValue(path, QStringLiteral("qev"), QStringLiteral("eexml")),
+                 QStringLiteral("b"));
         // Nothing is left beside the file.
         QCOMPARE(QDir(program.folder()).entryList(QDir::Files | QDir::Hidden),
                  QStringList{"tidemark-events.ini"});
@@ -244,14 +232,15 @@ private Q_SLOTS:
             struct stat info = {};
             return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_ino : ino_t(0);
         };
-        QVERIFY(writeIniValue(QStringLiteral("QEV"), QStringLiteral("GMT"), QStringLiteral("5"), path));
+        Settings settings(path);
+        QVERIFY(settings.set(Settings::Key::Gmt, QStringLiteral("5")));
         const ino_t first = inode();
         QVERIFY(first != 0);
-        QVERIFY(writeIniValue(QStringLiteral("QEV"), QStringLiteral("GMT"), QStringLiteral("5"), path));
+        QVERIFY(settings.set(Settings::Key::Gmt, QStringLiteral("5")));
         QVERIFY(inifile::removeValues(path, QStringLiteral("Tidemark"), {QStringLiteral("ZONE")}));
         QCOMPARE(inode(), first);
         QCOMPARE(program.readFile(QStringLiteral("tidemark-events.ini")), QByteArray("[QEV]\r\nGMT=5\r\n"));
-        QVERIFY(writeIniValue(QStringLiteral("QEV"), QStringLiteral("GMT"), QStringLiteral("6"), path));
+        QVERIFY(settings.set(Settings::Key::Gmt, QStringLiteral("6")));
         QVERIFY(inode() != first);
         QCOMPARE(program.readFile(QStringLiteral("tidemark-events.ini")), QByteArray("[QEV]\r\nGMT=6\r\n"));
     }
@@ -264,10 +253,10 @@ private Q_SLOTS:
         const QString data = program.dataFolder() + QStringLiteral("/deeper/tidemark-events");
         ProgramPaths::setProgramFolderOverride(program.unusablePath(), QStringLiteral("tidemark-events"));
         ProgramPaths::setUserDataFolderOverride(data);
-        loadAppSettings();
-        QCOMPARE(appSettings().IniPath, data + QStringLiteral("/tidemark-events.ini"));
-        QCOMPARE(appSettings().GMT, QStringLiteral("26"));
-        QFile f(appSettings().IniPath);
+        const auto s = loadStartSettings();
+        QCOMPARE(s->file(), data + QStringLiteral("/tidemark-events.ini"));
+        QCOMPARE(s->gmt(), QStringLiteral("26"));
+        QFile f(s->file());
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.readAll(), defaultsFile());
     }
@@ -276,17 +265,16 @@ private Q_SLOTS:
     {
         test::TempProgramFolder program;
         program.makeUnwritable();
-        loadAppSettings();
-        const AppSettings &s = appSettings();
-        QVERIFY(!s.IniPath.isEmpty());
-        QVERIFY(s.FFXML.isEmpty() && s.EEXML.isEmpty() && s.MMXML.isEmpty() && s.CCXML.isEmpty() &&
-                s.GMT.isEmpty());
-        QVERIFY(!QFileInfo::exists(s.IniPath));
-        QString error;
-        QVERIFY(!writeIniValue(QStringLiteral("QEV"), QStringLiteral("GMT"), QStringLiteral("3"), s.IniPath,
-                               &error));
-        QVERIFY2(error.startsWith(QStringLiteral("cannot create the folder ")), qPrintable(error));
-        QCOMPARE(zoneRowFromSetting(s.GMT), 0);
+        const auto s = loadStartSettings();
+        QVERIFY(!s->file().isEmpty());
+        QVERIFY(s->feedAddress(0).isEmpty() && s->feedAddress(1).isEmpty() && s->feedAddress(2).isEmpty() &&
+                s->feedAddress(3).isEmpty() && s->gmt().isEmpty());
+        QVERIFY(!QFileInfo::exists(s->file()));
+        const FileWriteResult written = s->set(Settings::Key::Gmt, QStringLiteral("3"));
+        QVERIFY(!written);
+        QVERIFY2(written.reason.startsWith(QStringLiteral("cannot create the folder ")),
+                 qPrintable(written.reason));
+        QCOMPARE(zoneRowFromSetting(s->gmt()), 0);
     }
 
     // A settings path that cannot be read (here a folder) is never replaced.
@@ -294,16 +282,15 @@ private Q_SLOTS:
     {
         test::TempProgramFolder program;
         QVERIFY(QDir().mkpath(program.settingsPath()));
-        loadAppSettings();
+        const auto s = loadStartSettings();
         // The run goes on with the defaults, and each change says why it was not saved.
-        QCOMPARE(appSettings().FFXML, QString::fromLatin1(feed("forex")));
-        QCOMPARE(appSettings().GMT, QStringLiteral("26"));
-        QVERIFY2(settingsFileProblem().contains(QStringLiteral("a folder, not a regular file")),
-                 qPrintable(settingsFileProblem()));
-        QString error;
-        QVERIFY(!writeIniValue(QStringLiteral("QEV"), QStringLiteral("GMT"), QStringLiteral("3"),
-                               program.settingsPath(), &error));
-        QCOMPARE(error, settingsFileProblem());
+        QCOMPARE(s->feedAddress(0), QString::fromLatin1(feed("forex")));
+        QCOMPARE(s->gmt(), QStringLiteral("26"));
+        QVERIFY2(s->readProblem().contains(QStringLiteral("a folder, not a regular file")),
+                 qPrintable(s->readProblem()));
+        const FileWriteResult written = s->set(Settings::Key::Gmt, QStringLiteral("3"));
+        QVERIFY(!written);
+        QCOMPARE(written.reason, s->readProblem());
         QVERIFY(QFileInfo(program.settingsPath()).isDir());
     }
 

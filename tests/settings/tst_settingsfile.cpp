@@ -104,6 +104,12 @@ private Q_SLOTS:
         QTest::newRow("refresh past a week, no number, no flag")
             << QByteArray("REFRESH_MINUTES=10081\r\nNOTIFY=maybe\r\n") << 60 << true << QStringList{"High"}
             << Settings::defaultOf(Key::NextWeekEnergy);
+        QTest::newRow("empty values")
+            << QByteArray("REFRESH_MINUTES=\r\nNOTIFY=\r\nNOTIFY_IMPACTS=\r\n") << 60 << true
+            << QStringList{"High"} << Settings::defaultOf(Key::NextWeekEnergy);
+        QTest::newRow("refresh far out of range, flag in capitals")
+            << QByteArray("REFRESH_MINUTES=100000\r\nNOTIFY=No\r\n") << 60 << false << QStringList{"High"}
+            << Settings::defaultOf(Key::NextWeekEnergy);
         QTest::newRow("refresh not a number")
             << QByteArray("REFRESH_MINUTES=ten\r\n") << 60 << true << QStringList{"High"}
             << Settings::defaultOf(Key::NextWeekEnergy);
@@ -300,6 +306,41 @@ private Q_SLOTS:
                      "\xEF\xBB\xBF; notes \xE9\r\n[qev]\r\n  ffxml =http://f.invalid/f\r\n"
                      "gmt=8\nEEXML=https://e.invalid/e.xml?a=1&b=2\r\n\n[Other]\nx = 1\r\n"
                      "[TIDEMARK]\rNOTIFY_IMPACTS=-\r\nHIDDEN_IMPACTS=Low,Holiday\r\nZONE=Europe/Berlin\r\n"));
+    }
+
+    void writesKeepTheOtherSectionsAndRemoveTakesOnlyItsLine()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("s.ini"));
+        QVERIFY(writeAll(path, "; mine\r\n[QEV]\r\nGMT=3\r\n"));
+        Settings settings(path);
+        QVERIFY(settings.setNumber(Key::RefreshMinutes, 30));
+        QVERIFY(settings.setFlag(Key::Notify, false));
+        QVERIFY(settings.setList(Key::NotifyImpacts, {}));
+        QVERIFY(settings.setList(Key::HiddenImpacts, {QStringLiteral("Low"), QStringLiteral(" ")}));
+        QCOMPARE(readAll(path), QByteArray("; mine\r\n[QEV]\r\nGMT=3\r\n[Tidemark]\r\nREFRESH_MINUTES=30\r\n"
+                                           "NOTIFY=0\r\nNOTIFY_IMPACTS=-\r\nHIDDEN_IMPACTS=Low\r\n"));
+        // A list whose default is empty is stored empty when nothing is chosen.
+        QVERIFY(settings.setList(Key::HiddenImpacts, {}));
+        QCOMPARE(settings.list(Key::HiddenImpacts), QStringList());
+        QVERIFY(settings.contains(Key::Notify));
+        QVERIFY(settings.remove(Key::Notify));
+        QVERIFY(!settings.contains(Key::Notify));
+        QVERIFY(settings.flag(Key::Notify));
+        QCOMPARE(readAll(path), QByteArray("; mine\r\n[QEV]\r\nGMT=3\r\n[Tidemark]\r\nREFRESH_MINUTES=30\r\n"
+                                           "NOTIFY_IMPACTS=-\r\nHIDDEN_IMPACTS=\r\n"));
+    }
+
+    void aWriteWhereNoFolderCanBeMadeSaysWhy()
+    {
+        QTemporaryDir dir;
+        // A folder that runs through a regular file cannot be made, even by root.
+        QVERIFY(writeAll(dir.filePath(QStringLiteral("plain")), "x"));
+        Settings settings(dir.filePath(QStringLiteral("plain/s.ini")));
+        const FileWriteResult written = settings.setNumber(Key::RefreshMinutes, 5);
+        QVERIFY(!written);
+        QVERIFY2(written.reason.contains(QStringLiteral("plain")), qPrintable(written.reason));
+        QCOMPARE(settings.number(Key::RefreshMinutes, 0, 100), 60);
     }
 };
 

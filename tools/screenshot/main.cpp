@@ -38,8 +38,8 @@ int main(int argc, char *argv[])
         return fail(QStringLiteral("--now takes an ISO 8601 date and time"));
     if (args.size() != 2)
         return fail(QStringLiteral("usage: tidemark-screenshot [--now ISO-8601] PROGRAM_FOLDER OUTPUT.png"));
-    Settings &settings = tools::openProgramFolder(args.at(0));
-    MainWindow window(settings);
+    const std::unique_ptr<Settings> settings = tools::openProgramFolder(args.at(0));
+    MainWindow window(*settings);
     window.show();
     const auto *calendar = window.findChild<CalendarWidget *>(QStringLiteral("USER_CALENDAR"));
     if (!calendar)

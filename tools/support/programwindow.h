@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <memory>
 
 namespace tidemark::tools {
 
@@ -23,12 +24,12 @@ inline void nameLikeTheProgram()
 }
 
 // The settings file and saved weeks of folder, as if the program were there;
-// the settings to hand to the window.
-inline Settings &openProgramFolder(const QString &folder)
+// the settings to hand to the window, which they must outlive.
+inline std::unique_ptr<Settings> openProgramFolder(const QString &folder)
 {
     ProgramPaths::setProgramFolderOverride(folder, QStringLiteral("tidemark-events"));
     initResources();
-    return loadAppSettings();
+    return loadStartSettings();
 }
 
 // False when no week is listed within limitMs.

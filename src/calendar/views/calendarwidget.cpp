@@ -15,6 +15,7 @@
 #include "platform/clock.h"
 #include "platform/localzone.h"
 #include "platform/messageboxes.h"
+#include "settings/settingsfile.h"
 #include "ui/fonts.h"
 #include "ui/resources.h"
 #include "ui/statusbar.h"
@@ -208,7 +209,7 @@ void CalendarWidget::buildTopBand()
     m_newsTypes = new QComboBox(this);
     m_newsTypes->setObjectName(QStringLiteral("CMB_NEWSTYPE"));
     m_newsTypes->setEditable(false);
-    for (int i = 0; i < CalendarModel::kNewsTypes; ++i)
+    for (int i = 0; i < kNewsTypes; ++i)
         m_newsTypes->addItem(FeedSession::newsTypeCaption(i));
     m_newsTypes->setCurrentIndex(-1);
     m_newsTypes->setGeometry(twRect(5760, 360, 1575, 330));

@@ -10,8 +10,7 @@
 #include "calendar/views/eventlist.h"
 #include "platform/clock.h"
 #include "platform/savedialogs.h"
-#include "settings/oursettings.h"
-#include "settings/settings.h"
+#include "settings/settingsfile.h"
 #include "support/calendarreader.h"
 #include "support/httpserver.h"
 #include "support/recorders.h"
@@ -426,8 +425,7 @@ private Q_SLOTS:
         Q_EMIT zones->activated(5);
         QCOMPARE(text("LBL_TIME"),
                  QStringLiteral(" Calendar Weekly Events  (GMT -7) Mountain Time (US and Canada)"));
-        QCOMPARE(readIniValue(QStringLiteral("QEV"), QStringLiteral("GMT"), m_program->settingsPath()),
-                 QStringLiteral("5"));
+        QCOMPARE(Settings(m_program->settingsPath()).stored(Settings::Key::Gmt), QStringLiteral("5"));
         QCOMPARE(m_calendar->model()->row(0).StrEventsTimeDate, QStringLiteral("1/5/2025 1:30:00 AM"));
     }
 
@@ -498,7 +496,8 @@ private Q_SLOTS:
             }
         }
         QCOMPARE(shown, 1);
-        QCOMPARE(OurSettings(m_program->settingsPath()).text(keys::Zone), QStringLiteral("America/New_York"));
+        QCOMPARE(Settings(m_program->settingsPath()).text(Settings::Key::Zone),
+                 QStringLiteral("America/New_York"));
     }
 
     void localZoneReport()
@@ -684,7 +683,7 @@ private Q_SLOTS:
             titles << m_calendar->model()->row(i).StrEventsTitle;
         QCOMPARE(titles, QStringList({"CPI : Month Over Month", "Bank Holiday", "Speech", "Auction"}));
         QCOMPARE(text("CL_HIGH"), QStringLiteral("2"));
-        QCOMPARE(OurSettings(m_program->settingsPath()).list(keys::HiddenImpacts),
+        QCOMPARE(Settings(m_program->settingsPath()).list(Settings::Key::HiddenImpacts),
                  QStringList({"High", "Low"}));
 
         m_calendar->exportTextEvents();
