@@ -840,6 +840,10 @@ void CalendarModel::selectTableEvent(int e)
 {
     Batch batch(*this);
     selectEvent(e);
+    // Brought forward from outside the pickers (a notification): the counter
+    // names it as well.
+    if (m_filterMode == AllEventsView && weekPosition() >= 0)
+        m_counterCaption = counterText(weekPosition() + 1, int(m_weekEvents.size()));
 }
 
 void CalendarModel::selectEventByDate(int p)

@@ -175,7 +175,8 @@ public:
     // Row i of the event list was chosen by the user.
     void selectShownRow(int i);
     // Event e of the table becomes the current one, whether the impact filter
-    // lists it or not (a notification's event is shown all the same).
+    // lists it or not (a notification's event is shown all the same); in the
+    // all-events view the counter moves to it.
     void selectTableEvent(int e);
     void showPickersForView(int view);
     // The event list or the details panel in front.

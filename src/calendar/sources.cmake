@@ -45,4 +45,5 @@ list(APPEND TIDEMARK_GUI_SOURCES
 # notifications before chosen events: what is due, and what was announced
 list(APPEND TIDEMARK_CORE_SOURCES
     src/calendar/notificationplanner.h src/calendar/notificationplanner.cpp
+    src/calendar/watchedweeks.h src/calendar/watchedweeks.cpp
 )

@@ -126,7 +126,9 @@ void MainWindow::buildContent()
     m_calendar = new CalendarWidget(m_settings, m_content);
     m_calendar->move(tw(1920), 0);
     connect(m_appMenuBar, &AppMenuBar::calendarExportRequested, m_calendar,
-            &CalendarWidget::exportCalendarFile);
+            [this] { m_calendar->exportCalendarFile(false); });
+    connect(m_appMenuBar, &AppMenuBar::calendarExportWithRemindersRequested, m_calendar,
+            [this] { m_calendar->exportCalendarFile(true); });
 }
 
 void MainWindow::shareFeedState()

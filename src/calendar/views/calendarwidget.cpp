@@ -389,15 +389,30 @@ void CalendarWidget::revealEvent(int e)
 {
     if (e < 0 || e >= m_model->table().count())
         return;
-    // In a currency view that lists the event, its position there moves too;
-    // otherwise the view stays as the user left it.
+    // The list, the pickers, the counter and the header must all name the
+    // event: its impact is shown for this view (the saved choice stays), and
+    // a currency view of another currency gives way to one that holds it.
+    const ImpactClass impact = impactClassOf(m_model->table().impacts.value(e));
+    if (m_model->isImpactHidden(impact))
+        m_model->setHiddenImpacts(m_model->hiddenImpacts() & ~impactBit(impact));
+    if (m_model->filterMode() == CalendarModel::CurrencyView && !m_model->filteredEvents().contains(e))
+        showCurrencyOf(e);
     const qsizetype k = m_model->filteredEvents().indexOf(e);
-    if (m_model->filterMode() == CalendarModel::CurrencyView && k >= 0)
+    if (m_model->filterMode() == CalendarModel::CurrencyView && k >= 0) {
         m_model->selectEventByRow(int(k));
-    else
+    } else {
         m_model->selectTableEvent(e);
+    }
     showPieOrNot(false);
     newsTypeShown(CalendarModel::DetailsPanel);
+}
+
+void CalendarWidget::showCurrencyOf(int e)
+{
+    Q_UNUSED(e);
+    // One currency is shown at a time: the whole week holds both the
+    // currency the user chose and the event's.
+    m_model->flagClicked(QLatin1String(kAllEventsFlag.code));
 }
 
 void CalendarWidget::showStatus(const QString &text)
@@ -429,7 +444,7 @@ void CalendarWidget::exportTextEvents()
     tidemark::exportTextEvents(rows, m_model->selectedCountry(), m_model->exportCaption(), this);
 }
 
-void CalendarWidget::exportCalendarFile()
+void CalendarWidget::exportCalendarFile(bool withReminders)
 {
     QList<int> events;
     for (int i = 0; i < m_model->rowCount(); ++i) {
@@ -439,7 +454,7 @@ void CalendarWidget::exportCalendarFile()
     }
     QString name = exportFileName(Clock::localNow().date(), m_model->selectedCountry());
     name.chop(4); // ".txt"
-    exportCalendar(events, name + QStringLiteral(".ics"));
+    exportCalendar(events, name + QStringLiteral(".ics"), withReminders);
 }
 
 void CalendarWidget::addRowToCalendar(int row)
@@ -455,12 +470,15 @@ void CalendarWidget::addRowToCalendar(int row)
         if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c == QLatin1Char(':') || c.unicode() < 0x20)
             c = QLatin1Char('_');
     }
-    exportCalendar({e}, name.simplified() + QStringLiteral(".ics"));
+    exportCalendar({e}, name.simplified() + QStringLiteral(".ics"), true);
 }
 
-void CalendarWidget::exportCalendar(const QList<int> &events, const QString &suggestedName)
+void CalendarWidget::exportCalendar(const QList<int> &events, const QString &suggestedName,
+                                    bool withReminders)
 {
-    const CalendarFileOutcome out = exportCalendarEvents(m_model->table(), events, suggestedName, this);
+    const int reminder = withReminders && m_reminderMinutes ? m_reminderMinutes() : 0;
+    const CalendarFileOutcome out =
+        exportCalendarEvents(m_model->table(), events, suggestedName, this, reminder);
     if (!out.path.isEmpty())
         m_model->reportStatus(calendarFileStatus(out));
 }

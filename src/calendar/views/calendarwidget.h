@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <QWidget>
+#include <functional>
 
 class QAction;
 class QCheckBox;
@@ -59,10 +60,14 @@ public:
     void calc4Pie();
     // Writes the list as shown to the dated file in "Calendar" and opens it.
     void exportTextEvents();
-    // Asks where to save, then writes the events shown as a calendar file.
-    void exportCalendarFile();
-    // The same for the one event of row i.
+    // Asks where to save, then writes the events shown as a calendar file;
+    // withReminders: each with the reminder of reminderMinutes.
+    void exportCalendarFile(bool withReminders = false);
+    // The same for the one event of row i, always with the reminder.
     void addRowToCalendar(int row);
+    // Minutes before an event its calendar reminder rings (0: none); asked
+    // at each export, as the notification settings may change.
+    void setReminderMinutes(std::function<int()> minutes) { m_reminderMinutes = std::move(minutes); }
 
     // Brings event e of the table forward: selected, with its details in
     // front (a click on a notification about it).
@@ -111,9 +116,12 @@ private:
     void showWaiting(bool waiting);
     void placeWaitingCaption();
     void showLocalZoneReport();
-    void exportCalendar(const QList<int> &events, const QString &suggestedName);
+    void exportCalendar(const QList<int> &events, const QString &suggestedName, bool withReminders);
+    // Makes the currency of event e one of those shown.
+    void showCurrencyOf(int e);
 
     CalendarModel *m_model = nullptr;
+    std::function<int()> m_reminderMinutes;
     QLabel *m_selected = nullptr;
     QComboBox *m_zones = nullptr;
     QComboBox *m_newsTypes = nullptr;

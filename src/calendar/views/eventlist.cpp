@@ -510,7 +510,7 @@ QMenu *EventList::createRowMenu(int row, QWidget *parent)
     QAction *copy = menu->addAction(QStringLiteral("Copy"));
     copy->setObjectName(QStringLiteral("CMD_COPYROW"));
     connect(copy, &QAction::triggered, this, [line] { copyTextToClipboard(line); });
-    QAction *add = menu->addAction(QStringLiteral("Add to calendar (.ics)\u2026"));
+    QAction *add = menu->addAction(QStringLiteral("Add to calendar\u2026"));
     add->setObjectName(QStringLiteral("CMD_ADDICS"));
     const int event = m_model->eventAtRow(row);
     connect(add, &QAction::triggered, this, [this, event] {

@@ -74,7 +74,7 @@ public:
     int nowLineTwips() const;
 
     // The menu of row i (right click or the Menu key): "Open event page" when
-    // the event has an http or https page, "Copy", "Add to calendar (.ics)…".
+    // the event has an http or https page, "Copy", "Add to calendar…".
     // The caller owns it; nullptr for no row.
     QMenu *createRowMenu(int row, QWidget *parent);
 

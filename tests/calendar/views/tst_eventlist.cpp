@@ -589,7 +589,7 @@ private Q_SLOTS:
                 names << action->text();
             return names;
         };
-        const QStringList always = {"Copy", QStringLiteral("Add to calendar (.ics)\u2026")};
+        const QStringList always = {"Copy", QStringLiteral("Add to calendar\u2026")};
         const QStringList withPage = QStringList{"Open event page"} + always;
         const QList<QStringList> expected = {withPage, always, always, always, withPage};
         for (int row = 0; row < 5; ++row) {
