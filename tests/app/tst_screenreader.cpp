@@ -2,7 +2,7 @@
 // server of the test's own (Xvfb), its accessibility bridge on an AT-SPI bus
 // of the test's own, and the list read from outside by pyatspi
 // (readeventlist.py), compared with what tidemark-feed lists for the same week.
-#include "settings/settings.h"
+#include "settings/settingsfile.h"
 #include "support/privatebus.h"
 
 #include <QDBusConnectionInterface>
@@ -196,9 +196,14 @@ private Q_SLOTS:
             QProcessEnvironment::systemEnvironment(), &errors, &exitCode);
         QVERIFY2(exitCode == 0, errors.constData());
         const QString ini = folder.path() + QStringLiteral("/tidemark-events.ini");
-        for (const QString &line : tidemarkSettings)
-            QVERIFY(writeIniValue(QStringLiteral("Tidemark"), line.section(QLatin1Char('='), 0, 0),
-                                  line.section(QLatin1Char('='), 1), ini));
+        Settings settings(ini);
+        for (const QString &line : tidemarkSettings) {
+            Settings::Key key;
+            QVERIFY2(
+                Settings::keyNamed(QStringLiteral("Tidemark"), line.section(QLatin1Char('='), 0, 0), &key),
+                qPrintable(line));
+            QVERIFY(settings.set(key, line.section(QLatin1Char('='), 1)).ok);
+        }
 
         // What the list must say, read by another program of ours: the
         // sample week in the computer's zone, as the sample settings choose.

@@ -628,8 +628,7 @@ private Q_SLOTS:
         QTest::keyClick(zones, Qt::Key_Down);
         QCOMPARE(zones->currentIndex(), kZoneListFirstRow);
         QCOMPARE(model->zones()->row(), 0);
-        QCOMPARE(readIniValue(QStringLiteral("QEV"), QStringLiteral("GMT"), m_program->settingsPath()),
-                 QStringLiteral("0"));
+        QCOMPARE(Settings(m_program->settingsPath()).stored(Settings::Key::Gmt), QStringLiteral("0"));
         QTest::keyClick(zones, Qt::Key_Up);
         QCOMPARE(zones->currentIndex(), kZoneListHeading - 1);
         QCOMPARE(model->zones()->zone().name(), QStringLiteral("Pacific/Auckland"));
