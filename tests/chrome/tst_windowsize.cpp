@@ -28,6 +28,7 @@ class TestWindowSize : public QObject
 
     std::unique_ptr<TempProgramFolder> m_program;
     QByteArray m_settings;
+    std::unique_ptr<Settings> m_startSettings;
 
     template <typename T = QWidget> static T *child(QWidget &window, const char *name)
     {
@@ -37,7 +38,13 @@ class TestWindowSize : public QObject
     Settings &startWith(const QByteArray &ourSection)
     {
         m_program->writeFile(QStringLiteral("tidemark-events.ini"), m_settings + ourSection);
-        return loadAppSettings();
+        return reload();
+    }
+    // The settings a new start reads, as the program makes them.
+    Settings &reload()
+    {
+        m_startSettings = loadStartSettings();
+        return *m_startSettings;
     }
 
 private Q_SLOTS:
@@ -57,13 +64,17 @@ private Q_SLOTS:
                      "\r\n";
         startWith({});
     }
-    void cleanup() { m_program.reset(); }
+    void cleanup()
+    {
+        m_startSettings.reset();
+        m_program.reset();
+    }
 
     // The same twips make the same logical pixels at every scale: the
     // minimum and the layout there are those of the fixed window.
     void minimumIsTheFixedLayout()
     {
-        MainWindow window(*programSettings());
+        MainWindow window(*m_startSettings);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QCOMPARE(window.minimumSize(), QSize(tw(9810), tw(9735)));
@@ -100,7 +111,7 @@ private Q_SLOTS:
         const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
         const QRect placed(available.topLeft() + QPoint(60, 40), QSize(tw(9810) + 250, tw(9735) + 100));
         {
-            MainWindow window(*programSettings());
+            MainWindow window(*m_startSettings);
             window.show();
             QVERIFY(QTest::qWaitForWindowExposed(&window));
             window.setGeometry(placed);
@@ -117,7 +128,7 @@ private Q_SLOTS:
         QVERIFY2(file.contains(expected), file.constData());
         QVERIFY(file.contains("WINDOW_MAXIMIZED=0\r\n"));
         {
-            MainWindow window(loadAppSettings());
+            MainWindow window(reload());
             QCOMPARE(window.geometry(), placed);
             QVERIFY(!(window.windowState() & Qt::WindowMaximized));
             window.show();
@@ -130,7 +141,7 @@ private Q_SLOTS:
         QVERIFY(maximized.contains("WINDOW_MAXIMIZED=1\r\n"));
         // The size to come back to from maximised is still the one placed.
         QVERIFY2(maximized.contains(expected), maximized.constData());
-        MainWindow window(loadAppSettings());
+        MainWindow window(reload());
         QVERIFY(window.windowState() & Qt::WindowMaximized);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
