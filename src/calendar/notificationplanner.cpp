@@ -107,7 +107,11 @@ void forEachWatched(const PlannerInput &input, const NotificationOptions &option
     }
 }
 
-const char *const kNewsTypeWords[] = {"Forex", "Energy", "Metal", "Crypto"};
+// "Forex" of "Forex News": what a user types for a news type.
+QString newsTypeWord(int type)
+{
+    return QString::fromLatin1(kNewsTypeCaptions[type]).section(QLatin1Char(' '), 0, 0);
+}
 
 } // namespace
 
@@ -239,7 +243,7 @@ bool NotificationOptions::parseNewsTypes(const QString &text, QList<int> *types,
     for (const QString &part : leadMinuteParts(text)) {
         int type = -1;
         for (int t = 0; t < kNewsTypes; ++t) {
-            if (part.compare(QLatin1String(kNewsTypeWords[t]), Qt::CaseInsensitive) == 0)
+            if (part.compare(newsTypeWord(t), Qt::CaseInsensitive) == 0)
                 type = t;
         }
         // "News" of a caption written whole ("Energy News") says nothing.
@@ -265,7 +269,7 @@ QString NotificationOptions::newsTypesText(const QList<int> &types)
     QStringList words;
     for (const int t : types) {
         if (t >= 0 && t < kNewsTypes)
-            words.append(QLatin1String(kNewsTypeWords[t]));
+            words.append(newsTypeWord(t));
     }
     return words.join(QStringLiteral(", "));
 }

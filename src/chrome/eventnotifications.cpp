@@ -77,7 +77,7 @@ EventNotifications::EventNotifications(CalendarWidget *calendar, Settings &setti
     : QObject(window), m_calendar(calendar), m_window(window)
 {
     CalendarModel *model = calendar->model();
-    m_watched = new WatchedWeeks(*model);
+    m_watched = std::make_unique<WatchedWeeks>(*model);
     m_planner = new NotificationPlanner([this] { return m_watched->input(m_planner->options().newsTypes); },
                                         logFilePath(), this);
     m_notifier = new DesktopNotifier(bus, this);

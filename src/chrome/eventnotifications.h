@@ -11,6 +11,7 @@
 #include <QDBusConnection>
 #include <QObject>
 #include <QRect>
+#include <memory>
 
 class QFrame;
 class QLabel;
@@ -74,7 +75,7 @@ private:
     QLabel *m_noticeText = nullptr;
     bool m_probed = false;
     bool m_statusTold = false;
-    WatchedWeeks *m_watched = nullptr;
+    std::unique_ptr<WatchedWeeks> m_watched;
     QList<Shown> m_shown;
 };
 
