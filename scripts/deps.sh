@@ -8,7 +8,8 @@ packages=(g++ cmake ninja-build pkg-config qt6-base-dev qt6-svg-dev libssl-dev
 if [ "$what" = test ]; then
     packages+=(libbenchmark-dev clang libclang-rt-14-dev desktop-file-utils appstream
                libglib2.0-bin locales dbus-daemon qt6-base-private-dev file dpkg-dev lintian help2man
-               python3 python3-icalendar clang-format-14)
+               python3 python3-icalendar clang-format-14
+               xvfb xauth at-spi2-core python3-pyatspi)
 fi
 missing=()
 for p in "${packages[@]}"; do

@@ -1,9 +1,12 @@
 // The calendar's work after a download and while scrolling, offscreen:
 // showWholeWeek (nine filters and the all-events view, each rebuilding the
-// list) plus one paint of the rows in view; and one page of scrolling.
+// list) plus one paint of the rows in view; a filter by currencies and
+// impacts; and one page of scrolling.
 #include "calendar/calendarfixture.h"
 #include "calendar/calendarmodel.h"
 #include "calendar/views/eventlist.h"
+#include "platform/clock.h"
+#include "platform/clockalarm.h"
 #include "ui/twips.h"
 
 #include <QApplication>
@@ -67,6 +70,25 @@ void BM_AIOCalandarAndPaint(benchmark::State &state)
 }
 BENCHMARK(BM_AIOCalandarAndPaint)->Arg(0)->Arg(32767)->Unit(benchmark::kMillisecond);
 
+// A trader's filter: three currencies, then two impacts hidden (two pairs by
+// turns, so each pass filters anew), the list rebuilt and painted.
+void BM_FilterCurrenciesAndImpactsAndPaint(benchmark::State &state)
+{
+    Calendar calendar(weekFor(int(state.range(0))));
+    const QStringList currencies = {QStringLiteral("EUR"), QStringLiteral("USD"), QStringLiteral("JPY")};
+    const ImpactSet pairs[2] = {impactBit(ImpactClass::Low) | impactBit(ImpactClass::Holiday),
+                                impactBit(ImpactClass::Medium) | impactBit(ImpactClass::Unknown)};
+    int turn = 0;
+    for (auto _ : state) {
+        calendar.model.setCurrencies(currencies);
+        calendar.model.setHiddenImpacts(pairs[turn ^= 1]);
+        calendar.paint();
+    }
+    state.counters["events"] = calendar.model.table().count();
+    state.counters["rows"] = calendar.model.rowCount();
+}
+BENCHMARK(BM_FilterCurrenciesAndImpactsAndPaint)->Arg(0)->Arg(32767)->Unit(benchmark::kMillisecond);
+
 // The whole road of a download: parse, convert, showWholeWeek and one paint.
 void BM_DownloadShown(benchmark::State &state)
 {
@@ -83,6 +105,44 @@ void BM_DownloadShown(benchmark::State &state)
 }
 BENCHMARK(BM_DownloadShown)->Arg(0)->Arg(32767)->Unit(benchmark::kMillisecond);
 
+// The wide list of a maximised window: the same rebuild (its lines by day
+// are made anew with every rebuild) and one paint of a 1,400 x 800 list.
+void BM_WideRebuildAndPaint(benchmark::State &state)
+{
+    Calendar calendar(weekFor(int(state.range(0))));
+    calendar.list->resize(1400, 800);
+    calendar.list->setWide(true);
+    calendar.target = QImage(calendar.list->size(), QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        calendar.model.showWholeWeek();
+        calendar.paint();
+    }
+    state.counters["events"] = calendar.model.table().count();
+}
+BENCHMARK(BM_WideRebuildAndPaint)->Arg(0)->Arg(32767)->Unit(benchmark::kMillisecond);
+
+// One step of dragging the window's edge over the wide list of a real week:
+// the list is laid out at the new size and painted whole.
+void BM_WideResizeStep(benchmark::State &state)
+{
+    Calendar calendar(weekFor(0));
+    // Shown, so that each resize lays the list out at once, as a window's does.
+    calendar.list->setAttribute(Qt::WA_DontShowOnScreen);
+    calendar.list->resize(1000, 700);
+    calendar.list->show();
+    calendar.list->setWide(true);
+    int step = 0;
+    for (auto _ : state) {
+        const QSize size(1000 + step % 200, 700 + step % 100);
+        ++step;
+        calendar.list->resize(size);
+        QImage target(size, QImage::Format_ARGB32_Premultiplied);
+        calendar.list->render(&target);
+        benchmark::DoNotOptimize(target.constBits());
+    }
+}
+BENCHMARK(BM_WideResizeStep)->Unit(benchmark::kMillisecond);
+
 // One page down and one paint; the cost must not depend on the week's size.
 void BM_ScrollOnePage(benchmark::State &state)
 {
@@ -95,6 +155,33 @@ void BM_ScrollOnePage(benchmark::State &state)
     }
 }
 BENCHMARK(BM_ScrollOnePage)->Arg(40)->Arg(32767)->Unit(benchmark::kMicrosecond);
+
+// What the minute's alarm costs: the strikes, the line at now and the
+// next-event line renewed, and the rows in view painted again. The counter
+// says how often the model's alarms woke the program over one simulated
+// idle hour (no event in it): once a minute is the goal.
+void BM_MinuteTick(benchmark::State &state)
+{
+    Clock::setFixed(QDateTime(QDate(2025, 1, 6), QTime(0, 0, 30), Qt::UTC));
+    Calendar calendar(weekFor(int(state.range(0))));
+    for (auto _ : state) {
+        Clock::advance(60 * 1000);
+        calendar.paint();
+    }
+
+    Clock::setFixed(QDateTime(QDate(2030, 1, 1), QTime(0, 0, 30), Qt::UTC)); // past every event
+    QCoreApplication::processEvents();
+    int wakes = 0;
+    for (ClockAlarm *alarm : calendar.model.findChildren<ClockAlarm *>())
+        QObject::connect(alarm, &ClockAlarm::fired, [&wakes] { ++wakes; });
+    for (int second = 0; second < 3600; ++second) {
+        Clock::advance(1000);
+        QCoreApplication::processEvents();
+    }
+    state.counters["wakes_per_idle_hour"] = wakes;
+    Clock::setFixed(QDateTime());
+}
+BENCHMARK(BM_MinuteTick)->Arg(0)->Arg(32767)->Unit(benchmark::kMicrosecond);
 
 // How much resident memory a loaded and painted calendar of n events adds,
 // measured in a fresh copy of this program so that no earlier benchmark's

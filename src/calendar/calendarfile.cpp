@@ -44,7 +44,10 @@ namespace {
     X(icalproperty_new_summary)                                                                              \
     X(icalproperty_new_description)                                                                          \
     X(icalproperty_new_url)                                                                                  \
-    X(icalproperty_new_categories)
+    X(icalproperty_new_categories)                                                                           \
+    X(icalproperty_new_action)                                                                               \
+    X(icalproperty_new_trigger)                                                                              \
+    X(icaldurationtype_from_int)
 
 struct Ical
 {
@@ -176,7 +179,8 @@ QStringList calendarEventUids(const EventTable &table)
     return uids;
 }
 
-CalendarFile formatCalendarFile(const EventTable &table, const QList<int> &events, const QDateTime &stampUtc)
+CalendarFile formatCalendarFile(const EventTable &table, const QList<int> &events, const QDateTime &stampUtc,
+                                int reminderMinutes)
 {
     CalendarFile out;
     const Ical *loaded = ical();
@@ -231,6 +235,16 @@ CalendarFile formatCalendarFile(const EventTable &table, const QList<int> &event
             lib.icalcomponent_add_property(event, lib.icalproperty_new_url(url.toEncoded().constData()));
         if (!impact.isEmpty())
             lib.icalcomponent_add_property(event, lib.icalproperty_new_categories(impact.constData()));
+        if (reminderMinutes > 0) {
+            icalcomponent *alarm = lib.icalcomponent_new(ICAL_VALARM_COMPONENT);
+            lib.icalcomponent_add_property(alarm, lib.icalproperty_new_action(ICAL_ACTION_DISPLAY));
+            icaltriggertype trigger{};
+            trigger.time = lib.icaltime_null_time();
+            trigger.duration = lib.icaldurationtype_from_int(-reminderMinutes * 60);
+            lib.icalcomponent_add_property(alarm, lib.icalproperty_new_trigger(trigger));
+            lib.icalcomponent_add_property(alarm, lib.icalproperty_new_description(summary.constData()));
+            lib.icalcomponent_add_component(event, alarm);
+        }
         lib.icalcomponent_add_component(calendar, event);
         ++out.events;
     }
@@ -243,11 +257,12 @@ CalendarFile formatCalendarFile(const EventTable &table, const QList<int> &event
     return out;
 }
 
-CalendarFileOutcome writeCalendarFile(const QString &path, const EventTable &table, const QList<int> &events)
+CalendarFileOutcome writeCalendarFile(const QString &path, const EventTable &table, const QList<int> &events,
+                                      int reminderMinutes)
 {
     CalendarFileOutcome out;
     out.path = path;
-    const CalendarFile file = formatCalendarFile(table, events, Clock::now());
+    const CalendarFile file = formatCalendarFile(table, events, Clock::now(), reminderMinutes);
     out.events = file.events;
     out.leftOut = file.leftOut + file.outOfRange;
     if (file.text.isEmpty()) {
@@ -279,7 +294,8 @@ QString calendarFileStatus(const CalendarFileOutcome &outcome)
 }
 
 CalendarFileOutcome exportCalendarEvents(const EventTable &table, const QList<int> &events,
-                                         const QString &suggestedName, QWidget *dialogParent)
+                                         const QString &suggestedName, QWidget *dialogParent,
+                                         int reminderMinutes)
 {
     SaveRequest request;
     request.title = QStringLiteral("Export to calendar");
@@ -290,7 +306,7 @@ CalendarFileOutcome exportCalendarEvents(const EventTable &table, const QList<in
     const QString path = SaveDialogs::ask(request);
     if (path.isEmpty())
         return {};
-    const CalendarFileOutcome out = writeCalendarFile(path, table, events);
+    const CalendarFileOutcome out = writeCalendarFile(path, table, events, reminderMinutes);
     if (!out.ok)
         MessageBoxes::show({identity::applicationTitle(),
                             QStringLiteral("The calendar file could not be saved to\n%1\n\nReason: %2")

@@ -34,8 +34,10 @@ QStringList calendarEventUids(const EventTable &table);
 // The given events (table indices, in that order) as one calendar. Events at
 // a clock time start at their UTC instant; "All Day" events are dates;
 // events whose time is anything else, or whose date the file cannot write,
-// are left out and counted. stampUtc is every event's DTSTAMP.
-CalendarFile formatCalendarFile(const EventTable &table, const QList<int> &events, const QDateTime &stampUtc);
+// are left out and counted. stampUtc is every event's DTSTAMP. A reminder of
+// reminderMinutes before each event's start rides with it (0: none).
+CalendarFile formatCalendarFile(const EventTable &table, const QList<int> &events, const QDateTime &stampUtc,
+                                int reminderMinutes = 0);
 
 struct CalendarFileOutcome
 {
@@ -48,7 +50,8 @@ struct CalendarFileOutcome
 
 // Formats the events (stamped with Clock's now) and writes them to path
 // whole or not at all: an older file there stays as it was on failure.
-CalendarFileOutcome writeCalendarFile(const QString &path, const EventTable &table, const QList<int> &events);
+CalendarFileOutcome writeCalendarFile(const QString &path, const EventTable &table, const QList<int> &events,
+                                      int reminderMinutes = 0);
 
 // What the status bar says after a write: how many went into the file and
 // how many were left out, or the path and the reason of a failure.
@@ -59,6 +62,7 @@ QString calendarFileStatus(const CalendarFileOutcome &outcome);
 // reason. Returns the outcome; a cancelled question gives !ok with an empty
 // path.
 CalendarFileOutcome exportCalendarEvents(const EventTable &table, const QList<int> &events,
-                                         const QString &suggestedName, QWidget *dialogParent = nullptr);
+                                         const QString &suggestedName, QWidget *dialogParent = nullptr,
+                                         int reminderMinutes = 0);
 
 } // namespace tidemark

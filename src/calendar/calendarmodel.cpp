@@ -2,6 +2,7 @@
 
 #include "calendar/eventdetails.h"
 #include "calendar/feed/feedparser.h"
+#include "calendar/nextevent.h"
 #include "calendar/time/zonetable.h"
 #include "platform/clock.h"
 #include "platform/clockalarm.h"
@@ -41,6 +42,27 @@ QStringList pickColumn(const QStringList &column, const QList<int> &events)
     for (const int e : events)
         picked << column.value(e);
     return picked;
+}
+
+// The codes of the nine found among codes, in CurrencyTable order, each once.
+QStringList tableCodes(const QStringList &codes, Qt::CaseSensitivity cs = Qt::CaseSensitive)
+{
+    QStringList found;
+    for (const CurrencyEntry &entry : CurrencyTable) {
+        if (codes.contains(QLatin1String(entry.code), cs))
+            found << QLatin1String(entry.code);
+    }
+    return found;
+}
+
+// Writes a choice of the user's to our settings section; why it could not
+// be, for the status bar, or empty.
+QString saveChoice(Settings *settings, Settings::Key key, const QStringList &values, const QString &what)
+{
+    if (!settings)
+        return {};
+    const FileWriteResult saved = settings->setList(key, values);
+    return saved ? QString() : what + QStringLiteral(" not saved: ") + saved.reason;
 }
 
 } // namespace
@@ -134,7 +156,11 @@ QString CalendarModel::newsTypeCaption() const
 void CalendarModel::flush()
 {
     // A slot may call back into the model; it then batches anew.
-    const unsigned changes = std::exchange(m_changes, 0u);
+    unsigned changes = std::exchange(m_changes, 0u);
+    // Whatever moved the rows or the zone (the minute's alarm, a filter, a
+    // week, a zone, a jump of the clock) may move "now" among them.
+    if (changes & (RowsRebuilt | RowsRefreshed | RowsReplaced | ZoneChange))
+        changes |= updateNow();
     if (changes & WaitingChange)
         Q_EMIT waitingChanged(m_waiting);
     if (changes & NewsTypeChange)
@@ -153,6 +179,10 @@ void CalendarModel::flush()
         Q_EMIT rowsRebuilt();
     else if (changes & RowsRefreshed)
         Q_EMIT rowsRefreshed();
+    if (changes & NowRowChange)
+        Q_EMIT nowRowChanged();
+    if (changes & NextEventLineChange)
+        Q_EMIT nextEventLineChanged();
     if (changes & Current)
         Q_EMIT currentEventChanged();
     if (changes & Captions)
@@ -165,6 +195,8 @@ void CalendarModel::flush()
         Q_EMIT panelChanged(m_panel);
     if (changes & ImpactFilterChange)
         Q_EMIT impactFilterChanged();
+    if (changes & CurrenciesChange)
+        Q_EMIT currenciesChanged();
     if (changes & FeedShown)
         Q_EMIT feedShown();
     if (changes & AllEventsShown)
@@ -201,6 +233,7 @@ void CalendarModel::calendarStart()
     m_selectedCaption = selectedPrefix() + allEvent();
     mark(Captions);
     loadHiddenImpacts();
+    loadCurrencies();
     selectNewsType(0);
     countImpacts();
     setStatus(QStringLiteral("Proccess Data on TimeZone : ") + m_zones->selectedCaption(Clock::now()));
@@ -295,6 +328,10 @@ void CalendarModel::showTable(EventTable &&table, bool keepPlace)
     mark(Pickers);
 
     showWholeWeek();
+    // The user's currencies outlast the download (the alert check above has
+    // seen the whole week all the same).
+    if (!m_currencies.isEmpty())
+        showChosenCurrencies();
     if (keepPlace) {
         restorePlace(before);
         mark(RowsReplaced);
@@ -306,8 +343,6 @@ void CalendarModel::showTable(EventTable &&table, bool keepPlace)
 CalendarModel::Place CalendarModel::place() const
 {
     Place p;
-    p.filterMode = m_filterMode;
-    p.country = m_selectedCountry;
     p.panel = m_panel;
     p.pickerView = m_pickerView;
     if (m_current >= 0 && m_current < m_table.count()) {
@@ -320,12 +355,6 @@ CalendarModel::Place CalendarModel::place() const
 
 void CalendarModel::restorePlace(const Place &p)
 {
-    if (p.filterMode == CurrencyView) {
-        for (const CurrencyEntry &entry : CurrencyTable) {
-            if (p.country == QLatin1String(entry.country))
-                flagClicked(QLatin1String(entry.code));
-        }
-    }
     int found = -1;
     for (int e = 0; e < m_table.count() && found < 0 && !p.title.isEmpty(); ++e) {
         if (m_table.titles.at(e) == p.title && m_table.countries.value(e) == p.eventCountry &&
@@ -400,6 +429,24 @@ void CalendarModel::armStrikes()
     m_strikeAlarm->setAt(at);
 }
 
+unsigned CalendarModel::updateNow()
+{
+    // The strikes' instant, so that the line sits right under the last struck row.
+    const QList<int> shown = m_downloadPending ? QList<int>() : m_rowMap;
+    const int nowRow = NextEvent::nowRow(m_table, shown, m_refreshedAt);
+    const QString line = m_downloadPending || m_table.isEmpty()
+                             ? QString()
+                             : NextEvent::line(m_table, shown, m_refreshedAt, m_zones->zone().offsets());
+    unsigned changed = 0;
+    if (nowRow != m_nowRow)
+        changed |= NowRowChange;
+    if (line != m_nextEventLine)
+        changed |= NextEventLineChange;
+    m_nowRow = nowRow;
+    m_nextEventLine = line;
+    return changed;
+}
+
 // ---- time zone ----
 
 int CalendarModel::zoneOffsetMinutes() const
@@ -468,20 +515,77 @@ void CalendarModel::showWholeWeek()
 
 void CalendarModel::flagClicked(const QString &code)
 {
+    if (code == QLatin1String(kAllEventsFlag.code))
+        setCurrencies({});
+    else if (currencyIndex(code) >= 0)
+        setCurrencies({code});
+}
+
+void CalendarModel::setCurrencies(const QStringList &codes)
+{
+    const QStringList chosen = tableCodes(codes);
     Batch batch(*this);
-    if (code == QLatin1String(kAllEventsFlag.code)) {
+    if (chosen != m_currencies) {
+        m_currencies = chosen;
+        mark(CurrenciesChange);
+        const QString failed =
+            saveChoice(m_settings, Settings::Key::Currencies, chosen, QStringLiteral("Currency choice"));
+        if (!failed.isEmpty())
+            setStatus(failed);
+    }
+    // A click on the currency already shown shows it afresh, from the top.
+    showChosenCurrencies();
+}
+
+void CalendarModel::toggleCurrency(const QString &code)
+{
+    if (currencyIndex(code) < 0)
+        return;
+    QStringList codes = m_currencies;
+    if (!codes.removeOne(code))
+        codes << code;
+    setCurrencies(codes);
+}
+
+void CalendarModel::addCurrency(const QString &code)
+{
+    if (currencyIndex(code) >= 0 && !isCurrencyChosen(code))
+        setCurrencies(m_currencies + QStringList{code});
+}
+
+void CalendarModel::loadCurrencies()
+{
+    if (!m_settings)
+        return;
+    // A hand-written file may spell the codes in any case.
+    const QStringList chosen = tableCodes(m_settings->list(Settings::Key::Currencies), Qt::CaseInsensitive);
+    if (chosen == m_currencies)
+        return;
+    Batch batch(*this);
+    m_currencies = chosen;
+    mark(CurrenciesChange);
+}
+
+void CalendarModel::showChosenCurrencies()
+{
+    Batch batch(*this);
+    if (m_currencies.isEmpty()) {
         showAllEvents();
         return;
     }
-    const int c = currencyIndex(code);
-    if (c < 0)
-        return;
     m_filterMode = CurrencyView;
-    filterByCurrency(c);
-    const QString country = QString::fromLatin1(CurrencyTable[c].country);
-    m_impactCountryCaption = impactPrefix() + country;
-    m_selectedCountry = country;
+    collectCurrencyEvents(m_currencies);
+    rebuildRows();
+    countImpacts();
+    // One currency keeps its country's name; several are named by their codes.
+    const bool one = m_currencies.size() == 1;
+    const QString named = one ? QLatin1String(CurrencyTable[currencyIndex(m_currencies.first())].country)
+                              : m_currencies.join(QStringLiteral(", "));
+    m_selectedCaption = selectedPrefix() + named;
+    m_impactCountryCaption = impactPrefix() + named;
+    m_selectedCountry = one ? named : m_currencies.join(QLatin1Char('-'));
     mark(Captions);
+    showPickersForView(CurrencyView);
 }
 
 void CalendarModel::filterByCurrency(int currency)
@@ -502,6 +606,21 @@ void CalendarModel::filterByCurrency(int currency)
 
 void CalendarModel::collectCurrencyEvents(const QString &code)
 {
+    collectCurrencyEvents(QStringList{code});
+}
+
+bool CalendarModel::isCollected(int e) const
+{
+    const QStringView lead = QStringView(m_table.countries.at(e)).left(3);
+    for (const QString &code : m_collectedCodes) {
+        if (lead == code)
+            return true;
+    }
+    return false;
+}
+
+void CalendarModel::collectCurrencyEvents(const QStringList &codes)
+{
     Batch batch(*this);
     m_rowMap.clear();
     m_filteredEvents.clear();
@@ -509,10 +628,10 @@ void CalendarModel::collectCurrencyEvents(const QString &code)
     m_filteredDates.clear();
     m_filteredImpacts.clear();
     m_filteredPosition = -1;
-    m_collectedCode = code;
+    m_collectedCodes = codes;
     const int n = int(m_table.countries.size());
     for (int e = 0; e < n; ++e) {
-        if (QStringView(m_table.countries.at(e)).left(3) != code)
+        if (!isCollected(e))
             continue;
         m_filteredImpacts << m_table.impacts.value(e);
         if (!isEventShown(e))
@@ -618,10 +737,11 @@ void CalendarModel::refilter()
     // keeps it even when its impact is now hidden); only the lists change.
     // Counts and the alert check are left alone: they see the whole week.
     collectWeekEvents();
-    if (!m_collectedCode.isEmpty()) {
+    if (!m_collectedCodes.isEmpty()) {
         m_filteredEvents.clear();
-        for (int e = 0; e < m_table.count(); ++e) {
-            if (QStringView(m_table.countries.value(e)).left(3) == m_collectedCode && isEventShown(e))
+        const int n = int(m_table.countries.size());
+        for (int e = 0; e < n; ++e) {
+            if (isCollected(e) && isEventShown(e))
                 m_filteredEvents << e;
         }
         m_filteredTitles = pickColumn(m_table.titles, m_filteredEvents);
@@ -642,14 +762,42 @@ void CalendarModel::refilter()
 
 void CalendarModel::toggleImpact(ImpactClass impact)
 {
+    chooseHiddenImpacts(m_hiddenImpacts ^ impactBit(impact));
+}
+
+void CalendarModel::showEveryImpact()
+{
+    chooseHiddenImpacts(0);
+}
+
+void CalendarModel::chooseHiddenImpacts(ImpactSet hidden)
+{
     Batch batch(*this);
-    setHiddenImpacts(m_hiddenImpacts ^ impactBit(impact));
-    if (!m_settings)
-        return;
-    const FileWriteResult saved =
-        m_settings->setList(Settings::Key::HiddenImpacts, impactSetNames(m_hiddenImpacts));
-    if (!saved)
-        setStatus(QStringLiteral("Impact filter not saved: ") + saved.reason);
+    setHiddenImpacts(hidden);
+    const QString failed = saveChoice(m_settings, Settings::Key::HiddenImpacts,
+                                      impactSetNames(m_hiddenImpacts), QStringLiteral("Impact filter"));
+    if (!failed.isEmpty())
+        setStatus(failed);
+}
+
+int CalendarModel::hiddenRowCount() const
+{
+    if (m_downloadPending)
+        return 0;
+    // Both lists of a view hold every event it covers, and the shown ones.
+    if (m_filterMode == CurrencyView)
+        return int(m_filteredImpacts.size() - m_filteredEvents.size());
+    return int(m_table.count() - m_weekEvents.size());
+}
+
+QString CalendarModel::hiddenRowsCaption() const
+{
+    const int n = hiddenRowCount();
+    if (n <= 0)
+        return {};
+    return QString::number(n) +
+           (n == 1 ? QStringLiteral(" row hidden (") : QStringLiteral(" rows hidden (")) +
+           impactSetNames(m_hiddenImpacts).join(QStringLiteral(", ")) + QLatin1Char(')');
 }
 
 void CalendarModel::loadHiddenImpacts()
@@ -692,6 +840,10 @@ void CalendarModel::selectTableEvent(int e)
 {
     Batch batch(*this);
     selectEvent(e);
+    // Brought forward from outside the pickers (a notification): the counter
+    // names it as well.
+    if (m_filterMode == AllEventsView && weekPosition() >= 0)
+        m_counterCaption = counterText(weekPosition() + 1, int(m_weekEvents.size()));
 }
 
 void CalendarModel::selectEventByDate(int p)
@@ -763,7 +915,8 @@ void CalendarModel::refreshRows()
 void CalendarModel::rebuildRows()
 {
     refreshRows();
-    mark(RowsRebuilt);
+    // The count of hidden rows in the list's header goes with the rows.
+    mark(RowsRebuilt | Captions);
 }
 
 int CalendarModel::rowCount() const

@@ -105,7 +105,8 @@ public:
     // Counts every currency, then shows the whole week; the week's last event
     // stays current. Runs after every download.
     void showWholeWeek();
-    // A flag of the strip: one of the nine codes, or "ALL".
+    // A plain click on a flag of the strip: one of the nine codes chooses
+    // that currency alone, "ALL" shows every event.
     void flagClicked(const QString &code);
     // Shows and counts one currency (a position in CurrencyTable); the flag
     // click, not this, names the selection and sets filterMode.
@@ -113,6 +114,22 @@ public:
     // Fills the currency lists with the events whose country begins with
     // code (exact case) and makes the first of them current.
     void collectCurrencyEvents(const QString &code);
+    // The same for the events of any of the codes, in table order.
+    void collectCurrencyEvents(const QStringList &codes);
+
+    // ---- the chosen currencies ----
+    // Codes of the nine, in CurrencyTable order; empty when every event is
+    // shown. The set outlives downloads, weeks and news types, and is saved.
+    const QStringList &currencies() const { return m_currencies; }
+    bool isCurrencyChosen(const QString &code) const { return m_currencies.contains(code); }
+    // Shows the events of the codes (others are dropped; none: every event)
+    // and saves the set.
+    void setCurrencies(const QStringList &codes);
+    // Ctrl+click: adds a currency to the set, or takes a chosen one out.
+    void toggleCurrency(const QString &code);
+    void addCurrency(const QString &code);
+    // Reads the saved set from our settings section; the next download shows it.
+    void loadCurrencies();
     // The whole week in table order; the current event stays.
     void showAllEvents();
     // Counts the impacts of the week (or of the currency shown), whatever
@@ -129,6 +146,12 @@ public:
     void setHiddenImpacts(ImpactSet hidden);
     // Hides a shown impact or shows a hidden one, and saves the choice.
     void toggleImpact(ImpactClass impact);
+    // Hides no impact any more, and saves that.
+    void showEveryImpact();
+    // Rows of the view shown that the impact filter leaves out.
+    int hiddenRowCount() const;
+    // "69 rows hidden (Low)"; empty when the filter hides no row.
+    QString hiddenRowsCaption() const;
     // Reads the saved choice from our settings section.
     void loadHiddenImpacts();
     // Whether event e passes the impact filter.
@@ -152,7 +175,8 @@ public:
     // Row i of the event list was chosen by the user.
     void selectShownRow(int i);
     // Event e of the table becomes the current one, whether the impact filter
-    // lists it or not (a notification's event is shown all the same).
+    // lists it or not (a notification's event is shown all the same); in the
+    // all-events view the counter moves to it.
     void selectTableEvent(int e);
     void showPickersForView(int view);
     // The event list or the details panel in front.
@@ -193,6 +217,14 @@ public:
     N_EVENTS row(int i) const;
     // Event behind row i, -1 for the waiting line or no row.
     int eventAtRow(int i) const;
+    // Where the line at now falls: the row of the first event shown that has
+    // not begun (the line is drawn above it); rowCount() when every one has,
+    // -1 when no event is shown. It moves with the strikes.
+    int nowRow() const { return m_nowRow; }
+    // The zone's time and the next event the filters show, counting down:
+    // "Tue 07:18 (GMT -4) · Next: USD CPI m/m in 1 h 12 min (08:30)";
+    // empty while there is no week to speak of. Renewed every minute.
+    QString nextEventLine() const { return m_nextEventLine; }
     // The web page the feed gives for the event of row i, when it is an http
     // or https address; empty otherwise.
     QUrl eventPageAtRow(int i) const;
@@ -240,6 +272,10 @@ Q_SIGNALS:
     void feedShown();
     // The set of hidden impacts changed.
     void impactFilterChanged();
+    // The set of chosen currencies changed.
+    void currenciesChanged();
+    void nowRowChanged();
+    void nextEventLineChanged();
 
 private:
     // Operations call each other (a download runs ten filters); the views
@@ -262,12 +298,13 @@ private:
         RowsReplaced = 1u << 14,
         WeekChange = 1u << 15,
         ImpactFilterChange = 1u << 16,
+        CurrenciesChange = 1u << 17,
+        NowRowChange = 1u << 18,
+        NextEventLineChange = 1u << 19,
     };
     // Where the user is in the week, to find again after a refresh.
     struct Place
     {
-        int filterMode = AllEventsView;
-        QString country;
         QString title;
         QString eventCountry;
         QString feedDateTime;
@@ -294,6 +331,9 @@ private:
     QString detailsTime(int e) const;
     void collectWeekEvents();
     void refilter();
+    void showChosenCurrencies();
+    void chooseHiddenImpacts(ImpactSet hidden);
+    bool isCollected(int e) const;
     void onTableArrived(EventTable &table, FeedSession::Arrival arrival);
     void onDownloadSucceeded();
     void onNextWeekMissing();
@@ -301,6 +341,8 @@ private:
     Place place() const;
     void restorePlace(const Place &place);
     void armStrikes();
+    // Renews nowRow and nextEventLine; the flags say which changed.
+    unsigned updateNow();
     void onDeferred();
     void onDownloadStarted();
 
@@ -328,8 +370,9 @@ private:
     QList<int> m_rowMap;
     ImpactSet m_hiddenImpacts = 0;
     QList<int> m_weekEvents;
-    // The code the currency lists were last collected for.
-    QString m_collectedCode;
+    // The codes the currency lists were last collected for.
+    QStringList m_collectedCodes;
+    QStringList m_currencies;
     // The events behind the currency lists; the row map equals it in a
     // currency view and is 0 ... n-1 in the all-events view.
     QList<int> m_filteredEvents;
@@ -340,6 +383,8 @@ private:
     // Strikes compare with the instant of the last refresh, not a ticking clock.
     QDateTime m_refreshedAt;
     quint32 m_firstRowColour = kButtonFaceColour;
+    int m_nowRow = -1;
+    QString m_nextEventLine;
 
     int m_current = -1;
     int m_filteredPosition = -1;

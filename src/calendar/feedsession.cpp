@@ -42,6 +42,12 @@ QString copyText(const QDateTime &fetched)
     return QStringLiteral("Showing the copy of ") + whenText(fetched);
 }
 
+// The same within a sentence: "...; showing the copy of 13 Dec 2026 09:02".
+QString copyClause(const QDateTime &fetched)
+{
+    return QStringLiteral("; showing the copy of ") + whenText(fetched);
+}
+
 QString copyNotSavedText(const QString &reason)
 {
     return QStringLiteral("The downloaded week could not be saved for the next start: ") + reason;
@@ -404,14 +410,16 @@ void FeedSession::keepCopy(const FeedDownloadResult &result)
 {
     // Without the address, which the copy shares: the copy's age must fit
     // on the status bar.
-    QString why = QStringLiteral("Download failed: ") +
-                  (result.ok ? QStringLiteral("the answer holds no calendar events") : result.reason) +
-                  QStringLiteral("; showing the copy of ") + whenText(m_copyFetched);
+    const QString reason = result.ok ? QStringLiteral("the answer holds no calendar events") : result.reason;
+    QString why = QStringLiteral("Download failed: ") + reason + copyClause(m_copyFetched);
     if (result.status == 429) {
         request();
+        // The time the user waits for first: a long reason must not push it
+        // past the end of the status bar.
         const QDateTime at = deferredUntil();
         if (at.isValid())
-            why += QStringLiteral("; next try at ") + clockText(at);
+            why = QStringLiteral("Next try at ") + clockText(at) + QStringLiteral("; download failed: ") +
+                  reason + copyClause(m_copyFetched);
     } else {
         scheduleRefresh();
     }
@@ -423,17 +431,16 @@ void FeedSession::onDeferred(const QDateTime &runsAt)
 {
     Update update(*this);
     Q_EMIT deferred(runsAt);
-    // The time first: the status bar may cut the end off.
+    // The time first, the copy shown after it: the status bar shortens a
+    // long text at its end.
     const QUrl url(m_requestedAddress.trimmed(), QUrl::TolerantMode);
     const RequestLimiter *limiter = m_downloader->limiter();
-    QString text = QStringLiteral("the next download runs at ") + clockText(runsAt) +
+    QString text = QStringLiteral("The next download runs at ") + clockText(runsAt) +
                    (limiter && limiter->heldOffUntil(url).isValid()
                         ? QStringLiteral(", as the feed server asked")
                         : QStringLiteral(" (the feed allows two in five minutes)"));
     if (m_copyShown)
-        text = copyText(m_copyFetched) + QStringLiteral("; ") + text;
-    else
-        text[0] = text.at(0).toUpper();
+        text += copyClause(m_copyFetched);
     report(text);
 }
 

@@ -67,6 +67,52 @@ QStringList leadMinuteParts(const QString &text)
     return parts;
 }
 
+// The lead times that apply to an event: those in force when it was first
+// announced and still chosen; all chosen ones for an event not announced.
+QList<int> leadsFor(const QString &key, const NotificationOptions &options, const NotificationLog &log)
+{
+    const QList<int> plan = log.plan(key);
+    if (plan.isEmpty())
+        return options.leadMinutes;
+    QList<int> leads;
+    for (const int lead : options.leadMinutes) {
+        if (plan.contains(lead))
+            leads.append(lead);
+    }
+    return leads;
+}
+
+QString codeOf(const QString &country)
+{
+    return country.trimmed().left(3).toUpper();
+}
+
+// Calls visit(week, e, key) for every event that may be announced, once
+// each: the first week that holds it wins.
+template <typename Visit>
+void forEachWatched(const PlannerInput &input, const NotificationOptions &options, Visit visit)
+{
+    QSet<QString> seen;
+    for (const WatchedWeek &week : input.weeks) {
+        for (int e = 0; e < week.table.count(); ++e) {
+            if (!announceableInstant(week.table, e, options).isValid() ||
+                !options.notifiesCurrency(week.table.countries.at(e), input.shownCurrencies))
+                continue;
+            const QString key = NotificationPlanner::eventKey(week.table, e);
+            if (seen.contains(key))
+                continue;
+            seen.insert(key);
+            visit(week, e, key);
+        }
+    }
+}
+
+// "Forex" of "Forex News": what a user types for a news type.
+QString newsTypeWord(int type)
+{
+    return QString::fromLatin1(kNewsTypeCaptions[type]).section(QLatin1Char(' '), 0, 0);
+}
+
 } // namespace
 
 // ---- options ----
@@ -123,6 +169,11 @@ NotificationOptions NotificationOptions::fromSettings(const Settings &settings)
         parseLeadMinutes(Settings::defaultOf(Key::NotifyLeadMinutes), &options.leadMinutes);
     options.impacts = settings.list(Key::NotifyImpacts);
     options.sound = settings.flag(Key::NotifySound);
+    if (!parseCurrencies(settings.text(Key::NotifyCurrencies), &options.currencyChoice, &options.currencies))
+        parseCurrencies(Settings::defaultOf(Key::NotifyCurrencies), &options.currencyChoice,
+                        &options.currencies);
+    if (!parseNewsTypes(settings.text(Key::NotifyNewsTypes), &options.newsTypes))
+        options.newsTypes.clear();
     return options;
 }
 
@@ -133,10 +184,102 @@ bool NotificationOptions::save(Settings &settings, QString *error) const
         settings.set({{Key::Notify, Settings::flagText(enabled)},
                       {Key::NotifyLeadMinutes, leadMinutesText(leadMinutes)},
                       {Key::NotifyImpacts, Settings::listText(Key::NotifyImpacts, impacts)},
-                      {Key::NotifySound, Settings::flagText(sound)}});
+                      {Key::NotifySound, Settings::flagText(sound)},
+                      {Key::NotifyCurrencies, currenciesText(currencyChoice, currencies)},
+                      {Key::NotifyNewsTypes, newsTypesText(newsTypes)}});
     if (!saved && error)
         *error = saved.reason;
     return saved.ok;
+}
+
+bool NotificationOptions::parseCurrencies(const QString &text, Currencies *choice, QStringList *codes,
+                                          QString *error)
+{
+    const QString whole = text.trimmed();
+    if (whole.compare(QLatin1String("shown"), Qt::CaseInsensitive) == 0 ||
+        whole.compare(QLatin1String("all"), Qt::CaseInsensitive) == 0) {
+        *choice = whole.compare(QLatin1String("all"), Qt::CaseInsensitive) == 0 ? Currencies::All
+                                                                                : Currencies::Shown;
+        codes->clear();
+        return true;
+    }
+    QStringList found;
+    for (const QString &part : leadMinuteParts(text)) {
+        const bool letters = part.size() == 3 && std::all_of(part.begin(), part.end(), [](QChar c) {
+                                 return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z');
+                             });
+        if (!letters) {
+            if (error)
+                *error = QStringLiteral("\"%1\" is not a currency: give three-letter codes such as USD, "
+                                        "separated by commas, or \"shown\" or \"all\".")
+                             .arg(part);
+            return false;
+        }
+        if (!found.contains(part.toUpper()))
+            found.append(part.toUpper());
+    }
+    if (found.isEmpty()) {
+        if (error)
+            *error = QStringLiteral("Give at least one currency, such as USD, or \"shown\" or \"all\".");
+        return false;
+    }
+    *choice = Currencies::Listed;
+    *codes = found;
+    return true;
+}
+
+QString NotificationOptions::currenciesText(Currencies choice, const QStringList &codes)
+{
+    if (choice == Currencies::All)
+        return QStringLiteral("all");
+    if (choice == Currencies::Listed && !codes.isEmpty())
+        return codes.join(QStringLiteral(", "));
+    return QStringLiteral("shown");
+}
+
+bool NotificationOptions::parseNewsTypes(const QString &text, QList<int> *types, QString *error)
+{
+    QList<int> found;
+    for (const QString &part : leadMinuteParts(text)) {
+        int type = -1;
+        for (int t = 0; t < kNewsTypes; ++t) {
+            if (part.compare(newsTypeWord(t), Qt::CaseInsensitive) == 0)
+                type = t;
+        }
+        // "News" of a caption written whole ("Energy News") says nothing.
+        if (part.compare(QLatin1String("News"), Qt::CaseInsensitive) == 0)
+            continue;
+        if (type < 0) {
+            if (error)
+                *error = QStringLiteral("\"%1\" is not a news type: give Forex, Energy, Metal or Crypto, "
+                                        "separated by commas.")
+                             .arg(part);
+            return false;
+        }
+        if (!found.contains(type))
+            found.append(type);
+    }
+    std::sort(found.begin(), found.end());
+    *types = found;
+    return true;
+}
+
+QString NotificationOptions::newsTypesText(const QList<int> &types)
+{
+    QStringList words;
+    for (const int t : types) {
+        if (t >= 0 && t < kNewsTypes)
+            words.append(newsTypeWord(t));
+    }
+    return words.join(QStringLiteral(", "));
+}
+
+bool NotificationOptions::notifiesCurrency(const QString &country, const QStringList &shown) const
+{
+    const QStringList &wanted = currencyChoice == Currencies::Listed ? currencies : shown;
+    if (currencyChoice == Currencies::All || wanted.isEmpty())
+        return true;
+    return wanted.contains(codeOf(country), Qt::CaseInsensitive);
 }
 
 int NotificationOptions::lastLead() const
@@ -168,20 +311,44 @@ QString timeLeftText(qint64 secondsLeft)
     return QStringLiteral("%1 h %2 min").arg(hours).arg(rest);
 }
 
+QString DueEvent::name() const
+{
+    return country.isEmpty() ? title : country + QStringLiteral(" · ") + title;
+}
+
+QString DueNotification::minuteKey() const
+{
+    return at.toUTC().toString(Qt::ISODate);
+}
+
 QString DueNotification::summary() const
 {
-    const QString what = country.isEmpty() ? title : country + QStringLiteral(" · ") + title;
-    return what + QStringLiteral(" in ") + timeLeftText(secondsLeft);
+    if (events.size() == 1)
+        return events.first().name() + QStringLiteral(" in ") + timeLeftText(events.first().secondsLeft);
+    return QStringLiteral("%1 events at %2 (%3)").arg(events.size()).arg(events.first().clock, zone);
 }
 
 QString DueNotification::body() const
 {
     QStringList lines;
-    lines << QStringLiteral("Time: ") + when << QStringLiteral("Impact: ") + impact;
-    if (!forecast.isEmpty())
-        lines << QStringLiteral("Forecast: ") + forecast;
-    if (!previous.isEmpty())
-        lines << QStringLiteral("Previous: ") + previous;
+    if (events.size() == 1) {
+        const DueEvent &event = events.first();
+        lines << QStringLiteral("Time: ") + event.when + QStringLiteral(" (") + zone + QLatin1Char(')')
+              << QStringLiteral("Impact: ") + event.impact;
+        if (!event.forecast.isEmpty())
+            lines << QStringLiteral("Forecast: ") + event.forecast;
+        if (!event.previous.isEmpty())
+            lines << QStringLiteral("Previous: ") + event.previous;
+        return lines.join(QLatin1Char('\n'));
+    }
+    for (const DueEvent &event : events) {
+        if (lines.size() == kMostLines) {
+            lines << QStringLiteral("and %1 more").arg(events.size() - kMostLines);
+            break;
+        }
+        lines << event.name() + QStringLiteral(" (") + event.impact + QStringLiteral(") in ") +
+                     timeLeftText(event.secondsLeft);
+    }
     return lines.join(QLatin1Char('\n'));
 }
 
@@ -202,8 +369,13 @@ QString NotificationLog::load()
         const QJsonObject entry = value.toObject();
         const QString key = entry.value(u"event").toString();
         const int lead = entry.value(u"lead").toInt();
+        QList<int> plan;
+        for (const QJsonValue &minutes : entry.value(u"plan").toArray()) {
+            if (minutes.toInt() > 0)
+                plan.append(minutes.toInt());
+        }
         if (!key.isEmpty() && lead > 0)
-            add(key, lead);
+            add(key, lead, plan);
     }
     return {};
 }
@@ -219,11 +391,16 @@ bool NotificationLog::save(const QDateTime &nowUtc, QString *error)
         const QString key = it->left(newline);
         const QDateTime at = QDateTime::fromString(key.section(kKeySeparator, 0, 0), Qt::ISODate);
         if (at.isValid() && at < oldest) {
+            m_plans.remove(key);
             it = m_entries.erase(it);
             continue;
         }
+        QJsonArray plan;
+        for (const int lead : m_plans.value(key))
+            plan.append(lead);
         entries.append(QJsonObject{{QStringLiteral("event"), key},
-                                   {QStringLiteral("lead"), it->mid(newline + 1).toInt()}});
+                                   {QStringLiteral("lead"), it->mid(newline + 1).toInt()},
+                                   {QStringLiteral("plan"), plan}});
         ++it;
     }
     if (m_file.isEmpty())
@@ -241,15 +418,17 @@ bool NotificationLog::contains(const QString &key, int leadMinutes) const
     return m_entries.contains(entryOf(key, leadMinutes));
 }
 
-void NotificationLog::add(const QString &key, int leadMinutes)
+void NotificationLog::add(const QString &key, int leadMinutes, const QList<int> &plan)
 {
     m_entries.insert(entryOf(key, leadMinutes));
+    if (!plan.isEmpty() && !m_plans.contains(key))
+        m_plans.insert(key, plan);
 }
 
 // ---- the planner ----
 
-NotificationPlanner::NotificationPlanner(TableProvider table, const QString &logFile, QObject *parent)
-    : QObject(parent), m_table(std::move(table)), m_log(logFile), m_alarm(new ClockAlarm(this))
+NotificationPlanner::NotificationPlanner(InputProvider input, const QString &logFile, QObject *parent)
+    : QObject(parent), m_input(std::move(input)), m_log(logFile), m_alarm(new ClockAlarm(this))
 {
     m_logProblem = m_log.load();
     connect(m_alarm, &ClockAlarm::fired, this, &NotificationPlanner::check);
@@ -279,70 +458,90 @@ int NotificationPlanner::findEvent(const EventTable &table, const QString &key)
     return -1;
 }
 
-QList<DueNotification> NotificationPlanner::dueAt(const EventTable &table, const NotificationOptions &options,
-                                                  const QDateTime &nowUtc, const NotificationLog &log)
+QList<DueNotification> NotificationPlanner::dueAt(const PlannerInput &input,
+                                                  const NotificationOptions &options, const QDateTime &nowUtc,
+                                                  const NotificationLog &log)
 {
     QList<DueNotification> due;
     if (!options.enabled || !nowUtc.isValid())
         return due;
-    for (int e = 0; e < table.count(); ++e) {
-        const QDateTime at = announceableInstant(table, e, options);
-        if (!at.isValid())
-            continue;
+    forEachWatched(input, options, [&](const WatchedWeek &week, int e, const QString &key) {
+        const EventTable &table = week.table;
+        const QDateTime at = table.instants.at(e).utc;
         const qint64 msLeft = nowUtc.msecsTo(at);
         // Begun: too late for any warning.
         if (msLeft <= 0)
-            continue;
+            return;
+        const QList<int> leads = leadsFor(key, options, log);
         QList<int> reached;
-        for (const int lead : options.leadMinutes) {
+        for (const int lead : leads) {
             if (msLeft <= lead * kMsPerMinute)
                 reached.append(lead);
         }
         if (reached.isEmpty())
-            continue;
+            return;
         // Only the latest moment reached counts: once it was announced, the
         // earlier ones it passed are old news.
         const int shortest = *std::min_element(reached.begin(), reached.end());
-        const QString key = eventKey(table, e);
         if (log.contains(key, shortest))
-            continue;
+            return;
 
-        DueNotification n;
+        DueEvent n;
+        n.newsType = week.newsType;
+        n.week = week.week;
         n.event = e;
         n.key = key;
-        n.leadMinutes = shortest;
         n.covered = reached;
+        n.plan = leads;
         n.secondsLeft = (msLeft + 999) / 1000;
-        n.critical = isHigh(table.impacts.at(e)) && shortest == options.lastLead();
-        n.sound = options.sound;
+        n.high = isHigh(table.impacts.at(e));
         n.country = displayText(table.countries.at(e));
         n.title = displayText(table.titles.at(e));
         n.impact = displayText(table.impacts.at(e));
         n.when = table.converted.at(e);
+        n.clock = at.addSecs(qint64(table.offsets.value(e)) * 60).time().toString(QStringLiteral("HH:mm"));
         n.forecast = displayText(recordField(table.records.at(e), u"forecast")).trimmed();
         n.previous = displayText(recordField(table.records.at(e), u"previous")).trimmed();
-        due.append(n);
-    }
+        const bool critical = n.high && shortest == *std::min_element(leads.begin(), leads.end());
+
+        // One announcement per minute and lead time, however many events.
+        const QDateTime minute = at.addMSecs(-(at.toMSecsSinceEpoch() % kMsPerMinute));
+        const auto group = std::find_if(due.begin(), due.end(), [&](const DueNotification &d) {
+            return d.at == minute && d.leadMinutes == shortest;
+        });
+        if (group != due.end()) {
+            group->events.append(n);
+            group->critical = group->critical || critical;
+            return;
+        }
+        DueNotification d;
+        d.at = minute;
+        d.leadMinutes = shortest;
+        d.critical = critical;
+        d.sound = options.sound;
+        d.zone = input.zone;
+        d.events.append(n);
+        due.append(d);
+    });
     return due;
 }
 
-QDateTime NotificationPlanner::nextDueAt(const EventTable &table, const NotificationOptions &options,
+QDateTime NotificationPlanner::nextDueAt(const PlannerInput &input, const NotificationOptions &options,
                                          const QDateTime &nowUtc, const NotificationLog &log)
 {
     QDateTime next;
     if (!options.enabled || !nowUtc.isValid())
         return next;
-    for (int e = 0; e < table.count(); ++e) {
-        const QDateTime at = announceableInstant(table, e, options);
-        if (!at.isValid() || at <= nowUtc)
-            continue;
-        const QString key = eventKey(table, e);
-        for (const int lead : options.leadMinutes) {
+    forEachWatched(input, options, [&](const WatchedWeek &week, int e, const QString &key) {
+        const QDateTime at = week.table.instants.at(e).utc;
+        if (at <= nowUtc)
+            return;
+        for (const int lead : leadsFor(key, options, log)) {
             const QDateTime moment = at.addMSecs(-lead * kMsPerMinute);
             if (moment > nowUtc && !log.contains(key, lead) && (!next.isValid() || moment < next))
                 next = moment;
         }
-    }
+    });
     return next;
 }
 
@@ -358,14 +557,15 @@ void NotificationPlanner::check()
     if (m_checking)
         return;
     m_checking = true;
-    static const EventTable empty;
-    const EventTable &table = m_table ? m_table() : empty;
+    const PlannerInput input = m_input ? m_input() : PlannerInput();
     const QDateTime now = Clock::now();
-    const QList<DueNotification> dueNow = dueAt(table, m_options, now, m_log);
+    const QList<DueNotification> dueNow = dueAt(input, m_options, now, m_log);
     if (!dueNow.isEmpty()) {
         for (const DueNotification &n : dueNow) {
-            for (const int lead : n.covered)
-                m_log.add(n.key, lead);
+            for (const DueEvent &event : n.events) {
+                for (const int lead : event.covered)
+                    m_log.add(event.key, lead, event.plan);
+            }
         }
         QString error;
         if (!m_log.save(now, &error))
@@ -373,7 +573,7 @@ void NotificationPlanner::check()
         for (const DueNotification &n : dueNow)
             Q_EMIT due(n);
     }
-    m_alarm->setAt(nextDueAt(m_table ? m_table() : empty, m_options, now, m_log));
+    m_alarm->setAt(nextDueAt(input, m_options, now, m_log));
     m_checking = false;
 }
 

@@ -6,6 +6,7 @@
 #include "calendar/feed/eventtable.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QSet>
@@ -29,6 +30,13 @@ struct NotificationOptions
     // Impact names as the feed writes them; compared without regard to case.
     QStringList impacts{QStringLiteral("High")};
     bool sound = true;
+    // Which currencies are announced: those the calendar shows, all, or the
+    // codes listed.
+    enum class Currencies { Shown, All, Listed };
+    Currencies currencyChoice = Currencies::Shown;
+    QStringList currencies; // Listed: the codes, upper case
+    // The news types (0 to 3) whose weeks are watched; empty: the one shown.
+    QList<int> newsTypes;
 
     // The impacts a user can choose, in the order the feed ranks them.
     static QStringList impactChoices();
@@ -37,6 +45,14 @@ struct NotificationOptions
     // which entry is wrong and minutes is left alone.
     static bool parseLeadMinutes(const QString &text, QList<int> *minutes, QString *error = nullptr);
     static QString leadMinutesText(const QList<int> &minutes);
+    // "shown", "all" or a comma list of three-letter codes such as "USD, EUR".
+    static bool parseCurrencies(const QString &text, Currencies *choice, QStringList *codes,
+                                QString *error = nullptr);
+    static QString currenciesText(Currencies choice, const QStringList &codes);
+    // A comma list of news types by the first word of their names ("Forex,
+    // Energy"); empty: the news type shown.
+    static bool parseNewsTypes(const QString &text, QList<int> *types, QString *error = nullptr);
+    static QString newsTypesText(const QList<int> &types);
 
     // A value that cannot be read falls back to its default.
     static NotificationOptions fromSettings(const Settings &settings);
@@ -46,28 +62,75 @@ struct NotificationOptions
     // The last lead time: the one that comes closest to the event.
     int lastLead() const;
     bool notifiesImpact(const QString &impact) const;
+    // country: the event's as the feed writes it; shown: the codes the
+    // calendar shows, empty for all.
+    bool notifiesCurrency(const QString &country, const QStringList &shown) const;
 };
 
-// One announcement that has come due.
-struct DueNotification
+// What the planner looks at: the weeks that may hold events due, their
+// times converted into the zone shown, and what the screen shows.
+struct WatchedWeek
 {
-    int event = -1;      // the event's entry in the table
-    QString key;         // stays the same for the event across downloads and restarts
-    int leadMinutes = 0; // the lead time announced (the shortest one reached)
-    QList<int> covered;  // every lead time this announcement stands for
+    int newsType = 0;
+    int week = 0; // 0 this week, 1 next week
+    EventTable table;
+};
+
+struct PlannerInput
+{
+    // Looked at in this order; an event in two of them counts once, as the
+    // first one has it.
+    QList<WatchedWeek> weeks;
+    // The currencies the calendar shows; empty: all of them.
+    QStringList shownCurrencies;
+    // How the announcement names the zone of its times: "New York".
+    QString zone;
+};
+
+// One event of an announcement.
+struct DueEvent
+{
+    int newsType = 0;
+    int week = 0;
+    int event = -1;     // the event's entry in its week's table
+    QString key;        // stays the same for the event across downloads and restarts
+    QList<int> covered; // every lead time this announcement stands for
+    QList<int> plan;    // the lead times in force for the event
     qint64 secondsLeft = 0;
-    bool critical = false; // a High event at the last lead time
-    bool sound = true;
+    bool high = false;
     QString country;
     QString title;
     QString impact;
-    QString when; // the converted date and time as the table holds it
+    QString when;  // the converted date and time as the table holds it
+    QString clock; // "08:30" in the zone shown
     QString forecast;
     QString previous;
 
-    // "USD · CPI m/m in 15 min"
+    // "USD · CPI m/m"
+    QString name() const;
+};
+
+// One announcement that has come due: every event of one minute that
+// reached the same lead time.
+struct DueNotification
+{
+    QList<DueEvent> events; // in feed order; never empty
+    QDateTime at;           // the events' minute, UTC
+    int leadMinutes = 0;    // the lead time announced (the shortest one reached)
+    bool critical = false;  // a High event at its last lead time
+    bool sound = true;
+    QString zone;
+
+    // A body names at most this many events; the rest are counted.
+    static constexpr int kMostLines = 10;
+
+    // The same for every lead time of the minute, so that a later one
+    // replaces the earlier bubble.
+    QString minuteKey() const;
+    // "USD · CPI m/m in 15 min"; for several, "3 events at 08:30 (New York)".
     QString summary() const;
-    // The time, impact, forecast and previous, one per line, plain text.
+    // Plain text. One event: the time, impact, forecast and previous, one per
+    // line; several: one line each.
     QString body() const;
 };
 
@@ -89,23 +152,29 @@ public:
     bool save(const QDateTime &nowUtc, QString *error = nullptr);
 
     bool contains(const QString &key, int leadMinutes) const;
-    void add(const QString &key, int leadMinutes);
+    // plan: the lead times in force when the event was first announced;
+    // later changes of the lead times announce it only at those of them
+    // that are still chosen, so that it is never announced anew.
+    void add(const QString &key, int leadMinutes, const QList<int> &plan = {});
+    // Empty for an event never announced (or logged by an older build).
+    QList<int> plan(const QString &key) const { return m_plans.value(key); }
     int size() const { return int(m_entries.size()); }
 
 private:
     QString m_file;
     QSet<QString> m_entries; // key + '\n' + lead
+    QHash<QString, QList<int>> m_plans;
 };
 
 class NotificationPlanner : public QObject
 {
     Q_OBJECT
 public:
-    using TableProvider = std::function<const EventTable &()>;
+    using InputProvider = std::function<PlannerInput()>;
 
-    // table: the week of the news type shown. logFile: where announcements
-    // are remembered (empty: for this run only).
-    NotificationPlanner(TableProvider table, const QString &logFile, QObject *parent = nullptr);
+    // input: what to look in, asked at every look. logFile: where
+    // announcements are remembered (empty: for this run only).
+    NotificationPlanner(InputProvider input, const QString &logFile, QObject *parent = nullptr);
 
     void setOptions(const NotificationOptions &options);
     const NotificationOptions &options() const { return m_options; }
@@ -119,27 +188,28 @@ public:
     static int findEvent(const EventTable &table, const QString &key);
 
     // What is due at nowUtc and not yet in log: for each event of a chosen
-    // impact with a clock time that has not begun, one announcement when any
-    // of its lead moments has been reached, for the shortest of them.
-    static QList<DueNotification> dueAt(const EventTable &table, const NotificationOptions &options,
+    // impact and currency with a clock time that has not begun, when any of
+    // its lead moments has been reached, for the shortest of them; events of
+    // one minute at the same lead time in one announcement.
+    static QList<DueNotification> dueAt(const PlannerInput &input, const NotificationOptions &options,
                                         const QDateTime &nowUtc, const NotificationLog &log);
     // The next instant at which something becomes due; invalid for none.
-    static QDateTime nextDueAt(const EventTable &table, const NotificationOptions &options,
+    static QDateTime nextDueAt(const PlannerInput &input, const NotificationOptions &options,
                                const QDateTime &nowUtc, const NotificationLog &log);
 
-    // The table changed (a download, a refresh, a zone or news type): looks
-    // again now and sets the alarm for the next moment.
+    // What it looks in changed (a download, a zone, a filter): looks again
+    // now and sets the alarm for the next moment.
     void reschedule();
 
 Q_SIGNALS:
-    void due(const DueNotification &notification);
+    void due(const tidemark::DueNotification &notification);
     // The log could not be written: a restart may repeat announcements.
     void logNotSaved(const QString &reason);
 
 private:
     void check();
 
-    TableProvider m_table;
+    InputProvider m_input;
     NotificationOptions m_options;
     NotificationLog m_log;
     QString m_logProblem;

@@ -15,6 +15,7 @@ list(APPEND TIDEMARK_CORE_SOURCES
 # the model: the calendar's state, alerts and export, without widgets
 list(APPEND TIDEMARK_CORE_SOURCES
     src/calendar/calendarmodel.h src/calendar/calendarmodel.cpp
+    src/calendar/nextevent.h src/calendar/nextevent.cpp
     src/calendar/feedsession.h src/calendar/feedsession.cpp
     src/calendar/zoneselection.h src/calendar/zoneselection.cpp
     src/calendar/currencytable.h
@@ -30,9 +31,12 @@ list(APPEND TIDEMARK_GUI_SOURCES
     src/calendar/views/calendarwidget.h src/calendar/views/calendarwidget.cpp
     src/calendar/views/calendarstyle.h src/calendar/views/calendarstyle.cpp
     src/calendar/views/eventrowpainter.h src/calendar/views/eventrowpainter.cpp
+    src/calendar/views/widelist.h src/calendar/views/widelist.cpp
     src/calendar/views/eventlist.h src/calendar/views/eventlist.cpp
+    src/calendar/views/nexteventline.h src/calendar/views/nexteventline.cpp
     src/calendar/views/eventlistaccessible.h src/calendar/views/eventlistaccessible.cpp
     src/calendar/views/legend.h src/calendar/views/legend.cpp
+    src/calendar/views/flagstrip.h src/calendar/views/flagstrip.cpp
     src/calendar/views/detailspanel.h src/calendar/views/detailspanel.cpp
     src/calendar/views/piechart.h src/calendar/views/piechart.cpp
     src/calendar/views/piepanel.h src/calendar/views/piepanel.cpp
@@ -41,4 +45,5 @@ list(APPEND TIDEMARK_GUI_SOURCES
 # notifications before chosen events: what is due, and what was announced
 list(APPEND TIDEMARK_CORE_SOURCES
     src/calendar/notificationplanner.h src/calendar/notificationplanner.cpp
+    src/calendar/watchedweeks.h src/calendar/watchedweeks.cpp
 )

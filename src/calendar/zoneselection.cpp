@@ -60,7 +60,7 @@ void ZoneSelection::changeRow(int row)
 {
     if (row < -1 || row >= kTimeZoneRows)
         return;
-    m_listIndex = row;
+    m_listIndex = row < 0 ? -1 : ZoneChoice::row(row).listIndex();
     m_notice.clear();
     apply();
     save();
@@ -83,17 +83,18 @@ bool ZoneSelection::changeZone(const QString &name)
 
 void ZoneSelection::selectListEntry(int i)
 {
-    if (i < kTimeZoneRows) {
-        changeRow(i);
+    const ZoneChoice entry = listEntry(i);
+    if (entry.fixedRow() >= 0) {
+        changeRow(entry.fixedRow());
         return;
     }
-    const ZoneChoice entry = listEntry(i);
     if (entry.isValid()) {
         changeZone(entry.name());
         return;
     }
-    // A centre the zone database lacks: the list goes back to the zone applied.
-    if (const NamedZone *zone = namedZone(i - kTimeZoneRows))
+    // A centre the zone database lacks, or the heading: the list goes back
+    // to the zone applied.
+    if (const NamedZone *zone = namedZone(i))
         Q_EMIT statusReported(unknownZoneText(QLatin1String(zone->name)));
     Q_EMIT changed(false);
 }
@@ -116,11 +117,11 @@ void ZoneSelection::restore(const QString &savedName, int gmtRow)
         return;
     // The row is applied and saved as changeRow would, but the named zone
     // stays in the file for a computer that knows it.
-    m_listIndex = gmtRow;
+    m_listIndex = gmtRow < 0 ? -1 : ZoneChoice::row(gmtRow).listIndex();
     apply();
     save(KeepSavedName);
     m_notice = unknownZoneText(name) + QStringLiteral("; times are shown in ") +
-               listEntry(gmtRow).listCaption(Clock::now());
+               listEntry(m_listIndex).listCaption(Clock::now());
     Q_EMIT statusReported(m_notice);
     Q_EMIT changed(true);
 }
@@ -140,11 +141,12 @@ void ZoneSelection::save(SavedName savedName)
     if (!m_settings)
         return;
     FileWriteResult saved;
-    if (m_zone.isNamed() && m_listIndex >= kTimeZoneRows) {
+    if (m_zone.isNamed() && m_listIndex >= 0 && row() < 0) {
         // "GMT" keeps the last row chosen, for a build that knows only rows.
         saved = m_settings->set(Settings::Key::Zone, m_zone.name());
     } else {
-        saved = m_settings->set(Settings::Key::Gmt, QString::number(m_listIndex));
+        // The row's own number, whatever its place in the list.
+        saved = m_settings->set(Settings::Key::Gmt, QString::number(row()));
         if (saved && savedName == ReplaceSavedName)
             saved = m_settings->remove(Settings::Key::Zone);
     }

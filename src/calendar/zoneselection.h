@@ -23,8 +23,8 @@ public:
     // Where the choice is kept (not owned); none: it is not kept.
     void useSettings(Settings &settings) { m_settings = &settings; }
 
-    // The 32 rows, the named zones with their offsets now, and a named zone
-    // chosen by hand that the list does not hold.
+    // The named zones with their offsets now, the heading, the 32 rows, and
+    // a named zone chosen by hand that the list does not hold.
     QStringList listCaptions() const;
     // The same list one entry at a time, offsets as of now: its length, and
     // entry i's caption.
@@ -37,7 +37,8 @@ public:
     // Selects, applies and saves a named zone: "local" or an IANA name. A
     // name the computer does not know changes nothing, says so and gives false.
     bool changeZone(const QString &name);
-    // The zone list's pick: entry i, a row or a named zone.
+    // The zone list's pick: entry i, a row or a named zone; the heading
+    // changes nothing.
     void selectListEntry(int i);
     // The start's choice: the saved named zone where there is one and the
     // computer knows it, else the "GMT" row. A named zone that falls back
@@ -45,7 +46,12 @@ public:
     void restore(const QString &savedName, int gmtRow);
 
     // The selected row, 0 to 31; -1 when none or a named zone is selected.
-    int row() const { return m_listIndex < kTimeZoneRows ? m_listIndex : -1; }
+    int row() const
+    {
+        return m_listIndex >= kZoneListFirstRow && m_listIndex < kZoneListEntries
+                   ? m_listIndex - kZoneListFirstRow
+                   : -1;
+    }
     // The selected entry of the list (listCaptions); -1 for none.
     int listIndex() const { return m_listIndex; }
     // The list caption of the selected entry, offsets as of now.

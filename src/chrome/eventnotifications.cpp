@@ -2,24 +2,43 @@
 
 #include "calendar/calendarmodel.h"
 #include "calendar/views/calendarwidget.h"
+#include "platform/clock.h"
 #include "platform/programpaths.h"
 #include "platform/safefiles.h"
 #include "settings/settingsfile.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFrame>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <memory>
 
 namespace tidemark {
 
 namespace {
 
 const char kIconResource[] = ":/icons/SETICO/48.png";
+constexpr qint64 kShownKeepDays = 7;
+const QChar kClickSeparator = QLatin1Char('\t');
+
+// What a click needs, as the desktop hands it back: the minute the
+// notification stands for, then the first event's news type, week and key.
+QString clickKey(const DueNotification &due)
+{
+    const DueEvent &first = due.events.first();
+    return QStringList{due.minuteKey(), QString::number(first.newsType), QString::number(first.week),
+                       first.key}
+        .join(kClickSeparator);
+}
 
 QString themeIconName()
 {
@@ -31,6 +50,11 @@ QString themeIconName()
 QString EventNotifications::logFilePath()
 {
     return ProgramPaths::writableFolder() + QStringLiteral("/notified-events.json");
+}
+
+QString EventNotifications::shownFilePath()
+{
+    return ProgramPaths::writableFolder() + QStringLiteral("/notifications-shown.json");
 }
 
 QString EventNotifications::iconName()
@@ -53,9 +77,15 @@ EventNotifications::EventNotifications(CalendarWidget *calendar, Settings &setti
     : QObject(window), m_calendar(calendar), m_window(window)
 {
     CalendarModel *model = calendar->model();
-    m_planner = new NotificationPlanner([model]() -> const EventTable & { return model->table(); },
+    m_watched = std::make_unique<WatchedWeeks>(*model);
+    m_planner = new NotificationPlanner([this] { return m_watched->input(m_planner->options().newsTypes); },
                                         logFilePath(), this);
     m_notifier = new DesktopNotifier(bus, this);
+    loadShown();
+    // A calendar program's reminder rings at the first lead time, as the
+    // first notification would.
+    calendar->setReminderMinutes([this] { return m_planner->options().leadMinutes.value(0); });
+    connect(m_notifier, &DesktopNotifier::delivered, this, &EventNotifications::remember);
 
     m_notice = new QFrame(noticeParent);
     m_notice->setObjectName(QStringLiteral("PIC_NOTICE"));
@@ -95,17 +125,20 @@ EventNotifications::EventNotifications(CalendarWidget *calendar, Settings &setti
     });
     connect(m_notifier, &DesktopNotifier::unavailable, this, &EventNotifications::showUnavailable);
     connect(m_notifier, &DesktopNotifier::activated, this, &EventNotifications::reveal);
-    // A new week, another news type or zone: what is due is looked at again.
-    for (auto signal : {&CalendarModel::feedShown, &CalendarModel::rowsRebuilt})
+    // A new week, another news type, zone or currency: what is due is
+    // looked at again.
+    for (auto signal :
+         {&CalendarModel::feedShown, &CalendarModel::rowsRebuilt, &CalendarModel::captionsChanged})
         connect(model, signal, m_planner, &NotificationPlanner::reschedule);
     connect(model, &CalendarModel::zoneChanged, m_planner, &NotificationPlanner::reschedule);
+    connect(model, &CalendarModel::newsTypeChanged, m_planner, &NotificationPlanner::reschedule);
     connect(model, &CalendarModel::feedShown, this, &EventNotifications::probeOnce);
 
     setOptions(NotificationOptions::fromSettings(settings));
     connect(&settings, &Settings::changed, this, [this, &settings](Settings::Key key) {
         using Key = Settings::Key;
         if (key == Key::Notify || key == Key::NotifyLeadMinutes || key == Key::NotifyImpacts ||
-            key == Key::NotifySound)
+            key == Key::NotifySound || key == Key::NotifyCurrencies || key == Key::NotifyNewsTypes)
             setOptions(NotificationOptions::fromSettings(settings));
     });
 }
@@ -141,8 +174,56 @@ void EventNotifications::deliver(const DueNotification &due)
     n.icon = iconName();
     n.critical = due.critical;
     n.soundName = due.sound ? soundName() : QString();
-    n.key = due.key;
+    n.key = clickKey(due);
+    n.replacesId = shownIdFor(due.minuteKey());
     m_notifier->notify(n);
+}
+
+void EventNotifications::loadShown()
+{
+    const FileReadResult file = readOwnFile(shownFilePath(), kStateFileLimit);
+    if (!file.ok())
+        return; // nothing to click on from before: nothing lost that matters
+    const QJsonArray entries = QJsonDocument::fromJson(file.bytes).object().value(u"shown").toArray();
+    for (const QJsonValue &value : entries) {
+        const QJsonObject entry = value.toObject();
+        Shown shown{uint(entry.value(u"id").toInteger()), entry.value(u"key").toString(),
+                    QDateTime::fromString(entry.value(u"sent").toString(), Qt::ISODate)};
+        if (shown.id == 0 || shown.key.isEmpty() || !shown.sent.isValid())
+            continue;
+        m_shown.append(shown);
+        m_notifier->adopt(shown.id, shown.key);
+    }
+}
+
+void EventNotifications::remember(const QString &key, uint id)
+{
+    const QDateTime now = Clock::now();
+    const QDateTime oldest = now.addDays(-kShownKeepDays);
+    // An id the server hands out again is the newer notification's.
+    m_shown.removeIf([&](const Shown &s) { return s.id == id || s.sent < oldest; });
+    m_shown.append(Shown{id, key, now});
+    QJsonArray entries;
+    for (const Shown &s : std::as_const(m_shown))
+        entries.append(QJsonObject{{QStringLiteral("id"), qint64(s.id)},
+                                   {QStringLiteral("key"), s.key},
+                                   {QStringLiteral("sent"), s.sent.toUTC().toString(Qt::ISODate)}});
+    QDir().mkpath(QFileInfo(shownFilePath()).absolutePath());
+    const FileWriteResult written = writeFileAtomically(
+        shownFilePath(), QJsonDocument(QJsonObject{{QStringLiteral("shown"), entries}}).toJson());
+    if (!written)
+        m_calendar->showStatus(QStringLiteral("Shown notifications could not be remembered (") +
+                               written.reason +
+                               QStringLiteral("); after a restart a click on them shows nothing"));
+}
+
+uint EventNotifications::shownIdFor(const QString &minuteKey) const
+{
+    for (auto it = m_shown.crbegin(); it != m_shown.crend(); ++it) {
+        if (it->key.section(kClickSeparator, 0, 0) == minuteKey)
+            return it->id;
+    }
+    return 0;
 }
 
 void EventNotifications::showUnavailable(const QString &reason, const DesktopNotification &undelivered)
@@ -163,9 +244,28 @@ void EventNotifications::showUnavailable(const QString &reason, const DesktopNot
 
 void EventNotifications::reveal(const QString &key)
 {
-    const int e = NotificationPlanner::findEvent(m_calendar->model()->table(), key);
-    if (e >= 0)
+    const int newsType = key.section(kClickSeparator, 1, 1).toInt();
+    const int week = key.section(kClickSeparator, 2, 2).toInt();
+    const QString eventKey = key.section(kClickSeparator, 3);
+    CalendarModel *model = m_calendar->model();
+    const bool elsewhere = model->newsType() != newsType || model->week() != week;
+    if (model->newsType() != newsType)
+        model->selectNewsType(newsType);
+    if (model->week() != week)
+        model->selectWeek(week);
+    const int e = NotificationPlanner::findEvent(model->table(), eventKey);
+    if (e >= 0 && !model->isWaiting()) {
         m_calendar->revealEvent(e);
+    } else if (elsewhere) {
+        // The event's week is on its way: the event is shown when it is there.
+        auto once = std::make_shared<QMetaObject::Connection>();
+        *once = connect(model, &CalendarModel::feedShown, this, [this, model, eventKey, once] {
+            disconnect(*once);
+            const int shown = NotificationPlanner::findEvent(model->table(), eventKey);
+            if (shown >= 0)
+                m_calendar->revealEvent(shown);
+        });
+    }
     // Where the desktop allows it: a window manager may only flash the taskbar.
     m_window->show();
     m_window->setWindowState((m_window->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);

@@ -5,11 +5,13 @@
 #pragma once
 
 #include "calendar/notificationplanner.h"
+#include "calendar/watchedweeks.h"
 #include "platform/desktopnotifier.h"
 
 #include <QDBusConnection>
 #include <QObject>
 #include <QRect>
+#include <memory>
 
 class QFrame;
 class QLabel;
@@ -26,6 +28,9 @@ public:
     static QString soundName() { return QStringLiteral("message-new-instant"); }
     // Where the announced events are remembered.
     static QString logFilePath();
+    // Beside it, the notifications on screen: what a click on each shows,
+    // across restarts, and which one a later lead time replaces.
+    static QString shownFilePath();
     // The icon the desktop shows: the installed theme icon, or a copy of
     // ours in the program's writable folder for a program that runs where it
     // was unpacked.
@@ -45,10 +50,22 @@ public:
     QString noticeText() const;
 
 private:
+    // A notification on screen: its id, what its click shows, and when it
+    // was sent (old ones are forgotten).
+    struct Shown
+    {
+        uint id = 0;
+        QString key;
+        QDateTime sent;
+    };
     void probeOnce();
     void deliver(const DueNotification &due);
     void showUnavailable(const QString &reason, const DesktopNotification &undelivered);
     void reveal(const QString &key);
+    void loadShown();
+    void remember(const QString &key, uint id);
+    // The notification of the same minute on screen, to be replaced; 0 for none.
+    uint shownIdFor(const QString &minuteKey) const;
 
     CalendarWidget *m_calendar = nullptr;
     QWidget *m_window = nullptr;
@@ -58,6 +75,8 @@ private:
     QLabel *m_noticeText = nullptr;
     bool m_probed = false;
     bool m_statusTold = false;
+    std::unique_ptr<WatchedWeeks> m_watched;
+    QList<Shown> m_shown;
 };
 
 } // namespace tidemark

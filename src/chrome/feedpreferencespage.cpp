@@ -76,7 +76,7 @@ FeedPreferencesPage::FeedPreferencesPage(Settings &settings, QWidget *parent)
     note->setWordWrap(true);
     form->addRow(note);
 
-    auto *heading = new QLabel(QStringLiteral("Next week's feeds (empty: this week only)"), this);
+    auto *heading = new QLabel(QStringLiteral("Next week's feeds (empty or \"-\": this week only)"), this);
     heading->setTextFormat(Qt::PlainText);
     form->addRow(heading);
     for (int i = 0; i < 4; ++i) {
@@ -84,6 +84,7 @@ FeedPreferencesPage::FeedPreferencesPage(Settings &settings, QWidget *parent)
         m_nextWeek[i]->setObjectName(QStringLiteral("TXT_NEXTWEEK") + QString::number(i));
         m_nextWeek[i]->setMinimumWidth(360);
         m_nextWeek[i]->setCursorPosition(0);
+        m_nextWeek[i]->setPlaceholderText(QStringLiteral("- (this week only)"));
         form->addRow(QLatin1String(kNewsTypeCaptions[i]), m_nextWeek[i]);
     }
 }
@@ -101,6 +102,9 @@ bool FeedPreferencesPage::apply(QString *error)
     QString values[4];
     for (int i = 0; i < 4; ++i) {
         values[i] = m_nextWeek[i]->text().trimmed();
+        // "-" is how the settings file itself says "this week only".
+        if (values[i] == QLatin1String("-"))
+            values[i].clear();
         if (values[i].isEmpty())
             continue;
         const QUrl url(values[i], QUrl::StrictMode);

@@ -21,6 +21,7 @@
 #include "ui/fonts.h"
 #include "ui/screenplacement.h"
 #include "ui/twips.h"
+#include "ui/widgetkit.h"
 #include "ui/windowicons.h"
 
 #include <QAction>
@@ -44,8 +45,12 @@ constexpr double kHeight = 9735;
 constexpr double kHeaderHeight = 735;
 constexpr double kMenuBandHeight = 720;
 constexpr double kContentTop = 1455;
+constexpr double kContentHeight = 8520;
+constexpr double kButtonColumnHeight = 8295;
 constexpr int kNestedLoopRecheckMs = 50;
 constexpr int kFirstFrameWaitMs = 500;
+// From this width the details of a chosen event open beside the list.
+constexpr int kDetailsBesideWidth = 1100;
 
 void fill(QWidget *widget, const QColor &background, const QColor &text = Qt::black)
 {
@@ -65,14 +70,15 @@ MainWindow::MainWindow(Settings &settings, QWidget *parent)
 
 MainWindow::MainWindow(Settings &settings, const QDBusConnection &notificationBus, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                          Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint |
-                          Qt::MSWindowsFixedSizeDialogHint),
+                          Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint |
+                          Qt::WindowCloseButtonHint),
       m_settings(settings), m_channel(new WindowChannel(this))
 {
     setObjectName(QStringLiteral("Q_NEWS"));
     setFont(arialFont());
     fill(this, Qt::white);
-    setFixedSize(tw(kWidth), tw(kHeight));
+    setMinimumSize(tw(kWidth), tw(kHeight));
+    resize(minimumSize());
 
     buildBands();
     buildContent();
@@ -100,11 +106,11 @@ void MainWindow::buildBands()
     auto *header = new HeaderBar(this);
     header->setGeometry(twRect(0, 0, kWidth, kHeaderHeight));
 
-    auto *menuBand = new QWidget(this);
-    menuBand->setObjectName(QStringLiteral("MENUBAR_BAND"));
-    menuBand->setGeometry(twRect(0, kHeaderHeight, kWidth, kMenuBandHeight));
-    m_appMenuBar = new AppMenuBar(menuBand);
-    m_appMenuBar->setGeometry(menuBand->rect());
+    m_menuBand = new QWidget(this);
+    m_menuBand->setObjectName(QStringLiteral("MENUBAR_BAND"));
+    m_menuBand->setGeometry(twRect(0, kHeaderHeight, kWidth, kMenuBandHeight));
+    m_appMenuBar = new AppMenuBar(m_menuBand);
+    m_appMenuBar->setGeometry(m_menuBand->rect());
     connect(m_appMenuBar, &AppMenuBar::preferencesRequested, this, &MainWindow::showPreferences);
     connect(header, &HeaderBar::aboutRequested, this, [] { showAboutWindow(); });
     connect(header, &HeaderBar::donateRequested, this, [] { showDonationWindow(); });
@@ -112,15 +118,17 @@ void MainWindow::buildBands()
 
 void MainWindow::buildContent()
 {
-    auto *content = new QWidget(this);
-    content->setObjectName(QStringLiteral("PIC_CONTENT"));
-    fill(content, Qt::white);
-    content->setGeometry(twRect(0, kContentTop, kWidth, 8520));
-    buildButtonColumn(content);
-    m_calendar = new CalendarWidget(m_settings, content);
+    m_content = new QWidget(this);
+    m_content->setObjectName(QStringLiteral("PIC_CONTENT"));
+    fill(m_content, Qt::white);
+    m_content->setGeometry(twRect(0, kContentTop, kWidth, kContentHeight));
+    buildButtonColumn(m_content);
+    m_calendar = new CalendarWidget(m_settings, m_content);
     m_calendar->move(tw(1920), 0);
     connect(m_appMenuBar, &AppMenuBar::calendarExportRequested, m_calendar,
-            &CalendarWidget::exportCalendarFile);
+            [this] { m_calendar->exportCalendarFile(false); });
+    connect(m_appMenuBar, &AppMenuBar::calendarExportWithRemindersRequested, m_calendar,
+            [this] { m_calendar->exportCalendarFile(true); });
 }
 
 void MainWindow::shareFeedState()
@@ -138,7 +146,7 @@ void MainWindow::shareFeedState()
 void MainWindow::runLoadSequence()
 {
     // Each step stands on its own.
-    centerFormOnScreen();
+    restorePlacement();
     setWindowIcons(this, QStringLiteral("SETICO"), true);
     m_calendar->resizeObjControl();
     m_calendar->calendarStart();
@@ -201,10 +209,22 @@ void MainWindow::buildCalendarActions()
         action->setShortcutContext(Qt::WindowShortcut);
         addAction(action);
     }
+    // The legend's boxes hide impacts; this brings them all back at once.
+    auto *everyImpact = new QAction(QStringLiteral("Show every impact"), this);
+    everyImpact->setObjectName(QStringLiteral("CMD_EVERYIMPACT"));
+    connect(everyImpact, &QAction::triggered, model, &CalendarModel::showEveryImpact);
+    const auto showImpactChoice = [everyImpact, model] {
+        everyImpact->setEnabled(model->hiddenImpacts() != 0);
+    };
+    connect(model, &CalendarModel::impactFilterChanged, everyImpact, showImpactChoice);
+    showImpactChoice();
+
     QMenu *menu = m_appMenuBar->appMenu();
     QAction *first = menu->actions().value(0);
     menu->insertAction(first, m_refreshAction);
     menu->insertAction(first, m_nextWeekAction);
+    menu->insertAction(first, everyImpact);
+    menu->insertAction(first, m_calendar->goToNowAction());
     menu->insertSeparator(first);
     connect(menu, &QMenu::aboutToShow, this, &MainWindow::showWeekChoice);
     // Next week is offered by its saved addresses.
@@ -272,9 +292,10 @@ QString MainWindow::mainCaption()
 void MainWindow::buildButtonColumn(QWidget *content)
 {
     auto *column = new QWidget(content);
+    m_buttonColumn = column;
     column->setObjectName(QStringLiteral("PIC_BUTTONS"));
     fill(column, QColor::fromRgb(0xC0C0C0));
-    column->setGeometry(twRect(0, 0, 1935, 8295));
+    column->setGeometry(twRect(0, 0, 1935, kButtonColumnHeight));
 
     const auto addButton = [column](const char *name, const char *caption, double top) {
         auto *button = new QPushButton(QString::fromUtf8(caption), column);
@@ -317,6 +338,50 @@ void MainWindow::centerFormOnScreen()
     placeOnScreen(this, false);
 }
 
+void MainWindow::restorePlacement()
+{
+    const QRect saved = windowGeometryFromText(m_settings.text(Settings::Key::WindowGeometry));
+    if (fitsOnOneArea(saved, availableScreenAreas()))
+        setGeometry(QRect(saved.topLeft(), saved.size().expandedTo(minimumSize())));
+    else
+        centerFormOnScreen();
+    if (m_settings.flag(Settings::Key::WindowMaximized))
+        setWindowState(windowState() | Qt::WindowMaximized);
+}
+
+void MainWindow::savePlacement()
+{
+    const bool maximized = isMaximized();
+    // Maximised, the size to come back to is the one from before.
+    const QRect geometry = maximized ? normalGeometry() : this->geometry();
+    QList<QPair<Settings::Key, QString>> values{
+        {Settings::Key::WindowMaximized, maximized ? QStringLiteral("1") : QStringLiteral("0")}};
+    if (geometry.isValid())
+        values.append({Settings::Key::WindowGeometry, windowGeometryText(geometry)});
+    m_settings.set(values);
+}
+
+void MainWindow::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    layoutToSize();
+}
+
+void MainWindow::layoutToSize()
+{
+    if (!m_calendar)
+        return; // resized while it is being built
+    const QSize growth = growthBeyondMinimum(this);
+    const int extraWidth = growth.width();
+    const int extraHeight = growth.height();
+    m_menuBand->resize(tw(kWidth) + extraWidth, tw(kMenuBandHeight));
+    m_appMenuBar->resize(m_menuBand->size());
+    m_content->resize(tw(kWidth) + extraWidth, tw(kContentHeight) + extraHeight);
+    m_buttonColumn->resize(m_buttonColumn->width(), tw(kButtonColumnHeight) + extraHeight);
+    m_calendar->setDetailsBesideList(width() >= kDetailsBesideWidth);
+    m_calendar->resize(tw(CalendarWidget::kWidth) + extraWidth, tw(CalendarWidget::kHeight) + extraHeight);
+}
+
 void MainWindow::closeOtherInstance()
 {
     const QString caption = mainCaption();
@@ -355,6 +420,8 @@ void MainWindow::closeEvent(QCloseEvent *event)
 {
     QWidget::closeEvent(event);
     if (event->isAccepted()) {
+        if (!m_closed && isVisible())
+            savePlacement();
         m_closed = true;
         m_channel->stopListening();
         if (m_deleteWhenClosed)

@@ -56,6 +56,7 @@ protected:
     void changeEvent(QEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -72,6 +73,14 @@ private:
     void runLoadSequence();
     void reportUnreadFilesAfterStart();
     void centerFormOnScreen();
+    // The size, place and maximised state of the last close, where the saved
+    // place lies on a screen attached now; centred otherwise.
+    void restorePlacement();
+    void savePlacement();
+    // What grows with the window beyond its minimum: the menu band across,
+    // the content and the calendar both ways; the banner and the button
+    // column's width stay.
+    void layoutToSize();
     void closeOtherInstance();
     void buildCalendarActions();
     void showWeekChoice();
@@ -84,6 +93,9 @@ private:
     CalendarWidget *m_calendar = nullptr;
     EventNotifications *m_notifications = nullptr;
     ServerPanel *m_serverPanel = nullptr;
+    QWidget *m_menuBand = nullptr;
+    QWidget *m_content = nullptr;
+    QWidget *m_buttonColumn = nullptr;
     WindowChannel *m_channel = nullptr;
     AppMenuBar *m_appMenuBar = nullptr;
     QAction *m_refreshAction = nullptr;

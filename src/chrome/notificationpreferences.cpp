@@ -46,10 +46,22 @@ NotificationPreferences::NotificationPreferences(Settings &settings, QWidget *pa
     m_sound->setObjectName(QStringLiteral("CHK_NOTIFYSOUND"));
     m_sound->setChecked(current.sound);
 
+    m_currencies =
+        new QLineEdit(NotificationOptions::currenciesText(current.currencyChoice, current.currencies), this);
+    m_currencies->setObjectName(QStringLiteral("TXT_NOTIFYCURRENCIES"));
+    m_currencies->setToolTip(QStringLiteral("\"shown\": the currencies the calendar shows; \"all\"; or "
+                                            "codes separated by commas, such as USD, EUR"));
+
+    m_newsTypes = new QLineEdit(NotificationOptions::newsTypesText(current.newsTypes), this);
+    m_newsTypes->setObjectName(QStringLiteral("TXT_NOTIFYNEWSTYPES"));
+    m_newsTypes->setPlaceholderText(QStringLiteral("The news type shown"));
+    m_newsTypes->setToolTip(QStringLiteral("Forex, Energy, Metal or Crypto, separated by commas; empty: "
+                                           "the news type shown"));
+
     auto *note =
         new QLabel(QStringLiteral("Each chosen event of the week is announced once for each lead time, "
-                                  "through the desktop's notifications. \"Show Alert\" is not "
-                                  "changed by these settings."),
+                                  "through the desktop's notifications; events of the same minute "
+                                  "come in one. \"Show Alert\" is not changed by these settings."),
                    this);
     note->setTextFormat(Qt::PlainText);
     note->setWordWrap(true);
@@ -57,6 +69,8 @@ NotificationPreferences::NotificationPreferences(Settings &settings, QWidget *pa
     auto *form = new QFormLayout;
     form->addRow(QStringLiteral("Minutes before the event:"), m_leads);
     form->addRow(QStringLiteral("Events of impact:"), impactRow);
+    form->addRow(QStringLiteral("Currencies:"), m_currencies);
+    form->addRow(QStringLiteral("News types:"), m_newsTypes);
     form->addRow(QString(), m_sound);
 
     auto *layout = new QVBoxLayout(this);
@@ -81,6 +95,8 @@ void NotificationPreferences::showEnabled()
     for (QCheckBox *box : std::as_const(m_impacts))
         box->setEnabled(on);
     m_sound->setEnabled(on);
+    m_currencies->setEnabled(on);
+    m_newsTypes->setEnabled(on);
 }
 
 bool NotificationPreferences::options(NotificationOptions *out, QString *error) const
@@ -99,6 +115,10 @@ bool NotificationPreferences::options(NotificationOptions *out, QString *error) 
             options.impacts.append(box->property("impact").toString());
     }
     options.sound = m_sound->isChecked();
+    if (!NotificationOptions::parseCurrencies(m_currencies->text(), &options.currencyChoice,
+                                              &options.currencies, error) ||
+        !NotificationOptions::parseNewsTypes(m_newsTypes->text(), &options.newsTypes, error))
+        return false;
     *out = options;
     return true;
 }

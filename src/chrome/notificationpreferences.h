@@ -37,6 +37,8 @@ private:
     QLineEdit *m_leads = nullptr;
     QList<QCheckBox *> m_impacts;
     QCheckBox *m_sound = nullptr;
+    QLineEdit *m_currencies = nullptr;
+    QLineEdit *m_newsTypes = nullptr;
 };
 
 } // namespace tidemark

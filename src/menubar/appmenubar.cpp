@@ -105,6 +105,10 @@ AppMenuBar::AppMenuBar(QWidget *parent) : QWidget(parent)
     QAction *exportCalendar = m_menu->addAction(QStringLiteral("Export to calendar (.ics)\u2026"));
     exportCalendar->setObjectName(QStringLiteral("CMD_EXPORTICS"));
     connect(exportCalendar, &QAction::triggered, this, &AppMenuBar::calendarExportRequested);
+    QAction *exportReminders =
+        m_menu->addAction(QStringLiteral("Export to calendar with reminders (.ics)\u2026"));
+    exportReminders->setObjectName(QStringLiteral("CMD_EXPORTICSREMINDERS"));
+    connect(exportReminders, &QAction::triggered, this, &AppMenuBar::calendarExportWithRemindersRequested);
     m_menu->addSeparator();
     m_update = m_menu->addAction(menuCaption(QStringLiteral("Get Update : ") + product));
     m_update->setObjectName(QStringLiteral("CMD_UPDATE"));

@@ -42,6 +42,9 @@ Q_SIGNALS:
 Q_SIGNALS:
     // "Export to calendar (.ics)…" was chosen.
     void calendarExportRequested();
+    // "Export to calendar with reminders (.ics)…": each event with a reminder
+    // at the first notification lead time.
+    void calendarExportWithRemindersRequested();
 
 protected:
     void showEvent(QShowEvent *event) override;

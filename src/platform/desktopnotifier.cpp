@@ -7,6 +7,7 @@
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
 #include <QVariantMap>
+#include <utility>
 
 namespace tidemark {
 
@@ -59,6 +60,11 @@ QString DesktopNotifier::escapeBody(const QString &text)
     return out;
 }
 
+QString DesktopNotifier::bodyFor(const QString &text, const QStringList &capabilities)
+{
+    return capabilities.contains(QLatin1String("body-markup")) ? escapeBody(text) : text;
+}
+
 DesktopNotifier::DesktopNotifier(const QDBusConnection &bus, QObject *parent) : QObject(parent), m_bus(bus)
 {
     if (!m_bus.isConnected())
@@ -107,6 +113,32 @@ void DesktopNotifier::probe()
         }
         Q_EMIT available(reply.argumentAt<0>());
     });
+    askCapabilities();
+}
+
+void DesktopNotifier::askCapabilities()
+{
+    if (m_capabilitiesState != Capabilities::Unknown)
+        return;
+    m_capabilitiesState = Capabilities::Asking;
+    const QDBusMessage call = QDBusMessage::createMethodCall(serviceName(), objectPath(), interfaceName(),
+                                                             QStringLiteral("GetCapabilities"));
+    auto *watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call), this);
+    ++m_pending;
+    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher *w) {
+        w->deleteLater();
+        const QDBusPendingReply<QStringList> reply = *w;
+        // A server that cannot say is taken to read no markup; a failure
+        // here is told by the notification itself.
+        m_capabilities = reply.isError() ? QStringList() : reply.value();
+        // Asked again at the next notification when the service was missing:
+        // it may start later.
+        m_capabilitiesState = reply.isError() ? Capabilities::Unknown : Capabilities::Known;
+        const QList<DesktopNotification> waiting = std::exchange(m_waiting, {});
+        for (const DesktopNotification &n : waiting)
+            send(n);
+        --m_pending;
+    });
 }
 
 void DesktopNotifier::notify(const DesktopNotification &notification)
@@ -115,6 +147,16 @@ void DesktopNotifier::notify(const DesktopNotification &notification)
         fail(reasonFor(QString(), QString()), notification);
         return;
     }
+    if (m_capabilitiesState == Capabilities::Known) {
+        send(notification);
+        return;
+    }
+    m_waiting.append(notification);
+    askCapabilities();
+}
+
+void DesktopNotifier::send(const DesktopNotification &notification)
+{
     QVariantMap hints;
     hints.insert(QStringLiteral("urgency"),
                  QVariant::fromValue(notification.critical ? kUrgencyCritical : kUrgencyNormal));
@@ -127,8 +169,9 @@ void DesktopNotifier::notify(const DesktopNotification &notification)
 
     QDBusMessage call = QDBusMessage::createMethodCall(serviceName(), objectPath(), interfaceName(),
                                                        QStringLiteral("Notify"));
-    call << identity::productName() << uint(0) << notification.icon << notification.summary
-         << escapeBody(notification.body) << actions << hints << kServerDefaultTimeout;
+    // The summary is plain text by definition: never escaped.
+    call << identity::productName() << notification.replacesId << notification.icon << notification.summary
+         << bodyFor(notification.body, m_capabilities) << actions << hints << kServerDefaultTimeout;
 
     auto *watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call), this);
     ++m_pending;

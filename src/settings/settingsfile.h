@@ -76,9 +76,14 @@ public:
         NotifyLeadMinutes,
         NotifyImpacts,
         NotifySound,
-        HiddenImpacts, // impacts whose rows the list hides, a comma list
+        HiddenImpacts,    // impacts whose rows the list hides, a comma list
+        Currencies,       // currency codes the list shows, a comma list; empty for all
+        WindowGeometry,   // the main window's inside when not maximised: "x,y,width,height"
+        WindowMaximized,  // 1 when the main window was closed maximised
+        NotifyCurrencies, // "shown", "all" or a comma list of codes
+        NotifyNewsTypes,  // a comma list of news types; empty: the one shown
     };
-    static constexpr int kKeyCount = int(Key::HiddenImpacts) + 1;
+    static constexpr int kKeyCount = int(Key::NotifyNewsTypes) + 1;
 
     // The table: section, name and default of every key.
     static constexpr SettingInfo kTable[kKeyCount] = {
@@ -98,6 +103,11 @@ public:
         {"Tidemark", "NOTIFY_IMPACTS", "High"},
         {"Tidemark", "NOTIFY_SOUND", "1"},
         {"Tidemark", "HIDDEN_IMPACTS", ""},
+        {"Tidemark", "CURRENCIES", ""},
+        {"Tidemark", "WINDOW_GEOMETRY", ""},
+        {"Tidemark", "WINDOW_MAXIMIZED", "0"},
+        {"Tidemark", "NOTIFY_CURRENCIES", "shown"},
+        {"Tidemark", "NOTIFY_NEWS_TYPES", ""},
     };
     static constexpr const SettingInfo &info(Key key) { return kTable[int(key)]; }
     static QString sectionOf(Key key);

@@ -2,6 +2,7 @@
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <QStringList>
 #include <QWidget>
 #include <algorithm>
 
@@ -31,6 +32,47 @@ void placeOnScreen(QWidget *window, bool centreOnAvailableArea)
     // inside the area all the same.
     const QSize size = window->frameGeometry().size();
     window->move(placedInside(size, centreOnAvailableArea ? available : screen->geometry(), available));
+}
+
+QString windowGeometryText(const QRect &geometry)
+{
+    return QStringLiteral("%1,%2,%3,%4")
+        .arg(geometry.x())
+        .arg(geometry.y())
+        .arg(geometry.width())
+        .arg(geometry.height());
+}
+
+QRect windowGeometryFromText(const QString &text)
+{
+    const QStringList parts = text.split(QLatin1Char(','));
+    if (parts.size() != 4)
+        return {};
+    int values[4] = {};
+    for (int i = 0; i < 4; ++i) {
+        bool ok = false;
+        values[i] = parts.at(i).trimmed().toInt(&ok);
+        // Far beyond any desktop: a hand-edited or damaged value.
+        if (!ok || values[i] < -100000 || values[i] > 100000)
+            return {};
+    }
+    if (values[2] <= 0 || values[3] <= 0)
+        return {};
+    return QRect(values[0], values[1], values[2], values[3]);
+}
+
+bool fitsOnOneArea(const QRect &geometry, const QList<QRect> &areas)
+{
+    return geometry.isValid() && std::any_of(areas.begin(), areas.end(),
+                                             [&](const QRect &area) { return area.contains(geometry); });
+}
+
+QList<QRect> availableScreenAreas()
+{
+    QList<QRect> areas;
+    for (const QScreen *screen : QGuiApplication::screens())
+        areas << screen->availableGeometry();
+    return areas;
 }
 
 } // namespace tidemark

@@ -2,9 +2,11 @@
 // bar off the screen, whatever the screen's size and scale.
 #pragma once
 
+#include <QList>
 #include <QPoint>
 #include <QRect>
 #include <QSize>
+#include <QString>
 
 class QWidget;
 
@@ -20,5 +22,16 @@ QPoint placedInside(const QSize &windowSize, const QRect &centreOn, const QRect 
 // screen's available area with centreOnAvailableArea), inside the available
 // area.
 void placeOnScreen(QWidget *window, bool centreOnAvailableArea = true);
+
+// A window's saved inside as the settings file keeps it: "x,y,width,height".
+QString windowGeometryText(const QRect &geometry);
+// The rectangle of such a text; an invalid one for any other text.
+QRect windowGeometryFromText(const QString &text);
+// Whether a saved inside lies wholly in one of the areas (the screens'
+// available areas): a window put back there is whole on one screen, never
+// split between two or off them all.
+bool fitsOnOneArea(const QRect &geometry, const QList<QRect> &areas);
+// The available areas of the screens now attached.
+QList<QRect> availableScreenAreas();
 
 } // namespace tidemark

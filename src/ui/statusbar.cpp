@@ -70,30 +70,58 @@ StatusBar::StatusBar(const QString &storedCaption, const QColor &storedBackColor
     QPalette labelPalette = m_label->palette();
     labelPalette.setColor(QPalette::WindowText, Qt::black);
     m_label->setPalette(labelPalette);
+    m_text = storedCaption;
     m_label->setText(storedCaption);
     m_label->adjustSize();
     m_label->move(tw(120), tw(120));
     m_label->installEventFilter(this);
+    showText();
 
     setBackColor(storedBackColor);
 }
 
 StatusBar *StatusBar::createForCalendar(QWidget *parent)
 {
-    return new StatusBar(QStringLiteral("Please wait..initializing"),
-                         QApplication::palette("QMenu").color(QPalette::Window), parent);
+    auto *bar = new StatusBar(QStringLiteral("Please wait..initializing"),
+                              QApplication::palette("QMenu").color(QPalette::Window), parent);
+    if (parent) {
+        // The window that holds the calendar may grow: the bar spans it.
+        bar->m_followsParent = true;
+        parent->installEventFilter(bar);
+    }
+    return bar;
 }
 
 void StatusBar::setSubCaption(const QString &caption)
 {
-    m_label->setText(QLatin1Char(' ') + caption);
-    m_label->adjustSize();
+    m_text = QLatin1Char(' ') + caption;
+    m_copied = false;
+    if (!m_arranged) {
+        m_label->setText(m_text);
+        m_label->adjustSize();
+    }
+    showText();
     Q_EMIT subCaptionChanged();
 }
 
 QString StatusBar::subCaption() const
 {
-    return QLatin1Char(' ') + m_label->text();
+    return QLatin1Char(' ') + m_text;
+}
+
+void StatusBar::showText()
+{
+    // Until the bar is laid out its width means nothing: the text stays whole.
+    if (m_arranged) {
+        const QString shown = m_label->fontMetrics().elidedText(m_text, Qt::ElideRight, m_label->width());
+        if (m_label->text() != shown)
+            m_label->setText(shown);
+    }
+    const QString whole = trimSpaces(m_text);
+    m_label->setAccessibleName(whole);
+    const QString tip = m_copied ? QStringLiteral("Copied to clipboard") : whole;
+    m_label->setToolTip(tip);
+    setToolTip(tip);
 }
 
 void StatusBar::setBackColor(const QColor &colour)
@@ -114,6 +142,8 @@ void StatusBar::arrangeStatusBar()
     m_label->move(tw(100), height() / 2 - m_label->height() / 2);
     m_label->resize(width() - tw(300), m_label->height());
     m_rule->setGeometry(0, 0, width(), 1);
+    m_arranged = true;
+    showText();
 }
 
 void StatusBar::showEvent(QShowEvent *event)
@@ -140,13 +170,17 @@ bool StatusBar::eventFilter(QObject *watched, QEvent *event)
         copyShownText();
         return true;
     }
+    if (m_followsParent && watched == parentWidget() && event->type() == QEvent::Resize &&
+        width() != parentWidget()->width())
+        resize(parentWidget()->width(), height());
     return QWidget::eventFilter(watched, event);
 }
 
 void StatusBar::copyShownText()
 {
-    copyTextToClipboard(trimSpaces(m_label->text()));
-    m_label->setToolTip(QStringLiteral("Copied to clipboard"));
+    copyTextToClipboard(trimSpaces(m_text));
+    m_copied = true;
+    showText();
 }
 
 } // namespace tidemark

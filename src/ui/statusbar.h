@@ -21,18 +21,22 @@ public:
     // stored (no added space) on the stored colour.
     StatusBar(const QString &storedCaption, const QColor &storedBackColor, QWidget *parent = nullptr);
 
-    // The calendar's bar: "Please wait..initializing" on the menu colour.
+    // The calendar's bar: "Please wait..initializing" on the menu colour,
+    // as wide as its parent whenever the parent's width changes.
     static StatusBar *createForCalendar(QWidget *parent);
 
-    // Shows one space followed by caption.
+    // Shows one space followed by caption. A text wider than the bar is
+    // drawn shortened with "…" at its end; the tooltip, the copy, the
+    // accessible name and subCaption keep it whole.
     void setSubCaption(const QString &caption);
-    // One space followed by the shown text, so a set text comes back with two.
+    // One space followed by the text set, so a set text comes back with two.
     QString subCaption() const;
 
     void setBackColor(const QColor &colour);
     QColor backColor() const;
 
-    // Centres the text vertically and stretches the rule over the width.
+    // Centres the text vertically, stretches the rule over the width and
+    // shortens the text to the width.
     void arrangeStatusBar();
 
 Q_SIGNALS:
@@ -47,9 +51,14 @@ protected:
 
 private:
     void copyShownText();
+    void showText();
 
     QLabel *m_label = nullptr;
     QWidget *m_rule = nullptr;
+    QString m_text;               // the whole text, as set
+    bool m_arranged = false;      // laid out once: the width is known
+    bool m_followsParent = false; // resized with the parent's width
+    bool m_copied = false;        // the tooltip says the text was copied
 };
 
 } // namespace tidemark

@@ -32,4 +32,9 @@ bool pressDefaultButton(QKeyEvent *event, QPushButton *button)
     return true;
 }
 
+QSize growthBeyondMinimum(const QWidget *widget)
+{
+    return (widget->size() - widget->minimumSize()).expandedTo(QSize(0, 0));
+}
+
 } // namespace tidemark

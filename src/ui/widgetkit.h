@@ -3,12 +3,14 @@
 
 #include "ui/fonts.h"
 
+#include <QSize>
 #include <QString>
 
 class QEvent;
 class QKeyEvent;
 class QObject;
 class QPushButton;
+class QWidget;
 
 namespace tidemark {
 
@@ -23,5 +25,10 @@ bool isLeftClick(QObject *watched, QEvent *event);
 // Enter and Return press the window's default button, as they would in a
 // dialog; true when the key was taken.
 bool pressDefaultButton(QKeyEvent *event, QPushButton *button);
+
+// How far a widget has grown beyond its minimum size: layouts that grow
+// measure from the minimum, so that there every part sits where the fixed
+// layout put it.
+QSize growthBeyondMinimum(const QWidget *widget);
 
 } // namespace tidemark

@@ -13,3 +13,11 @@ tidemark_add_test(NAME tst_ownfiles SOURCES tests/app/tst_ownfiles.cpp LIBS tide
 target_compile_definitions(tst_ownfiles PRIVATE
     TIDEMARK_SAMPLE_SETTINGS_TOOL="$<TARGET_FILE:tidemark-sample-settings>")
 add_dependencies(tst_ownfiles tidemark-sample-settings)
+# A screen reader's view of the real program: its own X server (Xvfb), an
+# AT-SPI bus of its own (at-spi2-core) and pyatspi reading the list from outside.
+tidemark_add_test(NAME tst_screenreader SOURCES tests/app/tst_screenreader.cpp LIBS tidemark_core Qt6::DBus
+    TIMEOUT 300)
+target_compile_definitions(tst_screenreader PRIVATE TIDEMARK_PROGRAM="$<TARGET_FILE:tidemark-events>"
+    TIDEMARK_FEED_TOOL="$<TARGET_FILE:tidemark-feed>"
+    TIDEMARK_SAMPLE_SETTINGS_TOOL="$<TARGET_FILE:tidemark-sample-settings>")
+add_dependencies(tst_screenreader tidemark-events tidemark-feed tidemark-sample-settings)

@@ -8,3 +8,4 @@ tidemark_add_test(NAME tst_notificationplanner SOURCES tests/calendar/tst_notifi
 tidemark_add_test(NAME tst_calendarmodel_refresh SOURCES tests/calendar/tst_calendarmodel_refresh.cpp)
 tidemark_add_test(NAME tst_feedsession SOURCES tests/calendar/tst_feedsession.cpp)
 tidemark_add_test(NAME tst_zoneselection SOURCES tests/calendar/tst_zoneselection.cpp)
+tidemark_add_test(NAME tst_nextevent SOURCES tests/calendar/tst_nextevent.cpp)

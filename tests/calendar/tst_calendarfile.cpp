@@ -253,6 +253,43 @@ private Q_SLOTS:
                  QStringLiteral("2025-06-09T08:30:00"));
     }
 
+    // A reminder rides with each event where asked for: a display alarm at
+    // the lead time before its start, naming the event.
+    void reminders_data()
+    {
+        QTest::addColumn<int>("minutes");
+        QTest::newRow("none") << 0;
+        QTest::newRow("15 min") << 15;
+        QTest::newRow("a day") << 1440;
+    }
+    void reminders()
+    {
+        QFETCH(int, minutes);
+        const EventTable table = tableOf(feedXml({FixtureEvent{.title = QStringLiteral("CPI m/m"),
+                                                               .date = QStringLiteral("06-10-2025"),
+                                                               .time = QStringLiteral("8:30am")},
+                                                  FixtureEvent{.title = QStringLiteral("Holiday"),
+                                                               .date = QStringLiteral("06-11-2025"),
+                                                               .time = QStringLiteral("All Day")}}));
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("one.ics"));
+        QVERIFY(writeCalendarFile(path, table, {0, 1}, minutes).ok);
+        const QJsonArray events = readBack(path);
+        QCOMPARE(events.size(), 2);
+        for (const QJsonValue &event : events) {
+            const QJsonArray alarms = event[QStringLiteral("alarms")].toArray();
+            if (minutes == 0) {
+                QVERIFY(alarms.isEmpty());
+                continue;
+            }
+            QCOMPARE(alarms.size(), 1);
+            QCOMPARE(alarms.at(0)[QStringLiteral("action")].toString(), QStringLiteral("DISPLAY"));
+            QCOMPARE(alarms.at(0)[QStringLiteral("minutes")].toInt(), -minutes);
+            QCOMPARE(alarms.at(0)[QStringLiteral("description")].toString(),
+                     event[QStringLiteral("summary")].toString());
+        }
+    }
+
     // Through the save question: a cancelled one writes nothing and says
     // nothing; a path that cannot be written is told with the path and the
     // reason, and an older file there stays whole.

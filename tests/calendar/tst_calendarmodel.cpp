@@ -3,10 +3,13 @@
 #include "calendar/calendarmodel.h"
 #include "calendar/eventdetails.h"
 #include "calendar/feed/feedparser.h"
+#include "calendar/textexport.h"
 #include "calendar/time/zonetable.h"
 #include "calendarfixture.h"
 #include "platform/clock.h"
+#include "platform/programpaths.h"
 #include "settings/settings.h"
+#include "settings/settingsfile.h"
 #include "support/tempprogram.h"
 
 #include <QRegularExpression>
@@ -67,7 +70,6 @@ private Q_SLOTS:
 
         CalendarModel model;
         QSignalSpy shown(&model, &CalendarModel::allEventsShown);
-        model.flagClicked(QStringLiteral("GBP")); // a currency view before the download
         deliverFeed(model, xml);
 
         QCOMPARE(model.table().count(), 66);
@@ -161,6 +163,125 @@ private Q_SLOTS:
         QCOMPARE(model.impactCounts().high, 0);
         QCOMPARE(model.currentEvent(), 4);
         QCOMPARE(model.filteredPosition(), -1);
+    }
+
+    // Several currencies at once: Ctrl+click adds and removes, a plain click
+    // chooses one alone, ALL clears. The list, the pickers, the counts, the
+    // headers and the export's name follow the set; the impact filter hides
+    // rows within it and the header counts them.
+    void currencySet()
+    {
+        CalendarModel model;
+        deliverFeed(model,
+                    feedXml({FixtureEvent{.title = QStringLiteral("A"), .country = QStringLiteral("USD")},
+                             FixtureEvent{.title = QStringLiteral("B"),
+                                          .country = QStringLiteral("EUR"),
+                                          .impact = QStringLiteral("Low")},
+                             FixtureEvent{.title = QStringLiteral("C"), .country = QStringLiteral("GBP")},
+                             FixtureEvent{.title = QStringLiteral("D"),
+                                          .country = QStringLiteral("EUR"),
+                                          .impact = QStringLiteral("Medium")},
+                             FixtureEvent{.title = QStringLiteral("E"),
+                                          .country = QStringLiteral("USD"),
+                                          .impact = QStringLiteral("Low")}}));
+        QSignalSpy changed(&model, &CalendarModel::currenciesChanged);
+        model.toggleCurrency(QStringLiteral("USD"));
+        model.toggleCurrency(QStringLiteral("EUR"));
+        QCOMPARE(changed.count(), 2);
+        QCOMPARE(model.currencies(), QStringList({"EUR", "USD"}));
+        QCOMPARE(model.filterMode(), int(CalendarModel::CurrencyView));
+        QCOMPARE(model.rowMap(), QList<int>({0, 1, 3, 4}));
+        QCOMPARE(model.filteredTitles(), QStringList({"A", "B", "D", "E"}));
+        QCOMPARE(model.currentEvent(), 0);
+        QCOMPARE(model.counterCaption(), QStringLiteral("Events Title : 1/4"));
+        QCOMPARE(model.pickerView(), int(CalendarModel::CurrencyView));
+        QCOMPARE(model.impactCounts().high, 1);
+        QCOMPARE(model.impactCounts().medium, 1);
+        QCOMPARE(model.impactCounts().low, 2);
+        QCOMPARE(model.selectedCaption(), QStringLiteral(" Selected by Country : EUR, USD"));
+        QCOMPARE(model.impactCountryCaption(), QStringLiteral(" Total impact for this week : EUR, USD"));
+        QCOMPARE(exportFileName(QDate(2026, 3, 5), model.selectedCountry()),
+                 QStringLiteral("05-03-2026-EUR-USD.txt"));
+        QCOMPARE(model.hiddenRowsCaption(), QString());
+
+        model.toggleImpact(ImpactClass::Low);
+        QCOMPARE(model.rowMap(), QList<int>({0, 3}));
+        QCOMPARE(model.impactCounts().low, 2); // the counts still see every event
+        QCOMPARE(model.hiddenRowsCaption(), QStringLiteral("2 rows hidden (Low)"));
+        model.toggleImpact(ImpactClass::Medium);
+        QCOMPARE(model.hiddenRowsCaption(), QStringLiteral("3 rows hidden (Medium, Low)"));
+        model.flagClicked(QStringLiteral("ALL"));
+        QCOMPARE(model.hiddenRowsCaption(), QStringLiteral("3 rows hidden (Medium, Low)"));
+        QCOMPARE(model.currencies(), QStringList());
+        QCOMPARE(model.selectedCaption(), QStringLiteral(" Selected by Country : All Event"));
+        model.showEveryImpact();
+        QCOMPARE(model.hiddenImpacts(), ImpactSet(0));
+        QCOMPARE(model.hiddenRowsCaption(), QString());
+        QCOMPARE(model.rowMap(), allRows(5));
+
+        // A plain click chooses one alone, with its country's name; taking
+        // the last one out shows every event; a code outside the nine is none.
+        model.addCurrency(QStringLiteral("GBP"));
+        model.addCurrency(QStringLiteral("EUR"));
+        model.addCurrency(QStringLiteral("XYZ"));
+        QCOMPARE(model.currencies(), QStringList({"EUR", "GBP"}));
+        model.flagClicked(QStringLiteral("USD"));
+        QCOMPARE(model.currencies(), QStringList({"USD"}));
+        QCOMPARE(model.selectedCaption(), QStringLiteral(" Selected by Country : United States of America"));
+        QCOMPARE(model.selectedCountry(), QStringLiteral("United States of America"));
+        model.toggleCurrency(QStringLiteral("JPY")); // none this week: adds nothing to the list
+        QCOMPARE(model.rowMap(), QList<int>({0, 4}));
+        model.toggleCurrency(QStringLiteral("USD"));
+        QCOMPARE(model.currencies(), QStringList({"JPY"}));
+        QCOMPARE(model.rowCount(), 0);
+        QCOMPARE(model.impactCounts().high, 0);
+        model.toggleCurrency(QStringLiteral("JPY"));
+        QCOMPARE(model.filterMode(), int(CalendarModel::AllEventsView));
+        QCOMPARE(model.rowMap(), allRows(5));
+        QCOMPARE(model.selectedCountry(), QStringLiteral("All Event"));
+
+        // The set outlives a download.
+        model.setCurrencies({QStringLiteral("USD"), QStringLiteral("GBP")});
+        deliverFeed(model,
+                    feedXml({FixtureEvent{.title = QStringLiteral("F"), .country = QStringLiteral("GBP")},
+                             FixtureEvent{.title = QStringLiteral("G"), .country = QStringLiteral("CAD")}}));
+        QCOMPARE(model.currencies(), QStringList({"GBP", "USD"}));
+        QCOMPARE(model.filteredTitles(), QStringList({"F"}));
+        QCOMPARE(model.selectedCaption(), QStringLiteral(" Selected by Country : GBP, USD"));
+        QCOMPARE(model.currencyCount()[currencyIndex(QStringLiteral("CAD"))], 1);
+    }
+
+    // The set and the hidden impacts are kept in our section (comma lists,
+    // empty for none) and read at the next start.
+    void currencySetSaved()
+    {
+        TempProgramFolder program;
+        {
+            Settings settings(program.settingsPath());
+            CalendarModel model(settings);
+            model.toggleCurrency(QStringLiteral("USD"));
+            model.toggleCurrency(QStringLiteral("EUR"));
+            QCOMPARE(Settings(program.settingsPath()).list(Settings::Key::Currencies),
+                     QStringList({"EUR", "USD"}));
+        }
+        program.writeFile(QStringLiteral("tidemark-events.ini"),
+                          "[Tidemark]\r\nCURRENCIES=usd, JPY,XXX,\r\n");
+        Settings settings(program.settingsPath());
+        CalendarModel model(settings);
+        QSignalSpy changed(&model, &CalendarModel::currenciesChanged);
+        model.loadCurrencies();
+        QCOMPARE(model.currencies(), QStringList({"JPY", "USD"}));
+        QCOMPARE(changed.count(), 1);
+        model.flagClicked(QStringLiteral("ALL"));
+        QCOMPARE(Settings(program.settingsPath()).stored(Settings::Key::Currencies), QString());
+
+        program.makeUnwritable();
+        Settings unwritable(ProgramPaths::settingsPath());
+        CalendarModel unsaved(unwritable);
+        unsaved.toggleCurrency(QStringLiteral("CAD"));
+        QCOMPARE(unsaved.currencies(), QStringList({"CAD"}));
+        QVERIFY2(unsaved.status().startsWith(QStringLiteral("Currency choice not saved: ")),
+                 qPrintable(unsaved.status()));
     }
 
     // Unknown events are counted; other spellings of an impact are coloured
@@ -650,7 +771,7 @@ private Q_SLOTS:
         // The present is an instant, whatever zone the times are shown in.
         QCOMPARE(model.row(1).struck, true);
         QCOMPARE(model.row(2).struck, false);
-        QCOMPARE(model.zones()->listIndex(), 33);
+        QCOMPARE(model.zones()->listIndex(), 1);
         QCOMPARE(model.zones()->row(), -1);
         QCOMPARE(model.zoneOffsetMinutes(), -240);
         const QString caption = QStringLiteral("(GMT -4 now) New York (local clock rules)");
@@ -672,17 +793,17 @@ private Q_SLOTS:
         QCOMPARE(status.count(), 1);
         QCOMPARE(status.at(0).at(0).toString(),
                  QStringLiteral("Time zone \"America/Springfield\" is not known on this computer"));
-        QCOMPARE(model.zones()->listIndex(), 33);
+        QCOMPARE(model.zones()->listIndex(), 1);
 
-        model.zones()->selectListEntry(7);
+        model.zones()->selectListEntry(kZoneListFirstRow + 7);
         QCOMPARE(model.table().converted.at(2), QStringLiteral("3/9/2025 2:00:00 AM"));
         QVERIFY(model.details().contains(QStringLiteral("Convert Date/Time : 3/9/2025 2:00:00 AM\r\n")));
         QCOMPARE(model.exportCaption(), model.newsTypeCaption());
         QCOMPARE(program.readFile(QStringLiteral("tidemark-events.ini")),
                  QByteArray("[QEV]\r\nGMT=7\r\n[Tidemark]\r\n"));
 
-        // The list's entry of the computer's zone (UTC in this test).
-        model.zones()->selectListEntry(32);
+        // The list's first entry, the computer's zone (UTC in this test).
+        model.zones()->selectListEntry(0);
         QCOMPARE(model.table().converted.at(2), QStringLiteral("3/9/2025 7:00:00 AM"));
         QCOMPARE(Settings(program.settingsPath()).text(Settings::Key::Zone), QStringLiteral("local"));
         QCOMPARE(Settings(program.settingsPath()).stored(Settings::Key::Gmt), QStringLiteral("7"));
@@ -697,23 +818,23 @@ private Q_SLOTS:
         QTest::addColumn<QString>("header");
         QTest::addColumn<QString>("notice");
         QTest::newRow("named zone read back")
-            << QByteArray("[QEV]\r\nGMT=5\r\n[Tidemark]\r\nZONE=Asia/Kolkata\r\n") << 44
+            << QByteArray("[QEV]\r\nGMT=5\r\n[Tidemark]\r\nZONE=Asia/Kolkata\r\n") << 12
             << "(GMT +5:30 now) Mumbai (local clock rules)"
             << "";
         QTest::newRow("the computer's zone") << QByteArray("[QEV]\r\nGMT=5\r\n[Tidemark]\r\nZONE=local\r\n")
-                                             << 32 << "(GMT 0 now) This computer's time zone (UTC rules)"
+                                             << 0 << "(GMT 0 now) This computer's time zone (UTC rules)"
                                              << "";
-        QTest::newRow("GMT alone") << QByteArray("[QEV]\r\nGMT=5\r\n") << 5
+        QTest::newRow("GMT alone") << QByteArray("[QEV]\r\nGMT=5\r\n") << kZoneListFirstRow + 5
                                    << "(GMT -7) Mountain Time (US and Canada)"
                                    << "";
         QTest::newRow("unknown name falls back to the row")
-            << QByteArray("[QEV]\r\nGMT=5\r\n[Tidemark]\r\nZONE=Mars/Olympus_Mons\r\n") << 5
-            << "(GMT -7) Mountain Time (US and Canada)"
+            << QByteArray("[QEV]\r\nGMT=5\r\n[Tidemark]\r\nZONE=Mars/Olympus_Mons\r\n")
+            << kZoneListFirstRow + 5 << "(GMT -7) Mountain Time (US and Canada)"
             << "Time zone \"Mars/Olympus_Mons\" is not known on this computer; times are shown in (GMT -7) "
                "Mountain Time (US,Canada)";
         QTest::newRow("a zone the list lacks gets an entry")
-            << QByteArray("[QEV]\r\nGMT=5\r\n[Tidemark]\r\nZONE=America/Argentina/Buenos_Aires\r\n") << 51
-            << "(GMT -3 now) Buenos Aires (local clock rules)"
+            << QByteArray("[QEV]\r\nGMT=5\r\n[Tidemark]\r\nZONE=America/Argentina/Buenos_Aires\r\n")
+            << kZoneListEntries << "(GMT -3 now) Buenos Aires (local clock rules)"
             << "";
     }
     void restoreZone()

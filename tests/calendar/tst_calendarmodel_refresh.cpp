@@ -159,8 +159,8 @@ private Q_SLOTS:
         model->calendarStart();
         QCOMPARE(model->table().count(), 4);
         QCOMPARE(model->status(),
-                 QStringLiteral("Showing the copy of 13 Dec 2026 09:00; the next download runs at 09:11 "
-                                "(the feed allows two in five minutes)"));
+                 QStringLiteral("The next download runs at 09:11 (the feed allows two in five minutes); "
+                                "showing the copy of 13 Dec 2026 09:00"));
     }
 
     // On a choice of news type or week, a copy younger than the refresh
@@ -443,8 +443,8 @@ private Q_SLOTS:
         QTest::qWait(300);
         QCOMPARE(sent(), 6);
         QCOMPARE(model->status(),
-                 QStringLiteral("Showing the copy of 13 Dec 2026 09:05; the next download runs "
-                                "at 09:15 (the feed allows two in five minutes)"));
+                 QStringLiteral("The next download runs at 09:15 (the feed allows two in five minutes); "
+                                "showing the copy of 13 Dec 2026 09:05"));
         QVERIFY(shown(*model, [&] { Clock::setFixed(kStart.addSecs(900)); }));
         QCOMPARE(sent(), 8);
         QCOMPARE(RequestLimiter(times).nextSlot(m_addresses[0]), kStart.addSecs(1200));
@@ -470,12 +470,11 @@ private Q_SLOTS:
         m_server->setResponse(kThisWeek, answer(429, "Too Many Requests", "slow down", headers));
         Clock::advance(5 * 60 * 1000);
         QVERIFY(shown(*model, [&] { model->session()->refreshNow(); }));
-        QVERIFY2(model->status().startsWith(
-                     QStringLiteral("Download failed: server answered 429 Too Many Requests; ")),
-                 qPrintable(model->status()));
-        QVERIFY2(model->status().endsWith(
-                     QStringLiteral("; showing the copy of 13 Dec 2026 09:00; next try at ") + nextTry),
-                 qPrintable(model->status()));
+        // The time waited for comes first, where the status bar never shortens it.
+        QCOMPARE(model->status(),
+                 QStringLiteral("Next try at ") + nextTry +
+                     QStringLiteral("; download failed: server answered 429 Too Many Requests; "
+                                    "showing the copy of 13 Dec 2026 09:00"));
         QCOMPARE(model->table().count(), 4);
 
         m_server->setResponse(kThisWeek, answer(200, "OK", feedXml(weekEvents().mid(0, 3))));
@@ -500,11 +499,12 @@ private Q_SLOTS:
                               answer(429, "Too Many Requests", "slow down", {{"Retry-After", "3600"}}));
         Clock::advance(5 * 60 * 1000);
         QVERIFY(shown(*model, [&] { model->session()->refreshNow(); }));
-        QVERIFY2(model->status().endsWith(QStringLiteral("next try at 10:05")), qPrintable(model->status()));
+        QVERIFY2(model->status().startsWith(QStringLiteral("Next try at 10:05; ")),
+                 qPrintable(model->status()));
 
         m_server->setResponse(kThisWeek, answer(200, "OK", feedXml(weekEvents().mid(0, 3))));
         Clock::setFixed(kStart);
-        QVERIFY2(model->status().contains(QStringLiteral("the next download runs at 14 Dec 2026 09:00")),
+        QVERIFY2(model->status().startsWith(QStringLiteral("The next download runs at 14 Dec 2026 09:00")),
                  qPrintable(model->status()));
         QVERIFY(shown(*model, [&] { Clock::setFixed(kStart.addDays(1)); }));
         QCOMPARE(model->table().count(), 3);
@@ -560,6 +560,96 @@ private Q_SLOTS:
         QCOMPARE(model->panelInFront(), int(CalendarModel::DetailsPanel));
         QCOMPARE(replaced.size(), 1);
         QVERIFY(rebuilt.isEmpty());
+    }
+
+    // A trader's day: EUR and USD with Low hidden, through a refresh, next
+    // week and back, another news type and back, new addresses ("Set Server
+    // XML") and a restart; every download shows the chosen rows.
+    void choicesSurviveEveryDownload()
+    {
+        auto event = [](const char *title, const char *country, const char *impact = "High") {
+            return FixtureEvent{.title = QLatin1String(title),
+                                .country = QLatin1String(country),
+                                .date = QStringLiteral("12-14-2026"),
+                                .impact = QLatin1String(impact)};
+        };
+        m_server->setResponse(kThisWeek, answer(200, "OK",
+                                                feedXml({event("A", "USD"), event("B", "EUR", "Low"),
+                                                         event("C", "GBP"), event("D", "EUR")})));
+        m_server->setResponse(
+            kNextWeek,
+            answer(200, "OK", feedXml({event("N1", "EUR"), event("N2", "CAD"), event("N3", "USD", "Low")})));
+        const QString energy = QStringLiteral("/energy.xml");
+        m_server->setResponse(energy, answer(200, "OK", feedXml({event("X1", "USD"), event("X2", "AUD")})));
+        const QString mirror = QStringLiteral("/mirror.xml");
+        m_server->setResponse(
+            mirror,
+            answer(200, "OK", feedXml({event("M1", "USD"), event("M2", "EUR", "Low"), event("M3", "GBP")})));
+        m_program->writeFile(QStringLiteral("tidemark-events.ini"),
+                             "[QEV]\r\nFFXML=" + m_server->url(kThisWeek).toEncoded() +
+                                 "\r\nEEXML=" + m_server->url(energy).toEncoded() +
+                                 "\r\n[Tidemark]\r\nNEXTWEEK_FFXML=" + m_server->url(kNextWeek).toEncoded() +
+                                 "\r\n");
+
+        struct Run
+        {
+            Settings settings;
+            CalendarModel model;
+            explicit Run(const QString &file) : settings(file), model(settings) {}
+        };
+        auto start = [this] {
+            auto run = std::make_unique<Run>(m_program->settingsPath());
+            run->model.session()->setCopies(m_copies);
+            run->model.session()->setLimiter(m_limiter);
+            return run;
+        };
+        // A fresh copy is shown at once, a download later: either counts.
+        auto showsAfter = [](CalendarModel &model, const std::function<void()> &action) {
+            QSignalSpy spy(&model, &CalendarModel::feedShown);
+            action();
+            return !spy.isEmpty() || spy.wait(10000);
+        };
+        auto later = [] { Clock::advance(5 * 60 * 1000); };
+        const QStringList chosen = {QStringLiteral("EUR"), QStringLiteral("USD")};
+
+        auto run = start();
+        CalendarModel &model = run->model;
+        QVERIFY(showsAfter(model, [&] { model.calendarStart(); }));
+        model.toggleCurrency(QStringLiteral("EUR"));
+        model.toggleCurrency(QStringLiteral("USD"));
+        model.toggleImpact(ImpactClass::Low);
+        QCOMPARE(titles(model), QStringList({"A", "D"}));
+
+        later();
+        QVERIFY(showsAfter(model, [&] { model.session()->refreshNow(); }));
+        QCOMPARE(titles(model), QStringList({"A", "D"}));
+        later();
+        QVERIFY(showsAfter(model, [&] { model.selectWeek(CalendarModel::NextWeek); }));
+        QCOMPARE(titles(model), QStringList({"N1"}));
+        QCOMPARE(model.hiddenRowsCaption(), QStringLiteral("1 row hidden (Low)"));
+        QVERIFY(showsAfter(model, [&] { model.selectWeek(CalendarModel::ThisWeek); }));
+        QCOMPARE(titles(model), QStringList({"A", "D"}));
+        later();
+        QVERIFY(showsAfter(model, [&] { model.selectNewsType(1); }));
+        QCOMPARE(titles(model), QStringList({"X1"}));
+        QVERIFY(showsAfter(model, [&] { model.selectNewsType(0); }));
+        QCOMPARE(titles(model), QStringList({"A", "D"}));
+        later();
+        QVERIFY(showsAfter(model, [&] {
+            QVERIFY(run->settings.set(Settings::Key::ForexAddress, m_server->url(mirror).toString()));
+        }));
+        QCOMPARE(m_server->requestCount(mirror), 1);
+        QCOMPARE(titles(model), QStringList({"M1"}));
+        QCOMPARE(model.currencies(), chosen);
+        QCOMPARE(model.selectedCaption(), QStringLiteral(" Selected by Country : EUR, USD"));
+
+        run.reset();
+        run = start();
+        QVERIFY(showsAfter(run->model, [&] { run->model.calendarStart(); }));
+        QCOMPARE(titles(run->model), QStringList({"M1"}));
+        QCOMPARE(run->model.currencies(), chosen);
+        QCOMPARE(run->model.hiddenImpacts(), impactBit(ImpactClass::Low));
+        QCOMPARE(run->model.selectedCaption(), QStringLiteral(" Selected by Country : EUR, USD"));
     }
 
     // Next week where the type has an address; a 404 there is news, not a

@@ -25,6 +25,11 @@ void loadOneEvent(CalendarModel &model)
                                              .time = QStringLiteral("9:30am")}}));
 }
 
+PlannerInput onScreen(const CalendarModel &model)
+{
+    return PlannerInput{{WatchedWeek{0, 0, model.table()}}, {}, QStringLiteral("GMT 0")};
+}
+
 NotificationOptions leads(const QList<int> &minutes)
 {
     NotificationOptions options;
@@ -124,12 +129,84 @@ private Q_SLOTS:
         loadOneEvent(model);
         NotificationLog log;
         log.add(NotificationPlanner::eventKey(model.table(), 0), 5);
-        QVERIFY(NotificationPlanner::dueAt(model.table(), leads({30, 5}), Clock::now(), log).isEmpty());
-        QVERIFY(!NotificationPlanner::nextDueAt(model.table(), leads({30, 5}), Clock::now(), log).isValid());
-        // At the very instant the event begins, nothing is due either.
+        QVERIFY(NotificationPlanner::dueAt(onScreen(model), leads({30, 5}), Clock::now(), log).isEmpty());
         QVERIFY(
-            NotificationPlanner::dueAt(model.table(), leads({15}), kNine.addSecs(30 * 60), NotificationLog())
-                .isEmpty());
+            !NotificationPlanner::nextDueAt(onScreen(model), leads({30, 5}), Clock::now(), log).isValid());
+        // At the very instant the event begins, nothing is due either.
+        QVERIFY(NotificationPlanner::dueAt(onScreen(model), leads({15}), kNine.addSecs(30 * 60),
+                                           NotificationLog())
+                    .isEmpty());
+    }
+
+    void currenciesAndNewsTypesText_data()
+    {
+        QTest::addColumn<QString>("currencies");
+        QTest::addColumn<QString>("currenciesBack"); // empty: refused
+        QTest::addColumn<QString>("newsTypes");
+        QTest::addColumn<QString>("newsTypesBack"); // "!": refused
+        QTest::newRow("defaults") << "shown"
+                                  << "shown"
+                                  << ""
+                                  << "";
+        QTest::newRow("any case, listed") << " ALL "
+                                          << "all"
+                                          << "crypto; metal"
+                                          << "Metal, Crypto";
+        QTest::newRow("codes") << "usd,eur usd"
+                               << "USD, EUR"
+                               << "Energy News"
+                               << "Energy";
+        QTest::newRow("not a code") << "US"
+                                    << ""
+                                    << "Stocks"
+                                    << "!";
+        QTest::newRow("nothing listed") << " , "
+                                        << ""
+                                        << " , "
+                                        << "";
+    }
+    void currenciesAndNewsTypesText()
+    {
+        QFETCH(QString, currencies);
+        QFETCH(QString, currenciesBack);
+        QFETCH(QString, newsTypes);
+        QFETCH(QString, newsTypesBack);
+        auto choice = NotificationOptions::Currencies::Shown;
+        QStringList codes;
+        QString error;
+        QCOMPARE(NotificationOptions::parseCurrencies(currencies, &choice, &codes, &error),
+                 !currenciesBack.isEmpty());
+        if (!currenciesBack.isEmpty())
+            QCOMPARE(NotificationOptions::currenciesText(choice, codes), currenciesBack);
+        else
+            QVERIFY(!error.isEmpty());
+        QList<int> types;
+        QCOMPARE(NotificationOptions::parseNewsTypes(newsTypes, &types), newsTypesBack != u"!");
+        if (newsTypesBack != u"!")
+            QCOMPARE(NotificationOptions::newsTypesText(types), newsTypesBack);
+    }
+
+    // However many events share a minute, one announcement names them, its
+    // body cut to a readable length.
+    void aCrowdedMinuteIsOneAnnouncement()
+    {
+        QList<FixtureEvent> events;
+        for (int i = 0; i < 401; ++i)
+            events << FixtureEvent{.title = QStringLiteral("Release %1").arg(i),
+                                   .date = QStringLiteral("01-06-2025"),
+                                   .time = QStringLiteral("9:30am")};
+        CalendarModel model;
+        deliverFeed(model, feedXml(events));
+        const QList<DueNotification> due = NotificationPlanner::dueAt(
+            onScreen(model), leads({15}), kNine.addSecs(15 * 60), NotificationLog());
+        QCOMPARE(due.size(), 1);
+        QCOMPARE(due.first().events.size(), 401);
+        QVERIFY(due.first().critical);
+        QCOMPARE(due.first().summary(), QStringLiteral("401 events at 09:30 (GMT 0)"));
+        const QStringList lines = due.first().body().split(QLatin1Char('\n'));
+        QCOMPARE(lines.size(), DueNotification::kMostLines + 1);
+        QCOMPARE(lines.first(), QStringLiteral("USD · Release 0 (High) in 15 min"));
+        QCOMPARE(lines.last(), QStringLiteral("and 391 more"));
     }
 
     void theLogKeepsAWeekAndSurvivesDamage()
@@ -137,7 +214,7 @@ private Q_SLOTS:
         TempProgramFolder program;
         const QString path = program.folder() + QStringLiteral("/notified-events.json");
         NotificationLog log(path);
-        log.add(QStringLiteral("2025-01-06T09:30:00Z|USD|Rate Decision"), 15);
+        log.add(QStringLiteral("2025-01-06T09:30:00Z|USD|Rate Decision"), 15, {15, 5});
         log.add(QStringLiteral("2024-12-20T09:30:00Z|USD|Old"), 15);
         QVERIFY(log.save(kNine));
         NotificationLog reread(path);
@@ -145,6 +222,7 @@ private Q_SLOTS:
         QCOMPARE(reread.size(), 1);
         QVERIFY(reread.contains(QStringLiteral("2025-01-06T09:30:00Z|USD|Rate Decision"), 15));
         QVERIFY(!reread.contains(QStringLiteral("2025-01-06T09:30:00Z|USD|Rate Decision"), 5));
+        QCOMPARE(reread.plan(QStringLiteral("2025-01-06T09:30:00Z|USD|Rate Decision")), (QList<int>{15, 5}));
 
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -161,7 +239,7 @@ private Q_SLOTS:
         Clock::setFixed(kNine.addSecs(15 * 60));
         CalendarModel model;
         loadOneEvent(model);
-        NotificationPlanner planner([&model]() -> const EventTable & { return model.table(); },
+        NotificationPlanner planner([&model] { return onScreen(model); },
                                     program.unusablePath() + QStringLiteral("/notified-events.json"));
         QSignalSpy due(&planner, &NotificationPlanner::due);
         QSignalSpy notSaved(&planner, &NotificationPlanner::logNotSaved);

@@ -88,6 +88,74 @@ private Q_SLOTS:
         QVERIFY(zones.notice().isEmpty());
     }
 
+    // Files written before the named zones headed the list: "GMT" keeps
+    // naming the same fixed row, "ZONE" the same named zone, and picking that
+    // entry again writes the same values back.
+    void oldFilesReadAsBefore_data()
+    {
+        QTest::addColumn<QByteArray>("ini");
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("first row") << QByteArray("[QEV]\r\nGMT=0\r\n") << 0 << ""
+                                   << "(GMT -12) Eniwetok,Kwajalein";
+        QTest::newRow("GMT row") << QByteArray("[QEV]\r\nGMT=14\r\n") << 14 << ""
+                                 << "(GMT 0) Western Europe Time,London,Lisbon,Casablanca";
+        QTest::newRow("Eastern") << QByteArray("[QEV]\r\nGMT=7\r\n") << 7 << ""
+                                 << "(GMT -5) Eastern Time (US,Canada),Bogota,Lima";
+        QTest::newRow("last row") << QByteArray("[QEV]\r\nGMT=31\r\n") << 31 << ""
+                                  << "(GMT +12) Auckland,Wellington,Fiji,Kamchatka";
+        QTest::newRow("named zone") << QByteArray("[QEV]\r\nGMT=7\r\n[Tidemark]\r\nZONE=America/New_York\r\n")
+                                    << -1 << "America/New_York"
+                                    << "(GMT -5 now) New York (local clock rules)";
+        QTest::newRow("the computer's zone")
+            << QByteArray("[QEV]\r\nGMT=26\r\n[Tidemark]\r\nZONE=local\r\n") << -1 << "local"
+            << "(GMT 0 now) This computer's time zone (UTC rules)";
+    }
+    void oldFilesReadAsBefore()
+    {
+        QFETCH(QByteArray, ini);
+        QFETCH(int, row);
+        QFETCH(QString, name);
+        QFETCH(QString, caption);
+        TempProgramFolder program;
+        program.writeFile(kIni, ini);
+        Settings settings(program.settingsPath());
+        ZoneSelection zones;
+        zones.useSettings(settings);
+        zones.restore(settings.text(Settings::Key::Zone), zoneRowFromSetting(settings.gmt()));
+        QCOMPARE(zones.row(), row);
+        QCOMPARE(zones.zone().name(), name);
+        QCOMPARE(zones.selectedCaption(Clock::now()), caption);
+        QCOMPARE(zones.listCaptions().value(zones.listIndex()), caption);
+        if (row >= 0)
+            QCOMPARE(zones.zone().offsets().minutesAt(Clock::now()), timeZoneRow(row)->offsetMinutes);
+        zones.selectListEntry(zones.listIndex());
+        QCOMPARE(program.readFile(kIni), ini);
+    }
+
+    // The heading over the fixed rows is no zone: picking it changes and
+    // saves nothing, and the list goes back to the zone applied.
+    void headingIsNoZone()
+    {
+        TempProgramFolder program;
+        program.writeFile(kIni, "[QEV]\r\nGMT=7\r\n");
+        Settings settings(program.settingsPath());
+        ZoneSelection zones;
+        zones.useSettings(settings);
+        zones.restore(QString(), 7);
+        QSignalSpy changed(&zones, &ZoneSelection::changed);
+        QSignalSpy status(&zones, &ZoneSelection::statusReported);
+        zones.selectListEntry(kZoneListHeading);
+        QCOMPARE(changed.size(), 1);
+        QCOMPARE(changed.at(0).at(0).toBool(), false);
+        QVERIFY(status.isEmpty());
+        QCOMPARE(zones.row(), 7);
+        QCOMPARE(zones.listIndex(), kZoneListFirstRow + 7);
+        QCOMPARE(zones.listCaptions().value(kZoneListHeading), zoneListHeading());
+        QCOMPARE(program.readFile(kIni), QByteArray("[QEV]\r\nGMT=7\r\n"));
+    }
+
     // A settings file that cannot be written: the zone applies, the status says why.
     void failedSaveIsReported()
     {

@@ -4,3 +4,12 @@ tidemark_add_test(NAME tst_eventnotifications SOURCES tests/chrome/tst_eventnoti
 tidemark_add_test(NAME tst_preferencesdialog SOURCES tests/chrome/tst_preferencesdialog.cpp LIBS tidemark_gui)
 tidemark_add_test(NAME tst_windowplacement SOURCES tests/chrome/tst_windowplacement.cpp LIBS tidemark_gui)
 tidemark_add_test(NAME tst_serverpanel SOURCES tests/chrome/tst_serverpanel.cpp LIBS tidemark_gui)
+# The main window's size at each desktop scale: one run per scale factor.
+tidemark_add_test(NAME tst_windowsize SOURCES tests/chrome/tst_windowsize.cpp LIBS tidemark_gui ENV QT_SCALE_FACTOR=1)
+get_test_property(tst_windowsize ENVIRONMENT tidemark_windowsize_env)
+foreach(scale 1.25 1.5 2)
+    string(REPLACE "." "_" suffix ${scale})
+    add_test(NAME tst_windowsize_${suffix} COMMAND tst_windowsize)
+    string(REPLACE "QT_SCALE_FACTOR=1" "QT_SCALE_FACTOR=${scale}" env "${tidemark_windowsize_env}")
+    set_tests_properties(tst_windowsize_${suffix} PROPERTIES TIMEOUT 120 ENVIRONMENT "${env}")
+endforeach()

@@ -3,13 +3,18 @@
 // a loopback feed and the test clock.
 #include "calendar/calendarfixture.h"
 #include "calendar/calendarmodel.h"
+#include "calendar/feed/feedcopies.h"
+#include "calendar/feed/feedparser.h"
 #include "calendar/views/calendarwidget.h"
+#include "calendar/views/eventlist.h"
 #include "chrome/eventnotifications.h"
 #include "chrome/mainwindow.h"
 #include "chrome/notificationpreferences.h"
 #include "chrome/preferencesdialog.h"
 #include "platform/clock.h"
+#include "platform/savedialogs.h"
 #include "settings/settings.h"
+#include "support/calendarreader.h"
 #include "support/httpserver.h"
 #include "support/privatebus.h"
 #include "support/recorders.h"
@@ -18,10 +23,13 @@
 #include "ui/statusbar.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFile>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -74,6 +82,24 @@ QByteArray week()
                            .date = QStringLiteral("01-06-2025"),
                            .time = QStringLiteral("Tentative"),
                            .impact = QStringLiteral("High")};
+    return feedXml(events);
+}
+
+// Three High releases at 09:32 and a Medium one at 09:33 on the same Monday.
+QByteArray sameMinuteWeek()
+{
+    QList<FixtureEvent> events;
+    for (const auto &[country, title] : {std::pair{"USD", "Core PCE"}, {"EUR", "CPI Flash"}, {"GBP", "GDP"}})
+        events << FixtureEvent{.title = QLatin1String(title),
+                               .country = QLatin1String(country),
+                               .date = QStringLiteral("01-06-2025"),
+                               .time = QStringLiteral("9:32am"),
+                               .impact = QStringLiteral("High")};
+    events << FixtureEvent{.title = QStringLiteral("Speech"),
+                           .country = QStringLiteral("CHF"),
+                           .date = QStringLiteral("01-06-2025"),
+                           .time = QStringLiteral("9:33am"),
+                           .impact = QStringLiteral("Medium")};
     return feedXml(events);
 }
 
@@ -264,12 +290,270 @@ private Q_SLOTS:
         QCOMPARE(call.expireTimeout, -1);
         QCOMPARE(call.hints.value(QStringLiteral("desktop-entry")).toString(),
                  QStringLiteral("tidemark-events"));
-        // The converted time as the list shows it; the body is markup-safe.
-        QCOMPARE(call.body, QStringLiteral("Time: ") + window->calendar()->model()->table().converted.at(1) +
-                                QStringLiteral("\nImpact: High\nForecast: 0.3%\nPrevious: &lt;0.2%"));
+        // The converted time as the list shows it, naming its zone; the body
+        // is markup-safe for a server that reads markup.
+        QCOMPARE(call.body,
+                 QStringLiteral("Time: ") + window->calendar()->model()->table().converted.at(1) +
+                     QStringLiteral(" (local time)\nImpact: High\nForecast: 0.3%\nPrevious: &lt;0.2%"));
         // Run from its own folder, the program hands the desktop a copy of its icon.
         QVERIFY(call.icon.startsWith(u"file://"));
         QVERIFY(QFile::exists(QUrl(call.icon).toLocalFile()));
+    }
+
+    // Releases of one minute come as one notification with one sound; the
+    // later lead time of that minute takes the earlier bubble's place.
+    void oneNotificationPerMinute()
+    {
+        m_server->setResponse(QStringLiteral("/forex.xml"), answer(200, "OK", sameMinuteWeek()));
+        QVERIFY(m_programSettings->set(Settings::Key::NotifyLeadMinutes, QStringLiteral("30, 5")));
+        QVERIFY(m_programSettings->set(Settings::Key::NotifyImpacts, QStringLiteral("High, Medium")));
+        RecordingNotificationServer server(m_bus->connect(QStringLiteral("server")));
+        const auto window = openWindow(m_bus->connect(QStringLiteral("program")));
+        QVERIFY(window);
+        QVERIFY(runClockTo(*window, QTime(9, 40)));
+        QStringList got;
+        for (const NotifyCall &call : std::as_const(server.calls))
+            got << describe(call);
+        QCOMPARE(got, (QStringList{"09:02|3 events at 09:32 (local time)|normal|sound",
+                                   "09:03|CHF · Speech in 30 min|normal|sound",
+                                   "09:27|3 events at 09:32 (local time)|critical|sound",
+                                   "09:28|CHF · Speech in 5 min|normal|sound"}));
+        QCOMPARE(server.calls.at(0).body,
+                 QStringLiteral("USD · Core PCE (High) in 30 min\nEUR · CPI Flash (High) in 30 min\n"
+                                "GBP · GDP (High) in 30 min"));
+        QCOMPARE(server.calls.at(0).replacesId, 0u);
+        QCOMPARE(server.calls.at(2).replacesId, server.calls.at(0).id);
+        QCOMPARE(server.calls.at(3).replacesId, server.calls.at(1).id);
+        // A click on the notification of several shows the first of them.
+        server.invokeAction(server.calls.at(2).id, QStringLiteral("default"));
+        QTRY_COMPARE(window->calendar()->model()->currentEvent(), 0);
+    }
+
+    // By default the currencies the calendar shows are announced.
+    void byCurrency_data()
+    {
+        QTest::addColumn<QString>("currencies");
+        QTest::addColumn<QString>("flag");
+        QTest::addColumn<QStringList>("expected");
+        const QString usd = QStringLiteral("USD · CPI : Month Over Month in 15 min");
+        const QString jpy = QStringLiteral("JPY · Trade Balance in 15 min");
+        QTest::newRow("shown: USD") << ""
+                                    << "USD" << QStringList{usd};
+        QTest::newRow("shown: all") << ""
+                                    << "ALL" << QStringList{usd, jpy};
+        QTest::newRow("all while USD is shown") << "all"
+                                                << "USD" << QStringList{usd, jpy};
+        QTest::newRow("listed") << "jpy, EUR"
+                                << "USD" << QStringList{jpy};
+    }
+    void byCurrency()
+    {
+        QFETCH(QString, currencies);
+        QFETCH(QString, flag);
+        QFETCH(QStringList, expected);
+        if (!currencies.isEmpty())
+            QVERIFY(m_programSettings->set(Settings::Key::NotifyCurrencies, currencies));
+        RecordingNotificationServer server(m_bus->connect(QStringLiteral("server")));
+        const auto window = openWindow(m_bus->connect(QStringLiteral("program")));
+        QVERIFY(window);
+        window->calendar()->model()->flagClicked(flag);
+        QVERIFY(runClockTo(*window, QTime(9, 0)));
+        QCOMPARE(server.summaries(), expected);
+    }
+
+    // The week of each news type chosen is watched whatever the screen
+    // shows: next week, or another news type.
+    void whateverIsOnScreen()
+    {
+        QList<FixtureEvent> energy{FixtureEvent{.title = QStringLiteral("Crude Oil Inventories"),
+                                                .date = QStringLiteral("01-06-2025"),
+                                                .time = QStringLiteral("8:50am")}};
+        QList<FixtureEvent> next{FixtureEvent{.title = QStringLiteral("Next Week's"),
+                                              .date = QStringLiteral("01-13-2025"),
+                                              .time = QStringLiteral("8:30am")}};
+        m_server->setResponse(QStringLiteral("/next.xml"), answer(200, "OK", feedXml(next)));
+        m_program->writeFile(
+            QStringLiteral("tidemark-events.ini"),
+            "[QEV]\r\nFFXML=" + m_server->url(QStringLiteral("/forex.xml")).toEncoded() +
+                "\r\nEEXML=" + m_server->url(QStringLiteral("/energy.xml")).toEncoded() +
+                "\r\n[Tidemark]\r\nNEXTWEEK_FFXML=" + m_server->url(QStringLiteral("/next.xml")).toEncoded() +
+                "\r\nNOTIFY_NEWS_TYPES=Forex, Energy\r\n");
+        m_programSettings = loadStartSettings();
+        // Energy's week as an earlier run saved it; the feed's limit leaves
+        // no room for a third download here.
+        QVERIFY(FeedCopies(FeedCopies::defaultFolder())
+                    .save(1, 0,
+                          FeedCopy{feedXml(energy),
+                                   m_server->url(QStringLiteral("/energy.xml")).toString(),
+                                   kStart,
+                                   {},
+                                   {}}));
+        RecordingNotificationServer server(m_bus->connect(QStringLiteral("server")));
+        const auto window = openWindow(m_bus->connect(QStringLiteral("program")));
+        QVERIFY(window);
+        CalendarModel *model = window->calendar()->model();
+        QSignalSpy shown(model, &CalendarModel::feedShown);
+        model->selectWeek(CalendarModel::NextWeek);
+        QVERIFY(shown.wait(10000));
+        QCOMPARE(model->table().titles, QStringList{"Next Week's"});
+        QVERIFY(runClockTo(*window, QTime(9, 0)));
+        QCOMPARE(server.summaries(),
+                 (QStringList{"USD · CPI : Month Over Month in 15 min", "JPY · Trade Balance in 15 min",
+                              "USD · Crude Oil Inventories in 15 min"}));
+
+        // A click lands on the event's own week.
+        server.invokeAction(server.calls.at(0).id, QStringLiteral("default"));
+        QTRY_COMPARE(model->week(), int(CalendarModel::ThisWeek));
+        QTRY_VERIFY(model->details().contains(u"CPI : Month Over Month"));
+    }
+
+    // A click after a restart shows the event; what was announced stays
+    // announced when the lead times change.
+    void acrossRestartsAndChanges()
+    {
+        RecordingNotificationServer server(m_bus->connect(QStringLiteral("server")));
+        {
+            const auto window = openWindow(m_bus->connect(QStringLiteral("first")));
+            QVERIFY(window);
+            QVERIFY(runClockTo(*window, QTime(8, 20)));
+            QCOMPARE(server.summaries(), QStringList{"USD · CPI : Month Over Month in 15 min"});
+        }
+        const auto restarted = openWindow(m_bus->connect(QStringLiteral("second")));
+        QVERIFY(restarted);
+        CalendarModel *model = restarted->calendar()->model();
+        model->selectEventByTitle(0);
+        server.invokeAction(server.calls.first().id, QStringLiteral("default"));
+        QTRY_COMPARE(model->currentEvent(), 1);
+        QVERIFY(model->details().contains(u"CPI : Month Over Month"));
+
+        QVERIFY(m_programSettings->set(Settings::Key::NotifyLeadMinutes, QStringLiteral("1")));
+        QVERIFY(runClockTo(*restarted, QTime(8, 45)));
+        QCOMPARE(server.summaries(),
+                 (QStringList{"USD · CPI : Month Over Month in 15 min", "JPY · Trade Balance in 1 min"}));
+    }
+
+    // A click lands in a view where the list, the pickers, the counter, the
+    // header and the description all name the clicked event, whatever
+    // currency, week or impact filter was on screen.
+    void aClickLandsInAConsistentView_data()
+    {
+        QTest::addColumn<QString>("shown");   // the flag clicked before
+        QTest::addColumn<int>("clicked");     // 0: the USD event's notification, 1: the JPY one's
+        QTest::addColumn<bool>("nextWeek");   // next week on screen
+        QTest::addColumn<bool>("highHidden"); // the impact filter hides High
+        QTest::addColumn<QString>("header");  // what LBL_SELECTED ends with afterwards
+        QTest::newRow("all, USD clicked") << "ALL" << 0 << false << false << "All Event";
+        QTest::newRow("all, JPY clicked") << "ALL" << 1 << false << false << "All Event";
+        QTest::newRow("USD, USD clicked") << "USD" << 0 << false << false << "United States of America";
+        QTest::newRow("USD, JPY clicked") << "USD" << 1 << false << false << "All Event";
+        QTest::newRow("JPY, USD clicked, High hidden") << "JPY" << 0 << false << true << "All Event";
+        QTest::newRow("JPY next week, USD clicked") << "JPY" << 0 << true << false << "All Event";
+        QTest::newRow("all next week, JPY clicked, High hidden") << "ALL" << 1 << true << true << "All Event";
+    }
+    void aClickLandsInAConsistentView()
+    {
+        QFETCH(QString, shown);
+        QFETCH(int, clicked);
+        QFETCH(bool, nextWeek);
+        QFETCH(bool, highHidden);
+        QFETCH(QString, header);
+        QList<FixtureEvent> next{FixtureEvent{.title = QStringLiteral("Next Week's"),
+                                              .country = QStringLiteral("JPY"),
+                                              .date = QStringLiteral("01-13-2025"),
+                                              .time = QStringLiteral("8:30am")}};
+        m_server->setResponse(QStringLiteral("/next.xml"), answer(200, "OK", feedXml(next)));
+        QVERIFY(m_programSettings->set(
+            {{Settings::Key::NextWeekForex, m_server->url(QStringLiteral("/next.xml")).toString()},
+             {Settings::Key::NotifyCurrencies, QStringLiteral("all")}}));
+        RecordingNotificationServer server(m_bus->connect(QStringLiteral("server")));
+        const auto window = openWindow(m_bus->connect(QStringLiteral("program")));
+        QVERIFY(window);
+        QVERIFY(runClockTo(*window, QTime(8, 26)));
+        QCOMPARE(server.calls.size(), 2);
+
+        CalendarModel *model = window->calendar()->model();
+        if (nextWeek) {
+            QSignalSpy weekShown(model, &CalendarModel::feedShown);
+            model->selectWeek(CalendarModel::NextWeek);
+            QVERIFY(weekShown.wait(10000));
+        }
+        model->flagClicked(shown);
+        if (highHidden)
+            model->setHiddenImpacts(impactBit(ImpactClass::High));
+        model->selectTableEvent(-1);
+        server.invokeAction(server.calls.at(clicked).id, QStringLiteral("default"));
+        const int e = clicked == 0 ? 1 : 2; // the week's USD and JPY events
+        QTRY_COMPARE(model->currentEvent(), e);
+        QCOMPARE(model->panelInFront(), int(CalendarModel::DetailsPanel));
+        QCOMPARE(model->week(), int(CalendarModel::ThisWeek));
+        QCOMPARE(model->newsType(), 0);
+
+        const QString title = displayText(model->table().titles.at(e));
+        QVERIFY(model->rowMap().contains(e));
+        auto visible = [&](const char *a, const char *b) {
+            auto *first = window->findChild<QComboBox *>(QLatin1String(a));
+            auto *second = window->findChild<QComboBox *>(QLatin1String(b));
+            return first->isVisibleTo(window.get()) ? first : second;
+        };
+        QComboBox *titles = visible("CMB_NEWSINDEX", "CMB_FILTERCOUNTRY");
+        QComboBox *dates = visible("CMB_DATE", "CMB_FILDATE");
+        QCOMPARE(titles->currentText(), title);
+        QCOMPARE(dates->currentText(), model->table().converted.at(e));
+        QCOMPARE(window->findChild<QLabel *>(QStringLiteral("EVENT_COUNTER"))->text(),
+                 QStringLiteral("Events Title : %1/%2").arg(titles->currentIndex() + 1).arg(titles->count()));
+        QVERIFY2(
+            window->findChild<QLabel *>(QStringLiteral("LBL_SELECTED"))->text().trimmed().endsWith(header),
+            qPrintable(window->findChild<QLabel *>(QStringLiteral("LBL_SELECTED"))->text()));
+        QVERIFY(
+            window->findChild<QPlainTextEdit *>(QStringLiteral("NEWS_DATA"))->toPlainText().contains(title));
+    }
+
+    // One event from its row's menu, or the week from the menu bar, goes to
+    // a calendar with a reminder at the first lead time.
+    void toACalendarWithTheReminder()
+    {
+        QVERIFY(m_programSettings->set(Settings::Key::NotifyLeadMinutes, QStringLiteral("5, 30")));
+        const auto window = openWindow(m_bus->connect(QStringLiteral("program")));
+        QVERIFY(window);
+        const QTemporaryDir dir;
+        QString path;
+        SaveDialogs::setHandler([&path](const SaveRequest &) { return path; });
+        auto *list = window->findChild<EventList *>();
+        QVERIFY(list);
+        const CalendarModel *model = window->calendar()->model();
+        const int row = int(model->rowMap().indexOf(1));
+
+        path = dir.filePath(QStringLiteral("one.ics"));
+        std::unique_ptr<QMenu> menu(list->createRowMenu(row, nullptr));
+        QAction *add = menu->findChild<QAction *>(QStringLiteral("CMD_ADDICS"));
+        QVERIFY(add);
+        QCOMPARE(add->text(), QStringLiteral("Add to calendar\u2026"));
+        add->trigger();
+        CalendarReading one = readCalendarWithPython(path);
+        QVERIFY2(one.ok, qPrintable(one.error));
+        QJsonArray events = one.calendar.value(QStringLiteral("events")).toArray();
+        QCOMPARE(events.size(), 1);
+        QCOMPARE(events.at(0)[QStringLiteral("summary")].toString(),
+                 QStringLiteral("USD: CPI : Month Over Month"));
+        QJsonArray alarms = events.at(0)[QStringLiteral("alarms")].toArray();
+        QCOMPARE(alarms.size(), 1);
+        QCOMPARE(alarms.at(0)[QStringLiteral("minutes")].toInt(), -30);
+
+        // The week: without reminders as before, or with them.
+        for (const auto &[item, expected] :
+             {std::pair{"CMD_EXPORTICS", 0}, std::pair{"CMD_EXPORTICSREMINDERS", 1}}) {
+            path = dir.filePath(QLatin1String(item) + QStringLiteral(".ics"));
+            auto *action = window->findChild<QAction *>(QLatin1String(item));
+            QVERIFY(action);
+            action->trigger();
+            const CalendarReading week = readCalendarWithPython(path);
+            QVERIFY2(week.ok, qPrintable(week.error));
+            events = week.calendar.value(QStringLiteral("events")).toArray();
+            QVERIFY(events.size() > 1);
+            for (const QJsonValue &event : std::as_const(events))
+                QCOMPARE(event[QStringLiteral("alarms")].toArray().size(), expected);
+        }
+        SaveDialogs::setHandler({});
     }
 
     void onceEachAlsoAfterARefreshAndARestart()
@@ -411,9 +695,27 @@ private Q_SLOTS:
         auto *high = page->findChild<QCheckBox *>(QStringLiteral("CHK_NOTIFY_HIGH"));
         auto *medium = page->findChild<QCheckBox *>(QStringLiteral("CHK_NOTIFY_MEDIUM"));
         auto *sound = page->findChild<QCheckBox *>(QStringLiteral("CHK_NOTIFYSOUND"));
-        QVERIFY(on && leads && high && medium && sound);
+        auto *currencies = page->findChild<QLineEdit *>(QStringLiteral("TXT_NOTIFYCURRENCIES"));
+        auto *newsTypes = page->findChild<QLineEdit *>(QStringLiteral("TXT_NOTIFYNEWSTYPES"));
+        QVERIFY(on && leads && high && medium && sound && currencies && newsTypes);
         QVERIFY(on->isChecked() && high->isChecked() && !medium->isChecked() && sound->isChecked());
         QCOMPARE(leads->text(), QStringLiteral("15"));
+        QCOMPARE(currencies->text(), QStringLiteral("shown"));
+        QCOMPARE(newsTypes->text(), QString());
+
+        // A currency or news type that is none: told, nothing saved.
+        for (QLineEdit *box : {currencies, newsTypes}) {
+            const QString before = box->text();
+            box->setText(box == currencies ? QStringLiteral("US, EUR") : QStringLiteral("Forex, Stocks"));
+            dialog->accept();
+            QVERIFY(m_messages->lastText().contains(box == currencies ? u"\"US\" is not a currency"
+                                                                      : u"\"Stocks\" is not a news type"));
+            QVERIFY(dialog->isVisible());
+            box->setText(before);
+        }
+        m_messages->shown.clear();
+        currencies->setText(QStringLiteral("usd eur"));
+        newsTypes->setText(QStringLiteral("energy news, Forex"));
 
         // A lead time that is no number: told, nothing saved, the dialog stays.
         leads->setText(QStringLiteral("30, soon"));
@@ -432,9 +734,13 @@ private Q_SLOTS:
         QCOMPARE(settings().list(Settings::Key::NotifyImpacts), (QStringList{"High", "Medium"}));
         QVERIFY(!settings().flag(Settings::Key::NotifySound));
         QVERIFY(settings().flag(Settings::Key::Notify));
+        QCOMPARE(settings().text(Settings::Key::NotifyCurrencies), QStringLiteral("USD, EUR"));
+        QCOMPARE(settings().text(Settings::Key::NotifyNewsTypes), QStringLiteral("Forex, Energy"));
         // The running planner took them at once.
         const NotificationOptions now = window->notifications()->planner()->options();
         QCOMPARE(now.leadMinutes, (QList<int>{30, 5}));
+        QCOMPARE(now.currencies, (QStringList{"USD", "EUR"}));
+        QCOMPARE(now.newsTypes, (QList<int>{0, 1}));
         QVERIFY(!now.sound);
     }
 };

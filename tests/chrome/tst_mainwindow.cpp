@@ -11,6 +11,7 @@
 #include "platform/savedialogs.h"
 #include "platform/windowchannel.h"
 #include "settings/settings.h"
+#include "settings/settingsfile.h"
 #include "support/filesizelimit.h"
 #include "support/httpserver.h"
 #include "support/recorders.h"
@@ -159,9 +160,11 @@ private Q_SLOTS:
         const QRect screen = window.screen()->geometry();
         QCOMPARE(window.pos(),
                  QPoint(screen.width() / 2 - window.width() / 2, screen.height() / 2 - window.height() / 2));
+        // It opens at its minimum, the fixed layout, and may grow from there.
         QCOMPARE(window.size(), QSize(tw(9810), tw(9735)));
-        QCOMPARE(window.minimumSize(), window.maximumSize());
-        QVERIFY(!(window.windowFlags() & Qt::WindowMaximizeButtonHint));
+        QCOMPARE(window.minimumSize(), window.size());
+        QVERIFY(window.maximumWidth() > 4000 && window.maximumHeight() > 4000);
+        QVERIFY(window.windowFlags() & Qt::WindowMaximizeButtonHint);
 
         QCOMPARE(child(window, "HEADERBAR")->geometry(), twRect(0, 0, 9810, 735));
         QWidget *band = child(window, "MENUBAR_BAND");
@@ -196,6 +199,87 @@ private Q_SLOTS:
         QCOMPARE(title->text(), QStringLiteral(" Tidemark Events 1.0.634"));
         QCOMPARE(title->x(), tw(915));
         QCOMPARE(child<QLabel>(window, "IMG_DONATE")->x(), tw(9810 - 695));
+    }
+
+    // Extra room goes to the calendar: the list shows more rows and turns
+    // wide; the banner and the button column's width stay. Back at the
+    // minimum every part is where the fixed layout put it.
+    void growsWithTheWindow()
+    {
+        std::unique_ptr<MainWindow> window = openWindow();
+        QVERIFY(window);
+        QWidget *list = child(*window, "PIC_NEWS");
+        QWidget *status = child(*window, "CTLSTATUSBAR");
+        QVERIFY(list && status);
+        const QRect listAtMinimum = list->geometry();
+        const QRect statusAtMinimum = status->geometry();
+        QCOMPARE(listAtMinimum, twRect(240, 1920 + 960, 7335, 4575));
+
+        QWidget *next = child(*window, "NEXT_EVENT");
+        QVERIFY(!next->isVisible());
+        window->resize(window->minimumSize() + QSize(300, 200));
+        // The line counting down to the next event sits above the wide list.
+        QVERIFY(next->isVisible());
+        QCOMPARE(next->geometry().top(), listAtMinimum.top());
+        QCOMPARE(next->width(), listAtMinimum.width() + 300);
+        QCOMPARE(list->geometry(), listAtMinimum.adjusted(0, next->height(), 300, 200));
+        QCOMPARE(status->geometry(), statusAtMinimum.translated(0, 200).adjusted(0, 0, 300, 0));
+        QCOMPARE(child(*window, "HEADERBAR")->geometry(), twRect(0, 0, 9810, 735));
+        QCOMPARE(child(*window, "MENUBAR_BAND")->width(), window->width());
+        QWidget *buttons = child(*window, "PIC_BUTTONS");
+        QCOMPARE(buttons->width(), tw(1935));
+        QCOMPARE(buttons->height(), tw(8295) + 200);
+        QVERIFY(list->findChild<QWidget *>(QStringLiteral("PIC_LISTHEADER"))->isVisible());
+        // The pie covers the grown control, its picture the grown area.
+        child<QPushButton>(*window, "CMD_CLUSTER")->click();
+        QWidget *pie = child(*window, "BOX_PIE")->parentWidget();
+        QVERIFY(pie->isVisible());
+        QCOMPARE(pie->geometry(), QRect(0, 0, tw(8055) + 300, tw(8295) + 200));
+        QCOMPARE(child(*window, "PIC_INDICATOR")->geometry().bottom(), pie->height() - 1);
+        QCOMPARE(child(*window, "BOX_PIE")->width(), pie->width());
+        QVERIFY(child(*window, "PIE_PIC")->width() > tw(5610) + 250);
+        child<QPushButton>(*window, "CMD_EVENTS")->click();
+
+        window->resize(window->minimumSize());
+        QCOMPARE(list->geometry(), listAtMinimum);
+        QCOMPARE(status->geometry(), statusAtMinimum);
+        QVERIFY(!list->findChild<QWidget *>(QStringLiteral("PIC_LISTHEADER"))->isVisible());
+        QVERIFY(!next->isVisible());
+    }
+
+    // From 1,100 pixels a chosen row's details open beside the list, which
+    // stays; narrower they take its place as before.
+    void detailsOpenBesideTheListWhereThereIsRoom_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("beside");
+        QTest::newRow("minimum") << tw(9810) << false;
+        QTest::newRow("1099") << 1099 << false;
+        QTest::newRow("1100") << 1100 << true;
+    }
+    void detailsOpenBesideTheListWhereThereIsRoom()
+    {
+        QFETCH(int, width);
+        QFETCH(bool, beside);
+        std::unique_ptr<MainWindow> window = openWindow();
+        QVERIFY(window);
+        window->resize(width, window->height());
+        QWidget *list = child(*window, "PIC_NEWS");
+        QWidget *details = child(*window, "PIC_EVENTS");
+        window->calendar()->model()->selectShownRow(3);
+        QVERIFY(details->isVisible());
+        QCOMPARE(list->isVisible(), beside);
+        if (beside) {
+            QVERIFY(!list->geometry().intersects(details->geometry()));
+            QCOMPARE(details->width(), tw(7335));
+            // At the list's right edge of before, the list giving way to it.
+            QCOMPARE(details->geometry().right() + 1, tw(240) + tw(7335) + width - tw(9810));
+        }
+        // Back to the list: it has all the room again.
+        window->calendar()->model()->showPanel(CalendarModel::ListPanel);
+        QVERIFY(list->isVisible());
+        QVERIFY(!details->isVisible());
+        QCOMPARE(list->width(), tw(7335) + width - tw(9810));
     }
 
     // A named zone in our section wins over the "GMT" row at the load.
@@ -424,6 +508,20 @@ private Q_SLOTS:
         QCOMPARE(model->week(), int(CalendarModel::ThisWeek));
         QVERIFY(!window->nextWeekAction()->isChecked());
         QVERIFY(!window->nextWeekAction()->isEnabled());
+
+        // "Show every impact" brings back what the legend's boxes hid.
+        auto *everyImpact = window->findChild<QAction *>(QStringLiteral("CMD_EVERYIMPACT"));
+        QVERIFY(everyImpact);
+        QVERIFY(window->appMenuBar()->appMenu()->actions().contains(everyImpact));
+        QCOMPARE(everyImpact->text(), QStringLiteral("Show every impact"));
+        QVERIFY(!everyImpact->isEnabled());
+        model->toggleImpact(ImpactClass::Low);
+        model->toggleImpact(ImpactClass::High);
+        QVERIFY(everyImpact->isEnabled());
+        everyImpact->trigger();
+        QCOMPARE(model->hiddenImpacts(), ImpactSet(0));
+        QVERIFY(!everyImpact->isEnabled());
+        QCOMPARE(Settings(m_program->settingsPath()).stored(Settings::Key::HiddenImpacts), QString());
 
         QTest::keyClick(window.get(), Qt::Key_Comma, Qt::ControlModifier);
         auto *dialog = window->findChild<PreferencesDialog *>();

@@ -6,6 +6,7 @@
 #include "support/recorders.h"
 #include "support/tempprogram.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QSpinBox>
@@ -91,6 +92,11 @@ private Q_SLOTS:
         QCOMPARE(page.refreshBox()->value(), 30);
         QCOMPARE(page.nextWeekBox(0)->text(), Settings::defaultOf(Key::NextWeekForex));
         QCOMPARE(page.nextWeekBox(1)->text(), QString()); // this week only
+        QStringList captions;
+        for (const QLabel *label : page.findChildren<QLabel *>())
+            captions << label->text();
+        QVERIFY2(captions.contains(QStringLiteral("Next week's feeds (empty or \"-\": this week only)")),
+                 qPrintable(captions.join(QLatin1Char('|'))));
 
         struct Case
         {
@@ -105,6 +111,7 @@ private Q_SLOTS:
                  "the next-week address of Forex News is not a valid http, https or file address")},
             {0, QStringLiteral(" https://mirror.invalid/ff_next.xml "), QString()},
             {5, QString(), QString()},
+            {15, QStringLiteral(" - "), QString()}, // the file's own "this week only"
             {3, QString(), QString(), 5},
         };
         for (const Case &c : cases) {

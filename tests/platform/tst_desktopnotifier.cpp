@@ -33,6 +33,42 @@ private Q_SLOTS:
         QCOMPARE(DesktopNotifier::escapeBody(text), sent);
     }
 
+    // The server's capabilities decide whether the body travels as markup;
+    // the summary is plain text either way. A later lead time names the
+    // notification it replaces.
+    void bodyMarkupOnlyWhereTheServerReadsIt_data()
+    {
+        QTest::addColumn<QStringList>("capabilities");
+        QTest::addColumn<QString>("body");
+        QTest::newRow("markup") << QStringList{"actions", "body", "body-markup"} << "a &lt; b &amp; c";
+        QTest::newRow("plain") << QStringList{"actions", "body"} << "a < b & c";
+    }
+    void bodyMarkupOnlyWhereTheServerReadsIt()
+    {
+        QFETCH(QStringList, capabilities);
+        QFETCH(QString, body);
+        PrivateBus bus;
+        QVERIFY2(bus.isRunning(), qPrintable(bus.error()));
+        RecordingNotificationServer server(bus.connect(QStringLiteral("server")));
+        server.capabilities = capabilities;
+        DesktopNotifier notifier(bus.connect(QStringLiteral("program")));
+        QSignalSpy delivered(&notifier, &DesktopNotifier::delivered);
+        DesktopNotification n;
+        n.summary = QStringLiteral("A & B <1>");
+        n.body = QStringLiteral("a < b & c");
+        notifier.notify(n);
+        n.replacesId = 7;
+        notifier.notify(n);
+        QTRY_COMPARE(delivered.count(), 2);
+        QCOMPARE(server.capabilitiesAsked, 1);
+        QCOMPARE(notifier.capabilities(), capabilities);
+        QCOMPARE(server.calls.size(), 2);
+        QCOMPARE(server.calls.at(0).body, body);
+        QCOMPARE(server.calls.at(0).summary, n.summary);
+        QCOMPARE(server.calls.at(0).replacesId, 0u);
+        QCOMPARE(server.calls.at(1).replacesId, 7u);
+    }
+
     void urgencyAndSoundTravelAsHints()
     {
         PrivateBus bus;

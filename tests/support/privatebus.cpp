@@ -136,8 +136,8 @@ QString RecordingNotificationServer::GetServerInformation(QString &vendor, QStri
 
 QStringList RecordingNotificationServer::GetCapabilities()
 {
-    return {QStringLiteral("actions"), QStringLiteral("body"), QStringLiteral("body-markup"),
-            QStringLiteral("sound")};
+    ++capabilitiesAsked;
+    return capabilities;
 }
 
 void RecordingNotificationServer::CloseNotification(uint id)

@@ -62,6 +62,10 @@ public:
     bool isRegistered() const { return m_registered; }
 
     QList<NotifyCall> calls;
+    // What GetCapabilities answers, and how often it was asked.
+    QStringList capabilities{QStringLiteral("actions"), QStringLiteral("body"), QStringLiteral("body-markup"),
+                             QStringLiteral("sound")};
+    int capabilitiesAsked = 0;
     // The summaries received, in order.
     QStringList summaries() const;
 

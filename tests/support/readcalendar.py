@@ -60,6 +60,19 @@ def main(path):
         if categories is not None:
             for c in (categories if isinstance(categories, list) else [categories]):
                 cats.extend(str(x) for x in c.cats)
+        alarms = []
+        for alarm in event.walk("VALARM"):
+            for key in ("ACTION", "TRIGGER"):
+                if key not in alarm:
+                    fail("a VALARM without " + key)
+            trigger = alarm.decoded("TRIGGER")
+            if not isinstance(trigger, datetime.timedelta):
+                fail("a VALARM not relative to the start")
+            if str(alarm["ACTION"]) == "DISPLAY" and "DESCRIPTION" not in alarm:
+                fail("a DISPLAY VALARM without DESCRIPTION")
+            alarms.append({"action": str(alarm["ACTION"]),
+                           "minutes": int(trigger.total_seconds() // 60),
+                           "description": str(alarm.get("DESCRIPTION", ""))})
         events.append({
             "uid": str(event["UID"]),
             "start": start_json,
@@ -67,6 +80,7 @@ def main(path):
             "description": str(event.get("DESCRIPTION", "")),
             "url": str(event.get("URL", "")),
             "categories": cats,
+            "alarms": alarms,
         })
     print(json.dumps({"version": str(calendar["VERSION"]), "prodid": str(calendar["PRODID"]),
                       "events": events}))

@@ -83,10 +83,8 @@ private Q_SLOTS:
                 const QDateTime local = gmt.addSecs(offset * 60);
                 QCOMPARE(o.value("converted_iso").toString(), local.toString(Qt::ISODate).chopped(1));
                 QCOMPARE(o.value("offset").toString(), QLatin1String(offsetText));
-                const QString expected = local.time() == QTime(0, 0)
-                                             ? english.toString(local.date(), QStringLiteral("M/d/yyyy"))
-                                             : english.toString(local, QStringLiteral("M/d/yyyy h:mm:ss AP"));
-                QCOMPARE(o.value("converted").toString(), expected);
+                QCOMPARE(o.value("converted").toString(),
+                         english.toString(local, QStringLiteral("M/d/yyyy h:mm:ss AP")));
                 QCOMPARE(o.value("past").toBool(),
                          gmt < QDateTime(QDate(2024, 8, 21), QTime(12, 0), Qt::UTC));
                 QVERIFY(!o.value("title").toString().contains(QLatin1String("&&")));

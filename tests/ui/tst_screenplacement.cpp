@@ -43,6 +43,36 @@ private Q_SLOTS:
         QFETCH(QPoint, topLeft);
         QCOMPARE(tidemark::placedInside(window, centreOn, available), topLeft);
     }
+
+    // A saved place comes back only whole on one screen: never split
+    // between two, nor on one that is gone.
+    void savedPlaceFitsOneScreen_data()
+    {
+        QTest::addColumn<QString>("saved");
+        QTest::addColumn<bool>("fits");
+        QTest::newRow("on the first") << QStringLiteral("100,80,900,700") << true;
+        QTest::newRow("on the second, above the first's line") << QStringLiteral("2000,-150,700,700") << true;
+        QTest::newRow("across both") << QStringLiteral("1500,100,900,700") << false;
+        QTest::newRow("below the second") << QStringLiteral("2000,900,700,700") << false;
+        QTest::newRow("spaces kept out") << QStringLiteral(" 100, 80 ,900,700") << true;
+        QTest::newRow("three numbers") << QStringLiteral("100,80,900") << false;
+        QTest::newRow("no size") << QStringLiteral("100,80,0,0") << false;
+        QTest::newRow("words") << QStringLiteral("left,top,900,700") << false;
+        QTest::newRow("absurd") << QStringLiteral("100,80,9000000000,700") << false;
+    }
+    void savedPlaceFitsOneScreen()
+    {
+        QFETCH(QString, saved);
+        QFETCH(bool, fits);
+        const QList<QRect> areas{QRect(0, 0, 1920, 1160), QRect(1920, -200, 1280, 1024)};
+        QCOMPARE(fitsOnOneArea(windowGeometryFromText(saved), areas), fits);
+    }
+    void geometryTextRoundTrip()
+    {
+        const QRect placed(-1280, 24, 1000, 760);
+        QCOMPARE(windowGeometryText(placed), QStringLiteral("-1280,24,1000,760"));
+        QCOMPARE(windowGeometryFromText(windowGeometryText(placed)), placed);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestScreenPlacement)

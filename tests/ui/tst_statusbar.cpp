@@ -116,17 +116,77 @@ private Q_SLOTS:
         QLabel *label = labelOf(*bar);
 
         bar->setSubCaption(QStringLiteral("Proccess Data on TimeZone : (GMT +8 hours)  "));
-        QVERIFY(label->toolTip().isEmpty());
+        QCOMPARE(label->toolTip(), QStringLiteral("Proccess Data on TimeZone : (GMT +8 hours)"));
         QTest::mouseDClick(label, Qt::LeftButton);
         QCOMPARE(clipboard->text(), QStringLiteral("Proccess Data on TimeZone : (GMT +8 hours)"));
         QCOMPARE(clipboard->mimeData()->formats(), QStringList{QStringLiteral("text/plain")});
         QCOMPARE(label->toolTip(), QStringLiteral("Copied to clipboard"));
+        QCOMPARE(bar->toolTip(), QStringLiteral("Copied to clipboard"));
 
-        // Anywhere on the bar copies too; the tooltip stays as it was.
+        // The next text ends the note; anywhere on the bar copies too.
         bar->setSubCaption(QStringLiteral("Processing feed data completed."));
+        QCOMPARE(label->toolTip(), QStringLiteral("Processing feed data completed."));
         QTest::mouseDClick(bar, Qt::LeftButton, {}, QPoint(bar->width() - 3, bar->height() - 3));
         QCOMPARE(clipboard->text(), QStringLiteral("Processing feed data completed."));
         QCOMPARE(label->toolTip(), QStringLiteral("Copied to clipboard"));
+    }
+
+    // A text wider than the bar is shortened with "…" at its end, never cut
+    // silently; the time a user waits for stays in view, as the texts that
+    // name one put it first. Reading, the tooltip, the copy and the
+    // accessible name keep the whole text.
+    void longTextIsElided_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("inView");
+        QTest::newRow("next try after a 429") << "Next try at 09:07; download failed: server answered 429 "
+                                                 "Too Many Requests; showing the copy of "
+                                                 "13 Dec 2026 09:00"
+                                              << "Next try at 09:07";
+        QTest::newRow("the limiter's wait, with a copy shown")
+            << "The next download runs at 09:11 (the feed allows two in five minutes); showing the copy of "
+               "13 "
+               "Dec 2026 09:00"
+            << "The next download runs at 09:11";
+        QTest::newRow("the server's wait, another day") << "The next download runs at 14 Dec 2026 09:00, as "
+                                                           "the feed server asked; showing the copy of 13 "
+                                                           "Dec 2026 09:00"
+                                                        << "The next download runs at 14 Dec 2026 09:00";
+        QTest::newRow("a long reason")
+            << "Download failed: could not connect to feeds.example.invalid (Host feeds.example.invalid not "
+               "found); showing the copy of 13 Dec 2026 09:00"
+            << "Download failed: could not connect";
+    }
+    void longTextIsElided()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, inView);
+        QWidget host;
+        host.resize(tw(7920), tw(8295));
+        StatusBar *bar = StatusBar::createForCalendar(&host);
+        bar->setGeometry(0, 0, tw(7920), tw(615));
+        host.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&host));
+        QLabel *label = labelOf(*bar);
+        bar->setSubCaption(text);
+
+        const QString shown = label->text();
+        QVERIFY2(shown.endsWith(QChar(0x2026)), qPrintable(shown));
+        QVERIFY2(shown.startsWith(QLatin1Char(' ') + inView), qPrintable(shown));
+        QVERIFY(label->fontMetrics().horizontalAdvance(shown) <= label->width());
+        QVERIFY(label->geometry().right() < bar->width());
+        QCOMPARE(bar->subCaption(), QStringLiteral("  ") + text);
+        QCOMPARE(label->toolTip(), text);
+        QCOMPARE(label->accessibleName(), text);
+        QTest::mouseDClick(label, Qt::LeftButton);
+        QCOMPARE(QGuiApplication::clipboard()->text(), text);
+
+        // Wider, more of it shows; wide enough, all of it, unshortened.
+        host.resize(tw(7920) * 3, host.height());
+        QCOMPARE(bar->width(), host.width());
+        QCOMPARE(label->text(), QLatin1Char(' ') + text);
+        host.resize(tw(7920), host.height());
+        QCOMPARE(label->text(), shown);
     }
 };
 

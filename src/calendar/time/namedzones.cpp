@@ -107,30 +107,34 @@ ZoneChoice ZoneChoice::named(const QString &name)
 
 ZoneChoice ZoneChoice::listEntry(int i)
 {
-    if (i < kTimeZoneRows)
-        return row(i);
-    const NamedZone *zone = namedZone(i - kTimeZoneRows);
+    if (i >= kZoneListFirstRow)
+        return row(i - kZoneListFirstRow);
+    const NamedZone *zone = namedZone(i);
     return zone ? named(QLatin1String(zone->name)) : ZoneChoice();
+}
+
+int ZoneChoice::namedIndex() const
+{
+    for (int i = 0; i < kNamedZones; ++i) {
+        if (!m_name.isEmpty() && m_name == QLatin1String(kNamed[i].name))
+            return i;
+    }
+    return -1;
 }
 
 int ZoneChoice::listIndex() const
 {
     if (m_row >= 0)
-        return m_row;
-    for (int i = 0; i < kNamedZones; ++i) {
-        if (!m_name.isEmpty() && m_name == QLatin1String(kNamed[i].name))
-            return kTimeZoneRows + i;
-    }
-    return -1;
+        return kZoneListFirstRow + m_row;
+    return namedIndex();
 }
 
 QString ZoneChoice::place() const
 {
     if (const TimeZoneRow *r = timeZoneRow(m_row))
         return QString::fromLatin1(r->headerCaption);
-    const int i = listIndex();
-    if (i >= kTimeZoneRows)
-        return QString::fromUtf8(kNamed[i - kTimeZoneRows].place);
+    if (const NamedZone *zone = namedZone(namedIndex()))
+        return QString::fromUtf8(zone->place);
     // A zone the list does not hold, named by hand: its city.
     QString city = m_name.section(QLatin1Char('/'), -1);
     city.replace(QLatin1Char('_'), QLatin1Char(' '));
@@ -172,11 +176,18 @@ QString zoneListCaption(int i, const QDateTime &now)
 {
     if (i < 0 || i >= kZoneListEntries)
         return {};
+    if (i == kZoneListHeading)
+        return zoneListHeading();
     const ZoneChoice choice = ZoneChoice::listEntry(i);
     // Without the zone database the centres still hold their places in the list.
-    return choice.isValid() ? choice.listCaption(now)
-                            : QString::fromUtf8(kNamed[i - kTimeZoneRows].place) +
-                                  QStringLiteral(" (not known on this computer)");
+    return choice.isValid()
+               ? choice.listCaption(now)
+               : QString::fromUtf8(kNamed[i].place) + QStringLiteral(" (not known on this computer)");
+}
+
+QString zoneListHeading()
+{
+    return QStringLiteral("Fixed offsets (these never change for daylight saving):");
 }
 
 QStringList zoneListCaptions(const QDateTime &now)

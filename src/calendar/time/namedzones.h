@@ -1,6 +1,6 @@
-// The zones of the list after its 32 fixed rows: the computer's own zone and
-// the financial centres, each following its place's own clock rules; and the
-// zone a user has chosen, a row or one of these.
+// The zones that head the zone list, above its 32 fixed rows: the computer's
+// own zone and the financial centres, each following its place's own clock
+// rules; and the zone a user has chosen, a row or one of these.
 #pragma once
 
 #include "calendar/time/zonetable.h"
@@ -39,7 +39,8 @@ public:
     static ZoneChoice row(int row);
     // "local", or an IANA name this computer knows; nothing for any other text.
     static ZoneChoice named(const QString &name);
-    // Entry i of the zone list: the 32 rows, then the named zones.
+    // Entry i of the zone list: the named zones, the heading (nothing), then
+    // the 32 rows.
     static ZoneChoice listEntry(int i);
 
     bool isValid() const { return m_row >= 0 || !m_name.isEmpty(); }
@@ -68,12 +69,24 @@ public:
     bool operator==(const ZoneChoice &other) const { return m_row == other.m_row && m_name == other.m_name; }
 
 private:
+    // i of namedZone(i); -1 for a row or a zone the list does not hold.
+    int namedIndex() const;
+
     int m_row = -1;
     QString m_name;
     QTimeZone m_zone; // a named zone other than "local"
 };
 
-inline constexpr int kZoneListEntries = kTimeZoneRows + kNamedZones;
+// The zone list: the zones that follow clock rules first, as those are the
+// ones that stay right all year; then a heading that nobody can pick; then
+// the fixed rows, whose offsets never move. A row's number (what "GMT" keeps)
+// is its place under the heading, never its place in the list.
+inline constexpr int kZoneListHeading = kNamedZones;
+inline constexpr int kZoneListFirstRow = kZoneListHeading + 1;
+inline constexpr int kZoneListEntries = kZoneListFirstRow + kTimeZoneRows;
+
+// The heading's text: it says why the rows below it are set apart.
+QString zoneListHeading();
 
 // Caption i of the zone list, a named zone's offset as of now; empty outside.
 QString zoneListCaption(int i, const QDateTime &now);

@@ -364,9 +364,9 @@ ConvertedTime convert(const QString &feedDateTime, const ZoneOffsets &zone, cons
     // change of the clocks shows both sides right.
     result.offsetMinutes = zone.minutesAt(result.instant.utc);
     const QDateTime shifted = result.instant.utc.addSecs(qint64(result.offsetMinutes) * 60);
-    result.text = formats.dateText(shifted.date());
-    if (shifted.time() != QTime(0, 0))
-        result.text = result.text + QLatin1Char(' ') + formats.timeText(shifted.time());
+    // Midnight keeps its clock time like any other: a date alone would read
+    // as an event without a time.
+    result.text = formats.dateText(shifted.date()) + QLatin1Char(' ') + formats.timeText(shifted.time());
     return result;
 }
 

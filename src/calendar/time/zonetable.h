@@ -27,7 +27,7 @@ const TimeZoneRow *timeZoneRow(int row);
 // The converted text and the instant of one feed date-time ("01-05-2025 8:30am"),
 // moved by the offset the zone has at that instant. The text is the locale's short date with a
 // four-digit year, a blank and its long time without the zone name
-// (midnight: the date alone). A time given in words keeps its words after
+// (midnight too). A time given in words keeps its words after
 // the reformatted date. Text whose date or clock time cannot be read keeps
 // the feed's own text, followed by kNotConvertedMark so that it never passes
 // for a converted time; an empty entry stays empty.

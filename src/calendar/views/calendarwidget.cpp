@@ -10,7 +10,9 @@
 #include "calendar/views/calendarstyle.h"
 #include "calendar/views/detailspanel.h"
 #include "calendar/views/eventlist.h"
+#include "calendar/views/flagstrip.h"
 #include "calendar/views/legend.h"
+#include "calendar/views/nexteventline.h"
 #include "calendar/views/piepanel.h"
 #include "platform/clock.h"
 #include "platform/localzone.h"
@@ -20,15 +22,18 @@
 #include "ui/resources.h"
 #include "ui/statusbar.h"
 #include "ui/twips.h"
+#include "ui/widgetkit.h"
 
 #include <QAbstractItemView>
 #include <QAbstractListModel>
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QSignalBlocker>
+#include <utility>
 
 namespace tidemark {
 
@@ -86,6 +91,15 @@ public:
         return caption;
     }
 
+    // The heading only explains the rows below it: nobody can pick it, by
+    // pointer or by key.
+    Qt::ItemFlags flags(const QModelIndex &index) const override
+    {
+        if (index.row() == kZoneListHeading)
+            return Qt::NoItemFlags;
+        return QAbstractListModel::flags(index);
+    }
+
 private:
     const CalendarModel *m_model;
     QDateTime m_now;
@@ -127,18 +141,37 @@ CalendarWidget::CalendarWidget(CalendarModel *model, QWidget *parent) : QWidget(
     setObjectName(QStringLiteral("USER_CALENDAR"));
     setFont(calendarFont());
     fillWidget(this, Qt::white);
-    setFixedSize(tw(kWidth), tw(kHeight));
+    setMinimumSize(tw(kWidth), tw(kHeight));
+    resize(minimumSize());
 
     buildTopBand();
 
     const int mainTop = kTopBandHeight;
     m_time = namedHeader(this, "LBL_TIME", mainTop);
+    // Over the right end of the list's header: how many rows the impact
+    // filter hides, while it hides any.
+    m_hiddenRows = plainLabel(this, QString(), true);
+    m_hiddenRows->setObjectName(QStringLiteral("LBL_HIDDENROWS"));
+    m_hiddenRows->setPalette(m_time->palette());
+    m_hiddenRows->setAutoFillBackground(true);
+    m_hiddenRows->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_hiddenRows->hide();
     m_legend = new ImpactLegend(m_model, this);
     m_legend->move(tw(240), tw(mainTop + 360));
     m_list = new EventList(m_model, this);
     m_list->setGeometry(twRect(240, mainTop + 960, 7335, 4575));
     m_details = new DetailsPanel(m_model, this);
     m_details->setGeometry(twRect(240, mainTop + 960, 7335, 4575));
+    m_nextEvent = new NextEventLine(m_model, this);
+    m_nextEvent->hide();
+    m_goToNow = new QAction(QStringLiteral("Go to now"), this);
+    m_goToNow->setObjectName(QStringLiteral("CMD_GOTONOW"));
+    m_goToNow->setShortcut(QKeySequence(EventList::kNowKey));
+    // The list's own key, as Home and End are: elsewhere N types an N (a
+    // picker's search, an address box).
+    m_goToNow->setShortcutContext(Qt::WidgetShortcut);
+    m_list->rowsView()->addAction(m_goToNow);
+    connect(m_goToNow, &QAction::triggered, this, &CalendarWidget::showNow);
 
     m_statusBar = StatusBar::createForCalendar(this);
     m_statusBar->setGeometry(twRect(0, kTopBandHeight + kMainAreaHeight, kWidth, kStatusBarHeight));
@@ -159,6 +192,8 @@ CalendarWidget::CalendarWidget(CalendarModel *model, QWidget *parent) : QWidget(
     m_alerts->setDialogParent(this);
 
     connect(m_list, &EventList::rowChosen, m_model, &CalendarModel::selectShownRow);
+    connect(m_list, &EventList::rowOpened, m_model,
+            [this] { m_model->showPanel(CalendarModel::DetailsPanel); });
     connect(m_list, &EventList::addToCalendarRequested, this, &CalendarWidget::addRowToCalendar);
     connect(m_model, &CalendarModel::feedTextArrived, this, &CalendarWidget::feedTextArrived);
     connect(m_model, &CalendarModel::statusChanged, m_statusBar, &StatusBar::setSubCaption);
@@ -238,39 +273,26 @@ void CalendarWidget::buildTopBand()
 
 void CalendarWidget::buildFlagStrip()
 {
-    auto addFlag = [this](const CurrencyEntry &entry) {
-        QLabel *caption = plainLabel(this, QLatin1String(entry.code), true);
-        caption->setAlignment(Qt::AlignCenter);
-        caption->setGeometry(twRect(entry.flagX, 840, 690, 210));
-        fillWidget(caption, QColor::fromRgb(0xE0E0E0), Qt::black);
-
-        auto *flag = new QLabel(this);
-        flag->setObjectName(QLatin1String(entry.flagName));
-        flag->setProperty("currencyCode", QLatin1String(entry.code));
-        flag->setFrameShape(QFrame::Box);
-        flag->setLineWidth(1);
-        flag->setAlignment(Qt::AlignCenter);
-        flag->setGeometry(twRect(entry.flagX, 1080, 690, 480));
-        flag->setCursor(Qt::PointingHandCursor);
-        flag->installEventFilter(this);
-        // A picture says nothing to a screen reader; the name says what a click does.
-        const bool all = &entry == &kAllEventsFlag;
-        flag->setAccessibleName(all ? QStringLiteral("All events")
-                                    : QLatin1String(entry.code) + QStringLiteral(" events"));
-        flag->setAccessibleDescription(all ? QStringLiteral("Shows the events of every currency")
-                                           : QStringLiteral("Shows only the events of ") +
-                                                 QLatin1String(entry.country));
-        m_flags << flag;
-    };
-    for (const CurrencyEntry &entry : CurrencyTable)
-        addFlag(entry);
-    addFlag(kAllEventsFlag);
+    m_flags = tidemark::buildFlagStrip(this);
+    for (CurrencyFlag *flag : std::as_const(m_flags)) {
+        connect(flag, &CurrencyFlag::chosenAlone, m_model, &CalendarModel::flagClicked);
+        connect(flag, &CurrencyFlag::toggled, this, [this](const QString &code) {
+            if (code == QLatin1String(kAllEventsFlag.code))
+                m_model->flagClicked(code);
+            else
+                m_model->toggleCurrency(code);
+        });
+    }
+    connect(m_model, &CalendarModel::currenciesChanged, this, [this] {
+        for (CurrencyFlag *flag : std::as_const(m_flags))
+            flag->setChosen(m_model->isCurrencyChosen(flag->code()));
+    });
 }
 
 void CalendarWidget::callImageFlagC()
 {
-    for (QLabel *flag : std::as_const(m_flags)) {
-        const QString code = flag->property("currencyCode").toString();
+    for (CurrencyFlag *flag : std::as_const(m_flags)) {
+        const QString code = flag->code();
         const int c = currencyIndex(code);
         const char *path = c >= 0 ? CurrencyTable[c].flagPicture : kAllEventsFlag.flagPicture;
         const QPixmap picture = resourcePicture(QString::fromLatin1(path));
@@ -291,11 +313,6 @@ bool CalendarWidget::eventFilter(QObject *watched, QEvent *event)
             widget->rect().contains(mouse->position().toPoint())) {
             if (watched == m_gmt) {
                 showLocalZoneReport();
-                return true;
-            }
-            const QString code = watched->property("currencyCode").toString();
-            if (!code.isEmpty()) {
-                m_model->flagClicked(code);
                 return true;
             }
         }
@@ -372,15 +389,30 @@ void CalendarWidget::revealEvent(int e)
 {
     if (e < 0 || e >= m_model->table().count())
         return;
-    // In a currency view that lists the event, its position there moves too;
-    // otherwise the view stays as the user left it.
+    // The list, the pickers, the counter and the header must all name the
+    // event: its impact is shown for this view (the saved choice stays), and
+    // a currency view of another currency gives way to one that holds it.
+    const ImpactClass impact = impactClassOf(m_model->table().impacts.value(e));
+    if (m_model->isImpactHidden(impact))
+        m_model->setHiddenImpacts(m_model->hiddenImpacts() & ~impactBit(impact));
+    if (m_model->filterMode() == CalendarModel::CurrencyView && !m_model->filteredEvents().contains(e))
+        showCurrencyOf(e);
     const qsizetype k = m_model->filteredEvents().indexOf(e);
-    if (m_model->filterMode() == CalendarModel::CurrencyView && k >= 0)
+    if (m_model->filterMode() == CalendarModel::CurrencyView && k >= 0) {
         m_model->selectEventByRow(int(k));
-    else
+    } else {
         m_model->selectTableEvent(e);
+    }
     showPieOrNot(false);
     newsTypeShown(CalendarModel::DetailsPanel);
+}
+
+void CalendarWidget::showCurrencyOf(int e)
+{
+    Q_UNUSED(e);
+    // One currency is shown at a time: the whole week holds both the
+    // currency the user chose and the event's.
+    m_model->flagClicked(QLatin1String(kAllEventsFlag.code));
 }
 
 void CalendarWidget::showStatus(const QString &text)
@@ -412,7 +444,7 @@ void CalendarWidget::exportTextEvents()
     tidemark::exportTextEvents(rows, m_model->selectedCountry(), m_model->exportCaption(), this);
 }
 
-void CalendarWidget::exportCalendarFile()
+void CalendarWidget::exportCalendarFile(bool withReminders)
 {
     QList<int> events;
     for (int i = 0; i < m_model->rowCount(); ++i) {
@@ -422,7 +454,7 @@ void CalendarWidget::exportCalendarFile()
     }
     QString name = exportFileName(Clock::localNow().date(), m_model->selectedCountry());
     name.chop(4); // ".txt"
-    exportCalendar(events, name + QStringLiteral(".ics"));
+    exportCalendar(events, name + QStringLiteral(".ics"), withReminders);
 }
 
 void CalendarWidget::addRowToCalendar(int row)
@@ -438,12 +470,15 @@ void CalendarWidget::addRowToCalendar(int row)
         if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c == QLatin1Char(':') || c.unicode() < 0x20)
             c = QLatin1Char('_');
     }
-    exportCalendar({e}, name.simplified() + QStringLiteral(".ics"));
+    exportCalendar({e}, name.simplified() + QStringLiteral(".ics"), true);
 }
 
-void CalendarWidget::exportCalendar(const QList<int> &events, const QString &suggestedName)
+void CalendarWidget::exportCalendar(const QList<int> &events, const QString &suggestedName,
+                                    bool withReminders)
 {
-    const CalendarFileOutcome out = exportCalendarEvents(m_model->table(), events, suggestedName, this);
+    const int reminder = withReminders && m_reminderMinutes ? m_reminderMinutes() : 0;
+    const CalendarFileOutcome out =
+        exportCalendarEvents(m_model->table(), events, suggestedName, this, reminder);
     if (!out.path.isEmpty())
         m_model->reportStatus(calendarFileStatus(out));
 }
@@ -473,15 +508,98 @@ void CalendarWidget::showWeek()
 void CalendarWidget::showCaptions()
 {
     m_selected->setText(m_model->selectedCaption());
-    m_time->setText(m_model->timeCaption());
+    const QString hidden = m_model->hiddenRowsCaption();
+    m_hiddenRows->setText(QStringLiteral("  ") + hidden + QLatin1Char(' '));
+    m_hiddenRows->adjustSize();
+    const int hiddenX = m_time->geometry().right() + 1 - tw(120) - m_hiddenRows->width();
+    m_hiddenRows->setGeometry(hiddenX, m_time->y(), m_hiddenRows->width(), m_time->height());
+    m_hiddenRows->setVisible(!hidden.isEmpty());
+    // The header's own text gives way to the count where they would meet.
+    const QString time = m_model->timeCaption();
+    m_time->setText(hidden.isEmpty() ? time
+                                     : m_time->fontMetrics().elidedText(
+                                           time, Qt::ElideRight, hiddenX - m_time->x() - m_time->margin()));
     m_pie->setImpactCountryCaption(m_model->impactCountryCaption());
+}
+
+QLabel *CalendarWidget::nextEventLine() const
+{
+    return m_nextEvent;
+}
+
+void CalendarWidget::showNow()
+{
+    m_model->showPanel(CalendarModel::ListPanel);
+    m_list->showNow();
 }
 
 void CalendarWidget::showPanels()
 {
     const bool list = m_model->panelInFront() == CalendarModel::ListPanel;
-    m_list->setVisible(list);
+    m_list->setVisible(list || m_detailsBeside);
     m_details->setVisible(!list);
+    layoutToSize();
+}
+
+void CalendarWidget::setDetailsBesideList(bool beside)
+{
+    if (std::exchange(m_detailsBeside, beside) == beside)
+        return;
+    showPanels();
+}
+
+void CalendarWidget::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    layoutToSize();
+}
+
+void CalendarWidget::layoutToSize()
+{
+    if (!m_waiting)
+        return; // resized while it is being built
+    const QSize growth = growthBeyondMinimum(this);
+    const int extraWidth = growth.width();
+    const int extraHeight = growth.height();
+    m_selected->resize(tw(kWidth) + extraWidth, m_selected->height());
+    m_week->move(tw(kWidth - 2400) + extraWidth, m_week->y());
+    m_time->resize(tw(kWidth) + extraWidth, m_time->height());
+    m_statusBar->setGeometry(twRect(0, kTopBandHeight + kMainAreaHeight, kWidth, kStatusBarHeight)
+                                 .translated(0, extraHeight)
+                                 .adjusted(0, 0, extraWidth, 0));
+
+    QRect area = twRect(240, kTopBandHeight + 960, 7335, 4575).adjusted(0, 0, extraWidth, extraHeight);
+    const bool wide = extraWidth > 0;
+    m_list->setWide(wide);
+    // The wide list has the next event counting down above it.
+    m_nextEvent->setVisible(wide);
+    if (wide) {
+        const int lineHeight = tw(EventList::kRowPitch + 30);
+        m_nextEvent->setGeometry(area.left(), area.top(), area.width(), lineHeight);
+        area.setTop(area.top() + lineHeight);
+    }
+    if (m_detailsBeside && m_model->panelInFront() == CalendarModel::DetailsPanel) {
+        const int detailsWidth = tw(7335);
+        const int gap = tw(120);
+        m_list->setGeometry(area.adjusted(0, 0, -(detailsWidth + gap), 0));
+        m_details->setGeometry(
+            QRect(area.right() + 1 - detailsWidth, area.top(), detailsWidth, area.height()));
+    } else {
+        m_list->setGeometry(area);
+        m_details->setGeometry(area);
+    }
+    m_waiting->setGeometry(0, 0, width(), height() - tw(kStatusBarHeight));
+    if (m_waiting->isVisible())
+        placeWaitingCaption();
+    // The pie covers the whole control, as at the minimum.
+    const QSize pieSize(tw(PiePanel::kWidth) + extraWidth, tw(PiePanel::kHeight) + extraHeight);
+    if (m_pie->size() != pieSize) {
+        m_pie->resizePanel(pieSize);
+        if (m_pie->isVisible()) {
+            m_pie->resizeLayout();
+            calc4Pie();
+        }
+    }
 }
 
 void CalendarWidget::showWaiting(bool waiting)

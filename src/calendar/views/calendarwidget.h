@@ -5,7 +5,9 @@
 
 #include <QString>
 #include <QWidget>
+#include <functional>
 
+class QAction;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -15,9 +17,11 @@ namespace tidemark {
 class AlertController;
 class Settings;
 class CalendarModel;
+class CurrencyFlag;
 class DetailsPanel;
 class EventList;
 class ImpactLegend;
+class NextEventLine;
 class PiePanel;
 class StatusBar;
 
@@ -56,10 +60,14 @@ public:
     void calc4Pie();
     // Writes the list as shown to the dated file in "Calendar" and opens it.
     void exportTextEvents();
-    // Asks where to save, then writes the events shown as a calendar file.
-    void exportCalendarFile();
-    // The same for the one event of row i.
+    // Asks where to save, then writes the events shown as a calendar file;
+    // withReminders: each with the reminder of reminderMinutes.
+    void exportCalendarFile(bool withReminders = false);
+    // The same for the one event of row i, always with the reminder.
     void addRowToCalendar(int row);
+    // Minutes before an event its calendar reminder rings (0: none); asked
+    // at each export, as the notification settings may change.
+    void setReminderMinutes(std::function<int()> minutes) { m_reminderMinutes = std::move(minutes); }
 
     // Brings event e of the table forward: selected, with its details in
     // front (a click on a notification about it).
@@ -69,6 +77,20 @@ public:
 
     CalendarModel *model() const { return m_model; }
 
+    // Where there is room, a chosen event's details open beside the list
+    // instead of in its place.
+    void setDetailsBesideList(bool beside);
+    bool detailsBesideList() const { return m_detailsBeside; }
+
+    // The zone's time and the next event, counting down (NEXT_EVENT): a
+    // child of this control, hidden until a layout with room for it places
+    // and shows it.
+    QLabel *nextEventLine() const;
+    // "Go to now" (N while the list has the focus, or from a menu): the
+    // list in front, scrolled to the line at now, the next event highlighted.
+    QAction *goToNowAction() const { return m_goToNow; }
+    void showNow();
+
 Q_SIGNALS:
     // Raised once per completed download with the decoded feed text; a
     // handler may change the text before it is parsed.
@@ -76,6 +98,7 @@ Q_SIGNALS:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     CalendarWidget(CalendarModel *model, QWidget *parent);
@@ -87,28 +110,38 @@ private:
     void showWeek();
     void showCaptions();
     void showPanels();
+    // Beyond the minimum size the headers and the status bar widen, the
+    // list (or the details) takes the extra room and turns wide.
+    void layoutToSize();
     void showWaiting(bool waiting);
     void placeWaitingCaption();
     void showLocalZoneReport();
-    void exportCalendar(const QList<int> &events, const QString &suggestedName);
+    void exportCalendar(const QList<int> &events, const QString &suggestedName, bool withReminders);
+    // Makes the currency of event e one of those shown.
+    void showCurrencyOf(int e);
 
     CalendarModel *m_model = nullptr;
+    std::function<int()> m_reminderMinutes;
     QLabel *m_selected = nullptr;
     QComboBox *m_zones = nullptr;
     QComboBox *m_newsTypes = nullptr;
     QLabel *m_gmt = nullptr;
     QCheckBox *m_alertBox = nullptr;
-    QList<QLabel *> m_flags;
+    QList<CurrencyFlag *> m_flags;
     QLabel *m_time = nullptr;
+    QLabel *m_hiddenRows = nullptr;
     QLabel *m_week = nullptr; // which week the list shows
     ImpactLegend *m_legend = nullptr;
     EventList *m_list = nullptr;
+    NextEventLine *m_nextEvent = nullptr;
+    QAction *m_goToNow = nullptr;
     DetailsPanel *m_details = nullptr;
     StatusBar *m_statusBar = nullptr;
     PiePanel *m_pie = nullptr;
     QWidget *m_waiting = nullptr;
     QLabel *m_waitingCaption = nullptr;
     AlertController *m_alerts = nullptr;
+    bool m_detailsBeside = false;
 };
 
 } // namespace tidemark

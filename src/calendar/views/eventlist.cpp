@@ -83,6 +83,27 @@ private:
     EventRowInterfaces m_rowInterfaces;
 };
 
+// The wide list's column captions, over the rows.
+class WideHeaderView : public QWidget
+{
+public:
+    explicit WideHeaderView(EventList *list) : QWidget(list), m_list(list)
+    {
+        setObjectName(QStringLiteral("PIC_LISTHEADER"));
+        setAttribute(Qt::WA_OpaquePaintEvent);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        paintWideHeader(painter, rect(), m_list->m_columns);
+    }
+
+private:
+    EventList *m_list;
+};
+
 namespace {
 
 QAccessibleInterface *eventListAccessibleFactory(const QString &className, QObject *object)
@@ -129,19 +150,27 @@ void EventRowsView::paintEvent(QPaintEvent *event)
     painter.fillRect(QRect(0, areaTop, width(), areaBottom - areaTop).intersected(dirty),
                      QColor::fromRgb(kListRuleColour));
 
-    const int count = model->rowCount();
+    const int count = m_list->lineCount();
     if (count == 0)
         return;
-    // Only the rows that meet the dirty rectangle are asked for and drawn.
+    // Only the lines that meet the dirty rectangle are asked for and drawn.
     const int dirtyTopTwips = dirty.top() * 15 + offset;
     const int dirtyBottomTwips = (dirty.bottom() + 1) * 15 + offset;
     const int first = std::max(0, (dirtyTopTwips - EventList::kTopBand) / EventList::kRowPitch - 1);
     const int last = std::min(count - 1, (dirtyBottomTwips - EventList::kTopBand) / EventList::kRowPitch + 1);
-    for (int i = first; i <= last; ++i) {
-        const QRect rowRect(0, tw(m_list->rowTopTwips(i)), width(), tw(EventList::kRowHeight));
+    for (int line = first; line <= last; ++line) {
+        const QRect rowRect(0, tw(m_list->lineTopTwips(line)), width(), tw(EventList::kRowHeight));
         if (!rowRect.intersects(dirty))
             continue;
-        paintEventRow(painter, rowRect, model->row(i));
+        const int i = m_list->rowOfLine(line);
+        if (i < 0) {
+            paintDayHeading(painter, rowRect, dayHeadingText(m_list->m_lines.at(line).day));
+            continue;
+        }
+        if (m_list->m_wide)
+            paintWideRow(painter, rowRect, wideCells(*model, i), m_list->m_columns);
+        else
+            paintEventRow(painter, rowRect, model->row(i));
         if (i == m_list->m_highlight && hasFocus()) {
             QStyleOptionFocusRect option;
             option.initFrom(this);
@@ -150,6 +179,11 @@ void EventRowsView::paintEvent(QPaintEvent *event)
             style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &painter, this);
         }
     }
+    // Between the last event begun and the next; with nothing begun or
+    // nothing left there is no "between", and no line.
+    const int now = model->nowRow();
+    if (now > 0 && now < model->rowCount())
+        paintNowLine(painter, tw(m_list->nowLineTwips() - m_list->scrollOffsetTwips()), width());
 }
 
 void EventRowsView::keyPressEvent(QKeyEvent *event)
@@ -176,8 +210,18 @@ void EventRowsView::keyPressEvent(QKeyEvent *event)
     case Qt::Key_End:
         m_list->moveHighlight(count - 1);
         break;
+    case EventList::kNowKey:
+        if (event->modifiers() != Qt::NoModifier) {
+            QWidget::keyPressEvent(event);
+            return;
+        }
+        m_list->showNow();
+        break;
     case Qt::Key_Return:
     case Qt::Key_Enter:
+        if (current >= 0)
+            m_list->openRow(current);
+        break;
     case Qt::Key_Space:
         if (current >= 0)
             m_list->chooseRow(current);
@@ -208,6 +252,8 @@ EventList::EventList(CalendarModel *model, QWidget *parent) : QWidget(parent), m
     Q_UNUSED(factoryInstalled);
 
     m_rows = new EventRowsView(this);
+    m_header = new WideHeaderView(this);
+    m_header->hide();
     m_scrollBar = new QScrollBar(Qt::Vertical, this);
     m_scrollBar->setObjectName(QStringLiteral("DATAEXSCROLL"));
     m_scrollBar->setSingleStep(2);
@@ -218,6 +264,7 @@ EventList::EventList(CalendarModel *model, QWidget *parent) : QWidget(parent), m
     connect(m_model, &CalendarModel::rowsRebuilt, this, &EventList::rebuild);
     connect(m_model, &CalendarModel::rowsRefreshed, this, &EventList::refresh);
     connect(m_model, &CalendarModel::rowsReplaced, this, &EventList::replaceRows);
+    connect(m_model, &CalendarModel::nowRowChanged, m_rows, qOverload<>(&QWidget::update));
     rebuild();
 }
 
@@ -230,26 +277,86 @@ void EventList::resizeEvent(QResizeEvent *event)
 void EventList::layoutChildren()
 {
     const int areaWidth = width() - tw(kScrollBarWidth + 80);
-    m_rows->setGeometry(0, 0, areaWidth, height());
+    const int headerHeight = m_wide ? tw(kRowPitch) : 0;
+    m_header->setGeometry(0, 0, areaWidth, headerHeight);
+    m_header->setVisible(m_wide);
+    m_columns = tidemark::wideColumns(calendarFont(), areaWidth);
+    m_rows->setGeometry(0, headerHeight, areaWidth, height() - headerHeight);
     m_scrollBar->setGeometry(areaWidth, 0, tw(kScrollBarWidth), height());
     updateScrollRange();
 }
 
+void EventList::setWide(bool wide)
+{
+    if (wide == m_wide)
+        return;
+    m_wide = wide;
+    rebuildLines();
+    layoutChildren();
+    // The same rows, on other lines: the highlighted one stays in view;
+    // with none, the wide list opens at now.
+    if (m_highlight >= 0)
+        ensureVisible(m_highlight);
+    else if (m_wide)
+        scrollToNow();
+    m_rows->update();
+}
+
+void EventList::rebuildLines()
+{
+    m_lines.clear();
+    m_lineOfRow.clear();
+    if (!m_wide)
+        return;
+    m_lines = tidemark::wideLines(*m_model);
+    m_lineOfRow.resize(m_model->rowCount());
+    for (int line = 0; line < m_lines.size(); ++line) {
+        if (m_lines.at(line).row >= 0)
+            m_lineOfRow[m_lines.at(line).row] = line;
+    }
+}
+
+int EventList::lineCount() const
+{
+    return m_wide ? int(m_lines.size()) : m_model->rowCount();
+}
+
+int EventList::lineOfRow(int row) const
+{
+    return m_wide ? m_lineOfRow.value(row, row) : row;
+}
+
+int EventList::rowOfLine(int line) const
+{
+    if (!m_wide)
+        return line < m_model->rowCount() ? line : -1;
+    return line >= 0 && line < m_lines.size() ? m_lines.at(line).row : -1;
+}
+
 int EventList::contentHeightTwips() const
 {
-    return m_model->rowCount() * kRowPitch + kTopBand;
+    return lineCount() * kRowPitch + kTopBand;
+}
+
+int EventList::maxScrollOffsetTwips() const
+{
+    const int lastRowEnd = lineCount() * kRowPitch + kTopBand - 15;
+    return std::max(0, lastRowEnd - m_rows->height() * 15);
 }
 
 int EventList::scrollOffsetTwips() const
 {
-    const int lastRowEnd = m_model->rowCount() * kRowPitch + kTopBand - 15;
-    const int maxOffset = std::max(0, lastRowEnd - m_rows->height() * 15);
-    return std::min(m_scrollBar->value() * kScrollUnit, maxOffset);
+    return std::min(m_scrollBar->value() * kScrollUnit, maxScrollOffsetTwips());
+}
+
+int EventList::lineTopTwips(int line) const
+{
+    return kTopBand + kRowPitch * line - scrollOffsetTwips();
 }
 
 int EventList::rowTopTwips(int row) const
 {
-    return kTopBand + kRowPitch * row - scrollOffsetTwips();
+    return lineTopTwips(lineOfRow(row));
 }
 
 int EventList::rowAt(const QPoint &point) const
@@ -257,18 +364,17 @@ int EventList::rowAt(const QPoint &point) const
     const int y = point.y() * 15 + scrollOffsetTwips() - kTopBand;
     if (y < 0 || point.x() < 0 || point.x() >= m_rows->width())
         return -1;
-    const int row = y / kRowPitch;
-    if (y % kRowPitch >= kRowHeight || row >= m_model->rowCount())
-        return -1; // on the dark rule between rows, or below the last
-    return row;
+    const int line = y / kRowPitch;
+    if (y % kRowPitch >= kRowHeight || line >= lineCount())
+        return -1;          // on the dark rule between rows, or below the last
+    return rowOfLine(line); // a day's heading is no row
 }
 
 void EventList::updateScrollRange()
 {
     // The last unit may be shorter: at the maximum the last row ends exactly
     // at the panel's bottom.
-    const int lastRowEnd = m_model->rowCount() * kRowPitch + kTopBand - 15;
-    const int maxOffset = std::max(0, lastRowEnd - m_rows->height() * 15);
+    const int maxOffset = maxScrollOffsetTwips();
     const int maximum = (maxOffset + kScrollUnit - 1) / kScrollUnit;
     m_scrollBar->setRange(0, maximum);
     m_scrollBar->setPageStep(std::max(1, m_rows->height() * 15 / kScrollUnit));
@@ -290,19 +396,31 @@ QString EventList::accessibleRowText(int row) const
         return shown.StrEventsTitle;
     const QString impact =
         event < m_model->table().impacts.size() ? m_model->table().impacts.at(event) : QString();
-    return QStringList{shown.StrCountryName, shown.StrEventsTitle, shown.StrEventsTimeDate,
-                       impactWords(impact),
-                       shown.struck ? QStringLiteral("past") : QStringLiteral("upcoming")}
-        .join(QStringLiteral(", "));
+    QStringList parts{shown.StrCountryName, shown.StrEventsTitle, shown.StrEventsTimeDate,
+                      impactWords(impact)};
+    if (m_wide) {
+        // What the wide list's columns add, read as its header names them.
+        const WideCells cells = wideCells(*m_model, row);
+        if (!cells.forecast.isEmpty())
+            parts << QStringLiteral("forecast ") + cells.forecast;
+        if (!cells.previous.isEmpty())
+            parts << QStringLiteral("previous ") + cells.previous;
+    }
+    parts << (shown.struck ? QStringLiteral("past") : QStringLiteral("upcoming"));
+    return parts.join(QStringLiteral(", "));
 }
 
 void EventList::rebuild()
 {
+    rebuildLines();
     disarmSecondClick();
     m_focusRow = -1;
     m_highlight = -1;
     updateScrollRange();
     m_scrollBar->setValue(0);
+    // The wide list is read beside the day as it goes: it opens at now.
+    if (m_wide)
+        scrollToNow();
     m_rows->update();
     // Other rows now: the items read so far are gone, as in Qt's own lists.
     m_rows->rowInterfaces().forgetAll();
@@ -314,6 +432,7 @@ void EventList::replaceRows()
 {
     // A refresh: the rows are new, but the reader stays where they were.
     const int value = m_scrollBar->value();
+    rebuildLines();
     disarmSecondClick();
     const int count = m_model->rowCount();
     if (m_highlight >= count)
@@ -327,6 +446,8 @@ void EventList::replaceRows()
 
 void EventList::refresh()
 {
+    // Another zone may put events on other days.
+    rebuildLines();
     updateScrollRange();
     m_rows->update();
     m_rows->rowInterfaces().announceTexts();
@@ -389,7 +510,7 @@ QMenu *EventList::createRowMenu(int row, QWidget *parent)
     QAction *copy = menu->addAction(QStringLiteral("Copy"));
     copy->setObjectName(QStringLiteral("CMD_COPYROW"));
     connect(copy, &QAction::triggered, this, [line] { copyTextToClipboard(line); });
-    QAction *add = menu->addAction(QStringLiteral("Add to calendar (.ics)\u2026"));
+    QAction *add = menu->addAction(QStringLiteral("Add to calendar\u2026"));
     add->setObjectName(QStringLiteral("CMD_ADDICS"));
     const int event = m_model->eventAtRow(row);
     connect(add, &QAction::triggered, this, [this, event] {
@@ -465,6 +586,14 @@ void EventList::chooseRow(int row)
     Q_EMIT rowChosen(row);
 }
 
+void EventList::openRow(int row)
+{
+    if (row < 0 || row >= m_model->rowCount())
+        return;
+    chooseRow(row);
+    Q_EMIT rowOpened(row);
+}
+
 void EventList::moveHighlight(int row)
 {
     const int count = m_model->rowCount();
@@ -480,8 +609,10 @@ void EventList::moveHighlight(int row)
 
 void EventList::ensureVisible(int row)
 {
-    const int top = kTopBand + kRowPitch * row;
-    const int bottom = top + kRowHeight;
+    const int line = lineOfRow(row);
+    const int bottom = kTopBand + kRowPitch * line + kRowHeight;
+    // The first row of a day brings its heading with it.
+    const int top = kTopBand + kRowPitch * (rowOfLine(line - 1) < 0 && line > 0 ? line - 1 : line);
     const int viewHeight = m_rows->height() * 15;
     const int offset = scrollOffsetTwips();
     int value = m_scrollBar->value();
@@ -490,6 +621,52 @@ void EventList::ensureVisible(int row)
     else if (bottom > offset + viewHeight)
         value = (bottom - viewHeight + kScrollUnit - 1) / kScrollUnit;
     m_scrollBar->setValue(std::min(value, m_scrollBar->maximum()));
+}
+
+int EventList::nowLineTwips() const
+{
+    const int now = m_model->nowRow();
+    if (now < 0)
+        return -1;
+    // Past the last row the line would follow it.
+    int line = now < m_model->rowCount() ? lineOfRow(now) : lineCount();
+    // Before a new day the line goes above its heading: the day just ended
+    // reads as done, and the heading stays with the events under it.
+    if (line > 0 && rowOfLine(line - 1) < 0)
+        --line;
+    return kTopBand + kRowPitch * line - 15;
+}
+
+bool EventList::scrollToNow()
+{
+    const int lineTwips = nowLineTwips();
+    if (lineTwips < 0 || m_model->rowCount() == 0)
+        return false;
+    // A quarter of the view above the line: the reader sees what just
+    // happened as well as what comes.
+    int top = std::max(0, lineTwips - m_rows->height() * 15 / 4);
+    // Where the day's heading is near, it heads the view, whole.
+    if (m_wide) {
+        int line = std::min((lineTwips + 15 - kTopBand) / kRowPitch, lineCount() - 1);
+        while (line > 0 && rowOfLine(line) >= 0)
+            --line;
+        const int headingTop = kTopBand + kRowPitch * line;
+        if (rowOfLine(line) < 0 && lineTwips - headingTop < m_rows->height() * 15 / 2)
+            top = std::min(top, headingTop);
+    }
+    const int value = top / kScrollUnit;
+    m_scrollBar->setValue(std::min(value, m_scrollBar->maximum()));
+    return true;
+}
+
+void EventList::showNow()
+{
+    const int now = m_model->nowRow();
+    const int count = m_model->rowCount();
+    if (!scrollToNow())
+        return;
+    m_rows->setFocus(Qt::ShortcutFocusReason);
+    moveHighlight(std::min(now, count - 1));
 }
 
 void EventList::lostFocus()

@@ -41,4 +41,12 @@ void paintEventRow(QPainter &painter, const QRect &rect, const N_EVENTS &row)
     painter.restore();
 }
 
+void paintNowLine(QPainter &painter, int ruleY, int width)
+{
+    // A blue that no impact colour and neither the rule nor a strike uses.
+    static const QColor nowBlue = QColor::fromRgb(0x0050E0);
+    const int rule = tw(15);
+    painter.fillRect(QRect(0, ruleY - 1, width, rule + 2), nowBlue);
+}
+
 } // namespace tidemark

@@ -13,4 +13,9 @@ namespace tidemark {
 // long title may run under the time.
 void paintEventRow(QPainter &painter, const QRect &rect, const N_EVENTS &row);
 
+// Paints the line at now over the rule whose top pixel row is ruleY, across
+// width: it covers the rule and one pixel of each row beside it, so no row
+// moves for it.
+void paintNowLine(QPainter &painter, int ruleY, int width);
+
 } // namespace tidemark

@@ -98,7 +98,13 @@ ImpactLegend::ImpactLegend(CalendarModel *model, QWidget *parent) : QWidget(pare
     setObjectName(QStringLiteral("PIC_LEGEND"));
     fillWidget(this, Qt::white);
     resize(tw(7455), tw(615));
-    plainLabel(this, QStringLiteral("Impact Legend & Count"), true);
+    QLabel *title = plainLabel(this, QStringLiteral("Impact Legend & Count"), true);
+    // Nothing but this says that the boxes are switches.
+    QLabel *hint = plainLabel(this, QStringLiteral("(click a box to hide or show its rows)"));
+    hint->setObjectName(QStringLiteral("LBL_LEGENDHINT"));
+    hint->move(title->geometry().right() + 1 + tw(120), 0);
+    fillWidget(hint, Qt::white, QColor::fromRgb(0x606060));
+    hint->setAutoFillBackground(false);
     static const bool factoryInstalled = [] {
         QAccessible::installFactory(legendBoxAccessibleFactory);
         return true;

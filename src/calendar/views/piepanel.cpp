@@ -112,7 +112,7 @@ void PiePicture::fitImage() const
 PiePanel::PiePanel(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("BOX_BIGPIE"));
-    resize(tw(8055), tw(8295));
+    resize(tw(kWidth), tw(kHeight));
     fill(this, kPanelGrey);
 
     const QPalette system = QApplication::palette();
@@ -252,11 +252,21 @@ void PiePanel::setImpactCountryCaption(const QString &caption)
     m_impactCountry->setText(caption);
 }
 
+void PiePanel::resizePanel(const QSize &size)
+{
+    resize(size);
+    const int indicatorHeight = m_indicator->height();
+    m_pieArea->resize(width(), height() - indicatorHeight);
+    m_title->resize(width(), m_title->height());
+    m_indicator->setGeometry(0, height() - indicatorHeight, width(), indicatorHeight);
+    m_impactCountry->resize(width(), m_impactCountry->height());
+}
+
 void PiePanel::resizeLayout()
 {
     m_title->resize(width(), m_title->height());
     move(x(), 0);
-    m_pieArea->resize(m_pieArea->width(), height() - m_indicator->height());
+    m_pieArea->resize(width(), height() - m_indicator->height());
     move(0, y());
     m_legend->move(tw(100), m_picture->y());
     m_picture->move(m_legend->width() + tw(200), m_picture->y());

@@ -54,7 +54,10 @@ public:
     // Counts per currency in pie order (EUR, AUD, CAD, CHF, GBP, JPY, NZD, USD, CNY).
     using CurrencyCounts = std::array<int, 9>;
 
-    // 8055 x 8295 twips, hidden until showPieOrNot(true).
+    static constexpr int kWidth = 8055;
+    static constexpr int kHeight = 8295;
+
+    // kWidth x kHeight twips, hidden until showPieOrNot(true).
     explicit PiePanel(QWidget *parent = nullptr);
 
     // Builds the nine legend rows (colour, code, "XXX" until counted); a
@@ -74,6 +77,11 @@ public:
     void resizeLayout();
 
     PiePicture *picture() const { return m_picture; }
+
+    // Grown with the window, the boxes reach its edges; the pie takes the
+    // room at its next drawing. (Resize events wait until a widget shows:
+    // the layout must be right before the pie is drawn on a hidden panel.)
+    void resizePanel(const QSize &size);
 
 private:
     struct LegendRow

@@ -20,7 +20,8 @@ private Q_SLOTS:
         QCOMPARE(convertedDateTimeFormat(), QStringLiteral("dd.MM.yyyy HH:mm:ss"));
         QCOMPARE(convertToZone(QStringLiteral("01-05-2025 8:30am"), 480).text,
                  QStringLiteral("05.01.2025 16:30:00"));
-        QCOMPARE(convertToZone(QStringLiteral("01-05-2025 4:00pm"), 480).text, QStringLiteral("06.01.2025"));
+        QCOMPARE(convertToZone(QStringLiteral("01-05-2025 4:00pm"), 480).text,
+                 QStringLiteral("06.01.2025 00:00:00"));
         QCOMPARE(convertToZone(QStringLiteral("01-05-2025 All Day"), 480).text,
                  QStringLiteral("05.01.2025 All Day"));
         EventTable table;

@@ -185,42 +185,49 @@ private Q_SLOTS:
         QCOMPARE(gmtOffsetText(minutes), gmt);
     }
 
-    // The list: 32 rows as they were, then the named zones, each naming its
-    // place, its offset now and its clock rules.
+    // The list: the named zones first, each naming its place, its offset
+    // now and its clock rules; then a heading that says why the rest is set
+    // apart; then the 32 rows as they were.
     void listCaptions()
     {
         const QStringList winter = zoneListCaptions(utc(2025, 1, 15, 12));
         const QStringList summer = zoneListCaptions(utc(2025, 7, 15, 12));
-        QCOMPARE(winter.size(), 32 + 19);
+        QCOMPARE(winter.size(), 19 + 1 + 32);
+        QVERIFY2(winter.at(0).startsWith(QStringLiteral("(GMT ")), qPrintable(winter.at(0)));
+        QVERIFY2(winter.at(0).contains(QStringLiteral(" now) This computer's time zone (")),
+                 qPrintable(winter.at(0)));
+        QCOMPARE(winter.at(1), QStringLiteral("(GMT -5 now) New York (local clock rules)"));
+        QCOMPARE(summer.at(1), QStringLiteral("(GMT -4 now) New York (local clock rules)"));
+        QCOMPARE(winter.at(4), QStringLiteral("(GMT -3 now) S\u00e3o Paulo (local clock rules)"));
+        QCOMPARE(winter.at(5), QStringLiteral("(GMT 0 now) London (local clock rules)"));
+        QCOMPARE(summer.at(5), QStringLiteral("(GMT +1 now) London (local clock rules)"));
+        QCOMPARE(summer.at(12), QStringLiteral("(GMT +5:30 now) Mumbai (local clock rules)"));
+        QCOMPARE(winter.at(17), QStringLiteral("(GMT +11 now) Sydney (local clock rules)"));
+        QCOMPARE(summer.at(17), QStringLiteral("(GMT +10 now) Sydney (local clock rules)"));
+        QCOMPARE(winter.at(18), QStringLiteral("(GMT +13 now) Auckland (local clock rules)"));
+        QCOMPARE(winter.at(19), QStringLiteral("Fixed offsets (these never change for daylight saving):"));
+        QCOMPARE(kZoneListHeading, 19);
         for (int r = 0; r < kTimeZoneRows; ++r)
-            QCOMPARE(winter.at(r), QString::fromLatin1(timeZoneRow(r)->listCaption));
-        QVERIFY2(winter.at(32).startsWith(QStringLiteral("(GMT ")), qPrintable(winter.at(32)));
-        QVERIFY2(winter.at(32).contains(QStringLiteral(" now) This computer's time zone (")),
-                 qPrintable(winter.at(32)));
-        QCOMPARE(winter.at(33), QStringLiteral("(GMT -5 now) New York (local clock rules)"));
-        QCOMPARE(summer.at(33), QStringLiteral("(GMT -4 now) New York (local clock rules)"));
-        QCOMPARE(winter.at(36), QStringLiteral("(GMT -3 now) S\u00e3o Paulo (local clock rules)"));
-        QCOMPARE(winter.at(37), QStringLiteral("(GMT 0 now) London (local clock rules)"));
-        QCOMPARE(summer.at(37), QStringLiteral("(GMT +1 now) London (local clock rules)"));
-        QCOMPARE(summer.at(44), QStringLiteral("(GMT +5:30 now) Mumbai (local clock rules)"));
-        QCOMPARE(winter.at(49), QStringLiteral("(GMT +11 now) Sydney (local clock rules)"));
-        QCOMPARE(summer.at(49), QStringLiteral("(GMT +10 now) Sydney (local clock rules)"));
-        QCOMPARE(winter.at(50), QStringLiteral("(GMT +13 now) Auckland (local clock rules)"));
+            QCOMPARE(winter.at(20 + r), QString::fromLatin1(timeZoneRow(r)->listCaption));
 
-        // Every entry is what picking it applies and saves.
+        // Every entry is what picking it applies and saves; the heading is none.
         const QStringList centres = {
             "America/New_York", "America/Chicago",  "America/Toronto", "America/Sao_Paulo",   "Europe/London",
             "Europe/Berlin",    "Europe/Paris",     "Europe/Zurich",   "Africa/Johannesburg", "Europe/Moscow",
             "Asia/Dubai",       "Asia/Kolkata",     "Asia/Singapore",  "Asia/Hong_Kong",      "Asia/Shanghai",
             "Asia/Tokyo",       "Australia/Sydney", "Pacific/Auckland"};
-        QCOMPARE(ZoneChoice::listEntry(32).name(), QStringLiteral("local"));
+        QCOMPARE(ZoneChoice::listEntry(0).name(), QStringLiteral("local"));
         for (int i = 0; i < centres.size(); ++i) {
-            const ZoneChoice entry = ZoneChoice::listEntry(33 + i);
+            const ZoneChoice entry = ZoneChoice::listEntry(1 + i);
             QVERIFY2(entry.isValid(), qPrintable(centres.at(i)));
             QCOMPARE(entry.name(), centres.at(i));
-            QCOMPARE(ZoneChoice::named(centres.at(i)).listIndex(), 33 + i);
+            QCOMPARE(ZoneChoice::named(centres.at(i)).listIndex(), 1 + i);
         }
-        QCOMPARE(ZoneChoice::listEntry(7).fixedRow(), 7);
+        QVERIFY(!ZoneChoice::listEntry(19).isValid());
+        for (int r = 0; r < kTimeZoneRows; ++r) {
+            QCOMPARE(ZoneChoice::listEntry(20 + r).fixedRow(), r);
+            QCOMPARE(ZoneChoice::row(r).listIndex(), 20 + r);
+        }
         QVERIFY(!ZoneChoice::listEntry(kZoneListEntries).isValid());
         QVERIFY(!ZoneChoice::listEntry(-1).isValid());
     }
@@ -289,7 +296,7 @@ private Q_SLOTS:
         QFETCH(QString, caption);
         const ZoneChoice local = ZoneChoice::named(QStringLiteral("local"));
         QVERIFY(local.isValid() && local.isLocal());
-        QCOMPARE(local.listIndex(), 32);
+        QCOMPARE(local.listIndex(), 0);
         QCOMPARE(local.place(), QStringLiteral("This computer's time zone"));
         EventTable t;
         t.titles = {"a", "b"};

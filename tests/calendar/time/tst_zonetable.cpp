@@ -55,8 +55,8 @@ private Q_SLOTS:
         QTest::newRow("row 8, Caracas") << "01-05-2025 8:30am" << 8 << "1/5/2025 4:30:00 AM";
         QTest::newRow("row 13") << "01-05-2025 8:30am" << 13 << "1/5/2025 7:30:00 AM";
         QTest::newRow("row 18 is not row 17") << "01-05-2025 8:30am" << 18 << "1/5/2025 12:00:00 PM";
-        QTest::newRow("midnight shows the date alone") << "01-05-2025 4:00pm" << 26 << "1/6/2025";
-        QTest::newRow("12am") << "06-30-2025 12:00am" << 14 << "6/30/2025";
+        QTest::newRow("midnight shows its time") << "01-05-2025 4:00pm" << 26 << "1/6/2025 12:00:00 AM";
+        QTest::newRow("12am") << "06-30-2025 12:00am" << 14 << "6/30/2025 12:00:00 AM";
         QTest::newRow("12:30pm") << "06-30-2025 12:30pm" << 14 << "6/30/2025 12:30:00 PM";
         QTest::newRow("into the new year") << "12-31-2024 11:00pm" << 26 << "1/1/2025 7:00:00 AM";
         QTest::newRow("leap day") << "02-28-2024 11:30pm" << 22 << "2/29/2024 5:00:00 AM";
@@ -197,10 +197,10 @@ private Q_SLOTS:
                 QCOMPARE(t.offsets[e], one.offsetMinutes);
             }
         }
-        // Midnight after the move shows the date alone; the same clock time
-        // on another day keeps its own date.
+        // Midnight after the move shows its time; the same clock time on
+        // another day keeps its own date.
         convertEventTimes(t, -300, QLocale(QLocale::English, QLocale::UnitedStates));
-        QCOMPARE(t.converted[4], QStringLiteral("3/9/2025"));
+        QCOMPARE(t.converted[4], QStringLiteral("3/9/2025 12:00:00 AM"));
         QCOMPARE(t.converted[0], QStringLiteral("3/9/2025 1:59:00 AM"));
         QCOMPARE(t.converted[13], QStringLiteral("11/2/2025 1:30:00 AM"));
     }

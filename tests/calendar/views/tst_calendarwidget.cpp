@@ -8,6 +8,7 @@
 #include "calendar/views/calendarwidget.h"
 #include "calendar/views/detailspanel.h"
 #include "calendar/views/eventlist.h"
+#include "calendar/views/flagstrip.h"
 #include "platform/clock.h"
 #include "platform/savedialogs.h"
 #include "settings/settingsfile.h"
@@ -21,6 +22,7 @@
 
 #include <QAbstractItemView>
 #include <QAccessible>
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
@@ -187,11 +189,11 @@ private Q_SLOTS:
         QVERIFY(!shown("PIC_EVENTS"));
         QCOMPARE(child<QComboBox>(m_calendar, "CMB_NEWSTYPE")->currentText(), QStringLiteral("Forex News"));
         auto *zones = child<QComboBox>(m_calendar, "CMB_TIMEZONE");
-        QCOMPARE(zones->count(), 32 + 19);
+        QCOMPARE(zones->count(), kZoneListEntries);
         const QStringList captions = m_calendar->model()->zones()->listCaptions();
         for (int i = 0; i < zones->count(); ++i)
             QCOMPARE(zones->itemText(i), captions.at(i));
-        QCOMPARE(zones->currentIndex(), 14);
+        QCOMPARE(zones->currentIndex(), kZoneListFirstRow + 14);
         QCOMPARE(text("LBL_GMT"), localZoneText(3));
         QCOMPARE(text("LBL_SELECTED"), QStringLiteral(" Selected by Country : All Event"));
         QCOMPARE(
@@ -267,7 +269,8 @@ private Q_SLOTS:
         QVERIFY(!QAccessible::queryAccessibleInterface(high)->state().checked);
     }
 
-    // Strips in their impact colours, dark rules between them.
+    // Strips in their impact colours, dark rules between them; at 12:00 the
+    // line at now lies over the rule between the 9:00 and the 13:00 event.
     void rowColours()
     {
         start(feedXml(week()));
@@ -277,7 +280,8 @@ private Q_SLOTS:
         for (int i = 0; i < 7; ++i) {
             const int top = tw(list()->rowTopTwips(i));
             QCOMPARE(image.pixel(x, top + 8) & 0xFFFFFF, expected[i]);
-            QCOMPARE(image.pixel(x, top + tw(255)) & 0xFFFFFF, 0x404040u); // the rule under the row
+            const quint32 rule = i == 1 ? 0x0050E0u : 0x404040u;
+            QCOMPARE(image.pixel(x, top + tw(255)) & 0xFFFFFF, rule); // the rule under the row
         }
         QCOMPARE(image.pixel(x, 0) & 0xFFFFFF, 0x404040u); // the band above row 0
         // Below the last row the panel's white shows.
@@ -300,6 +304,136 @@ private Q_SLOTS:
         QCOMPARE(text("LBL_SELECTED"), QStringLiteral(" Selected by Country : All Event"));
         QCOMPARE(m_calendar->model()->rowCount(), 7);
         QCOMPARE(text("CL_HIGH"), QStringLiteral("2"));
+    }
+
+    // Ctrl+click adds a currency and takes it out again; a plain click
+    // chooses one alone; ALL none. Chosen flags wear a dark and a light ring,
+    // a screen reader hears them checked, and the choice outlives the window.
+    void flagsChooseSeveral()
+    {
+        start(feedXml(week()));
+        auto *usd = child<CurrencyFlag>(m_calendar, "FlagUSD");
+        auto *eur = child<CurrencyFlag>(m_calendar, "FlagEUR");
+        auto *gbp = child<CurrencyFlag>(m_calendar, "FlagGBP");
+        const auto marked = [](QWidget *flag) {
+            const QImage image = flag->grab().toImage();
+            const int y = image.height() / 2;
+            return (image.pixel(1, y) & 0xFFFFFF) == 0 && (image.pixel(2, y) & 0xFFFFFF) == 0xFFFFFF;
+        };
+        QVERIFY(!marked(usd));
+        QTest::mouseClick(usd, Qt::LeftButton);
+        QTest::mouseClick(eur, Qt::LeftButton, Qt::ControlModifier);
+        QCOMPARE(text("LBL_SELECTED"), QStringLiteral(" Selected by Country : EUR, USD"));
+        QCOMPARE(m_calendar->model()->rowCount(), 5);
+        QCOMPARE(text("CL_HIGH"), QStringLiteral("2"));
+        QVERIFY(marked(usd));
+        QVERIFY(marked(eur));
+        QVERIFY(!marked(gbp));
+        QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(eur);
+        QCOMPARE(iface->role(), QAccessible::CheckBox);
+        QVERIFY(iface->state().checked);
+        QVERIFY(!QAccessible::queryAccessibleInterface(gbp)->state().checked);
+
+        QTest::mouseClick(usd, Qt::LeftButton, Qt::ControlModifier);
+        QCOMPARE(text("LBL_SELECTED"), QStringLiteral(" Selected by Country : European Union"));
+        QVERIFY(!marked(usd));
+        QTest::mouseClick(usd, Qt::LeftButton, Qt::ControlModifier);
+        QTest::mouseClick(child<QWidget>(m_calendar, "FlagALL"), Qt::LeftButton);
+        QVERIFY(!marked(usd));
+        QVERIFY(!marked(eur));
+        QCOMPARE(m_calendar->model()->rowCount(), 7);
+        QTest::mouseClick(gbp, Qt::LeftButton, Qt::ControlModifier);
+        QTest::mouseClick(usd, Qt::LeftButton, Qt::ControlModifier);
+        QTest::mouseClick(gbp, Qt::LeftButton); // alone again
+        QCOMPARE(m_calendar->model()->currencies(), QStringList({"GBP"}));
+        QVERIFY(!marked(usd));
+        QTest::mouseClick(usd, Qt::LeftButton, Qt::ControlModifier);
+
+        delete m_calendar;
+        m_calendar = new CalendarWidget(*m_settings);
+        m_calendar->show();
+        start(feedXml(week()));
+        QCOMPARE(text("LBL_SELECTED"), QStringLiteral(" Selected by Country : GBP, USD"));
+        QCOMPARE(m_calendar->model()->rowCount(), 5);
+        QVERIFY(marked(child<QWidget>(m_calendar, "FlagGBP")));
+        QVERIFY(marked(child<QWidget>(m_calendar, "FlagUSD")));
+    }
+
+    // The strip is one stop of the Tab order: the arrow keys move along it,
+    // Space adds or removes, Enter chooses one alone; Tab leaves it and
+    // comes back to the flag last stood on.
+    void flagsByKeyboard()
+    {
+        start(feedXml(week()));
+        m_calendar->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_calendar));
+        auto *newsTypes = child<QWidget>(m_calendar, "CMB_NEWSTYPE");
+        newsTypes->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(newsTypes, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), child<QWidget>(m_calendar, "FlagEUR"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+        QCOMPARE(QApplication::focusWidget(), child<QWidget>(m_calendar, "FlagGBP"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_End);
+        QCOMPARE(QApplication::focusWidget(), child<QWidget>(m_calendar, "FlagALL"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left);
+        QCOMPARE(QApplication::focusWidget(), child<QWidget>(m_calendar, "FlagUSD"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        QCOMPARE(m_calendar->model()->currencies(), QStringList({"GBP", "USD"}));
+        QCOMPARE(m_calendar->model()->rowCount(), 5);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(m_calendar->model()->currencies(), QStringList({"USD"}));
+
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), child<QWidget>(m_calendar, "CHK_ALERT"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+        QCOMPARE(QApplication::focusWidget(), child<QWidget>(m_calendar, "FlagUSD"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+        QCOMPARE(QApplication::focusWidget(), newsTypes);
+    }
+
+    // Enter opens the highlighted row's details in every view; Space
+    // chooses it as a click does.
+    void enterOpensDetails()
+    {
+        start(feedXml(week()));
+        QTest::mouseClick(child<QWidget>(m_calendar, "FlagUSD"), Qt::LeftButton);
+        rows()->setFocus();
+        QTest::keyClick(rows(), Qt::Key_Down);
+        QTest::keyClick(rows(), Qt::Key_Down);
+        QTest::keyClick(rows(), Qt::Key_Space);
+        QVERIFY(shown("PIC_NEWS"));
+        QCOMPARE(m_calendar->model()->currentEvent(), 4);
+        QTest::keyClick(rows(), Qt::Key_Down);
+        QTest::keyClick(rows(), Qt::Key_Return);
+        QVERIFY(shown("PIC_EVENTS"));
+        QCOMPARE(m_calendar->model()->currentEvent(), 5);
+        QCOMPARE(child<QComboBox>(m_calendar, "CMB_FILTERCOUNTRY")->currentText(), QStringLiteral("Auction"));
+    }
+
+    // The legend says its boxes are switches, and the list's header says
+    // how many rows they hide, only while they hide any.
+    void impactFilterSaysWhatItDoes()
+    {
+        start(feedXml(week()));
+        QVERIFY(shown("LBL_LEGENDHINT"));
+        QCOMPARE(text("LBL_LEGENDHINT"), QStringLiteral("(click a box to hide or show its rows)"));
+        QVERIFY(!shown("LBL_HIDDENROWS"));
+        QTest::mouseClick(child<QWidget>(m_calendar, "CL_LOW"), Qt::LeftButton);
+        QVERIFY(shown("LBL_HIDDENROWS"));
+        QCOMPARE(text("LBL_HIDDENROWS").trimmed(), QStringLiteral("1 row hidden (Low)"));
+        QTest::mouseClick(child<QWidget>(m_calendar, "CL_HIGH"), Qt::LeftButton);
+        QCOMPARE(text("LBL_HIDDENROWS").trimmed(), QStringLiteral("3 rows hidden (High, Low)"));
+        QTest::mouseClick(child<QWidget>(m_calendar, "FlagGBP"), Qt::LeftButton);
+        QCOMPARE(text("LBL_HIDDENROWS").trimmed(), QStringLiteral("1 row hidden (High, Low)"));
+        // Over the right end of the header, in its colours.
+        auto *hidden = child<QLabel>(m_calendar, "LBL_HIDDENROWS");
+        auto *header = child<QLabel>(m_calendar, "LBL_TIME");
+        QVERIFY(header->geometry().contains(hidden->geometry()));
+        QCOMPARE(hidden->palette().color(QPalette::Window), header->palette().color(QPalette::Window));
+        m_calendar->model()->showEveryImpact();
+        QVERIFY(!shown("LBL_HIDDENROWS"));
     }
 
     // A click chooses its row at once.
@@ -392,6 +526,37 @@ private Q_SLOTS:
         QCOMPARE(m_calendar->model()->currentEvent(), 4);
     }
 
+    // The next-event line waits, hidden, for a layout with room for it, and
+    // follows the model as plain text; "Go to now" (N in the list, or the
+    // menu's action) brings the list back with the next event highlighted.
+    void nextEventAndGoToNow()
+    {
+        start(feedXml(week()));
+        auto *line = child<QLabel>(m_calendar, "NEXT_EVENT");
+        QCOMPARE(m_calendar->nextEventLine(), line);
+        QVERIFY(line->isHidden());
+        QCOMPARE(line->textFormat(), Qt::PlainText);
+        QCOMPARE(line->text(), m_calendar->model()->nextEventLine());
+        QVERIFY(line->text().contains(QStringLiteral("Next: GBP Retail Sales in 1 h (")));
+        Clock::advance(60 * 1000);
+        QVERIFY(line->text().contains(QStringLiteral("Next: GBP Retail Sales in 59 min (")));
+
+        QAction *goToNow = m_calendar->goToNowAction();
+        QCOMPARE(goToNow->objectName(), QStringLiteral("CMD_GOTONOW"));
+        QCOMPARE(goToNow->shortcut(), QKeySequence(Qt::Key_N));
+        rows()->setFocus();
+        QTest::keyClick(rows(), Qt::Key_N);
+        QCOMPARE(list()->highlightedRow(), 2);
+        QTest::keyClick(rows(), Qt::Key_Home);
+        QCOMPARE(list()->highlightedRow(), 0);
+        QTest::keyClick(rows(), Qt::Key_Return);
+        QVERIFY(shown("PIC_EVENTS"));
+        goToNow->trigger();
+        QVERIFY(shown("PIC_NEWS"));
+        QVERIFY(rows()->hasFocus());
+        QCOMPARE(list()->highlightedRow(), 2);
+    }
+
     // Keys move a highlight; only Enter or Space chooses.
     void keys()
     {
@@ -421,8 +586,8 @@ private Q_SLOTS:
     {
         start(feedXml(week()));
         auto *zones = child<QComboBox>(m_calendar, "CMB_TIMEZONE");
-        zones->setCurrentIndex(5);
-        Q_EMIT zones->activated(5);
+        zones->setCurrentIndex(kZoneListFirstRow + 5);
+        Q_EMIT zones->activated(kZoneListFirstRow + 5);
         QCOMPARE(text("LBL_TIME"),
                  QStringLiteral(" Calendar Weekly Events  (GMT -7) Mountain Time (US and Canada)"));
         QCOMPARE(Settings(m_program->settingsPath()).stored(Settings::Key::Gmt), QStringLiteral("5"));
@@ -437,15 +602,46 @@ private Q_SLOTS:
         auto *zones = child<QComboBox>(m_calendar, "CMB_TIMEZONE");
         CalendarModel *model = m_calendar->model();
         QVERIFY(model->zones()->changeZone(QStringLiteral("America/Argentina/Buenos_Aires")));
-        QCOMPARE(zones->count(), 32 + 19 + 1);
-        QCOMPARE(zones->currentIndex(), 32 + 19);
+        QCOMPARE(zones->count(), kZoneListEntries + 1);
+        QCOMPARE(zones->currentIndex(), kZoneListEntries);
         QVERIFY2(zones->currentText().contains(QStringLiteral("Buenos Aires")),
                  qPrintable(zones->currentText()));
         QCOMPARE(zones->currentText(), model->zones()->listCaptions().last());
         model->zones()->changeRow(5);
-        QCOMPARE(zones->count(), 32 + 19 + 1);
-        QCOMPARE(zones->currentIndex(), 5);
-        QCOMPARE(zones->itemText(32 + 19), model->zones()->listCaptions().last());
+        QCOMPARE(zones->count(), kZoneListEntries + 1);
+        QCOMPARE(zones->currentIndex(), kZoneListFirstRow + 5);
+        QCOMPARE(zones->itemText(kZoneListEntries), model->zones()->listCaptions().last());
+    }
+
+    // The heading over the fixed rows cannot be picked: the keys step over
+    // it both ways, and the open list does not take it.
+    void zoneHeadingIsSkipped()
+    {
+        start(feedXml(week()));
+        auto *zones = child<QComboBox>(m_calendar, "CMB_TIMEZONE");
+        CalendarModel *model = m_calendar->model();
+        QCOMPARE(zones->itemText(kZoneListHeading), zoneListHeading());
+        QCOMPARE(zones->model()->flags(zones->model()->index(kZoneListHeading, 0)), Qt::NoItemFlags);
+        QVERIFY(model->zones()->changeZone(QStringLiteral("Pacific/Auckland")));
+        QCOMPARE(zones->currentIndex(), kZoneListHeading - 1);
+        zones->setFocus();
+        QTest::keyClick(zones, Qt::Key_Down);
+        QCOMPARE(zones->currentIndex(), kZoneListFirstRow);
+        QCOMPARE(model->zones()->row(), 0);
+        QCOMPARE(Settings(m_program->settingsPath()).stored(Settings::Key::Gmt), QStringLiteral("0"));
+        QTest::keyClick(zones, Qt::Key_Up);
+        QCOMPARE(zones->currentIndex(), kZoneListHeading - 1);
+        QCOMPARE(model->zones()->zone().name(), QStringLiteral("Pacific/Auckland"));
+
+        zones->showPopup();
+        QAbstractItemView *view = zones->view();
+        QVERIFY(QTest::qWaitForWindowExposed(view->window()));
+        const QModelIndex heading = view->model()->index(kZoneListHeading, 0);
+        view->scrollTo(heading);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(heading).center());
+        QCOMPARE(model->zones()->zone().name(), QStringLiteral("Pacific/Auckland"));
+        zones->hidePopup();
+        QCOMPARE(zones->currentIndex(), kZoneListHeading - 1);
     }
 
     // A trader in New York picks the city from the list: US CPI shows at
@@ -471,12 +667,12 @@ private Q_SLOTS:
         start(readTestData(file));
 
         auto *zones = child<QComboBox>(m_calendar, "CMB_TIMEZONE");
-        QVERIFY2(zones->itemText(32).contains(QStringLiteral(" now) This computer's time zone (")),
-                 qPrintable(zones->itemText(32)));
+        QVERIFY2(zones->itemText(0).contains(QStringLiteral(" now) This computer's time zone (")),
+                 qPrintable(zones->itemText(0)));
         zones->showPopup();
         QAbstractItemView *view = zones->view();
         QVERIFY(QTest::qWaitForWindowExposed(view->window()));
-        const QModelIndex newYork = view->model()->index(33, 0);
+        const QModelIndex newYork = view->model()->index(1, 0);
         view->scrollTo(newYork);
         QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(newYork).center());
         QTRY_VERIFY(!view->window()->isVisible());
@@ -587,8 +783,13 @@ private Q_SLOTS:
         QVERIFY(!shown("PIC_POP"));
         QCOMPARE(model->rowCount(), 7);
         QCOMPARE(child<StatusBar>(m_calendar, "CTLSTATUSBAR")->subCaption(),
-                 QStringLiteral("  Showing the copy of 05 Jan 2025 12:00; the next download runs at 12:05 "
-                                "(the feed allows two in five minutes)"));
+                 QStringLiteral("  The next download runs at 12:05 (the feed allows two in five minutes); "
+                                "showing the copy of 05 Jan 2025 12:00"));
+        // Too long for the bar: shortened at its end, the time in view.
+        const QString onBar = child<QLabel>(m_calendar, "LBLSTATUSBAR")->text();
+        QVERIFY2(onBar.startsWith(QStringLiteral(" The next download runs at 12:05 ")) &&
+                     onBar.endsWith(QChar(0x2026)),
+                 qPrintable(onBar));
         Clock::setFixed(QDateTime(QDate(2025, 1, 5), QTime(12, 5), Qt::UTC));
         QVERIFY(loaded.wait(5000));
         QCOMPARE(server.requestCount(paths.at(0)), 2);

@@ -2,8 +2,10 @@
 // the waiting line, and the row painter's strike.
 #include "../calendarfixture.h"
 #include "calendar/calendarmodel.h"
+#include "calendar/views/calendarstyle.h"
 #include "calendar/views/eventlist.h"
 #include "calendar/views/eventrowpainter.h"
+#include "calendar/views/widelist.h"
 #include "platform/clock.h"
 #include "support/recorders.h"
 #include "ui/twips.h"
@@ -60,6 +62,8 @@ class TestEventList : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void cleanup() { Clock::setFixed(QDateTime()); }
+
     // Every row can be reached: at the maximum the last row ends at the
     // panel's bottom, whatever the number of rows.
     void scrollRange_data()
@@ -137,6 +141,118 @@ private Q_SLOTS:
         QCOMPARE(list.rowAt(QPoint(tw(3000), tw(30 + 100))), 0);
         QCOMPARE(list.rowAt(QPoint(tw(3000), tw(30 + 260))), -1); // the dark rule
         model.session()->downloader()->abandon();
+    }
+
+    // The line at now lies over the rule between the last event begun and
+    // the next, moving no row; N brings it into view and highlights the
+    // next event, Home still goes to the top. With nothing begun, or
+    // nothing left, there is no line.
+    void nowLineAndKey()
+    {
+        // syntheticWeek(108): one event every 5600 s from Monday 00:00 GMT.
+        const QDateTime monday(QDate(2025, 1, 6), QTime(0, 0), Qt::UTC);
+        Clock::setFixed(monday.addSecs(50 * 5600 + 30));
+        CalendarModel model;
+        deliverFeed(model, syntheticWeek(108));
+        QCOMPARE(model.nowRow(), 51);
+        EventList list(&model);
+        list.resize(tw(EventList::kPanelWidth), tw(EventList::kPanelHeight));
+        list.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&list));
+        QWidget *view = list.rowsView();
+        const QColor nowBlue = QColor::fromRgb(0x0050E0);
+        auto blueRows = [view, &nowBlue] {
+            const QImage image = view->grab().toImage();
+            QList<int> found;
+            for (int y = 0; y < image.height(); ++y) {
+                if (image.pixelColor(image.width() / 2, y) == nowBlue)
+                    found << y;
+            }
+            return found;
+        };
+        QVERIFY(blueRows().isEmpty()); // the list opens at the top, as ever
+
+        QTest::keyClick(view, Qt::Key_N);
+        QCOMPARE(list.highlightedRow(), 51);
+        const int ruleY = tw(list.rowTopTwips(51) - 15);
+        QVERIFY(ruleY > 0 && ruleY < view->height() / 2);
+        QCOMPARE(blueRows(), (QList<int>{ruleY - 1, ruleY, ruleY + 1}));
+        // The rows stand where they stood: the rows below the line start
+        // where the arithmetic without a line puts them.
+        QCOMPARE(list.rowAt(QPoint(tw(3000), ruleY + 3)), 51);
+        QCOMPARE(list.rowAt(QPoint(tw(3000), ruleY - 3)), 50);
+
+        QTest::keyClick(view, Qt::Key_Home);
+        QCOMPARE(list.highlightedRow(), 0);
+        QCOMPARE(list.scrollBar()->value(), 0);
+
+        // Before the week: nothing begun, no line, N highlights the first row.
+        Clock::setFixed(monday.addSecs(-3600));
+        QCOMPARE(model.nowRow(), 0);
+        QTest::keyClick(view, Qt::Key_N);
+        QCOMPARE(list.highlightedRow(), 0);
+        QVERIFY(blueRows().isEmpty());
+        // After it: every row struck, no line; N goes to the last row.
+        Clock::setFixed(monday.addDays(8));
+        QCOMPARE(model.nowRow(), 108);
+        QTest::keyClick(view, Qt::Key_N);
+        QCOMPARE(list.highlightedRow(), 107);
+        QCOMPARE(list.scrollBar()->value(), list.scrollBar()->maximum());
+        QVERIFY(blueRows().isEmpty());
+    }
+
+    // The wide list opens with the line at now in view, whenever it turns
+    // wide or its rows are built anew; before a new day the line lies above
+    // that day's heading. No row moves for it.
+    void wideListOpensAtNow()
+    {
+        // syntheticWeek(108): one event every 5600 s from Monday 00:00 GMT;
+        // row 16 (Tuesday 00:53) is the first of Tuesday.
+        const QDateTime monday(QDate(2025, 1, 6), QTime(0, 0), Qt::UTC);
+        Clock::setFixed(monday.addSecs(15 * 5600 + 30));
+        CalendarModel model;
+        deliverFeed(model, syntheticWeek(108));
+        QCOMPARE(model.nowRow(), 16);
+        EventList list(&model);
+        list.resize(tw(EventList::kPanelWidth) + 300, tw(EventList::kPanelHeight));
+        list.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&list));
+        QCOMPARE(list.scrollBar()->value(), 0);
+        list.setWide(true);
+        QWidget *view = list.rowsView();
+        const auto lineInView = [&list, view] {
+            const int y = tw(list.nowLineTwips() - list.scrollOffsetTwips());
+            return y > 0 && y < view->height();
+        };
+        QCOMPARE(list.lineOfRow(16), 18);
+        QCOMPARE(list.rowOfLine(17), -1);
+        QCOMPARE(list.nowLineTwips(), EventList::kTopBand + 17 * EventList::kRowPitch - 15);
+        QVERIFY(lineInView());
+        const int ruleY = tw(list.nowLineTwips() - list.scrollOffsetTwips());
+        const QImage image = view->grab().toImage();
+        QCOMPARE(image.pixelColor(image.width() / 2, ruleY), QColor::fromRgb(0x0050E0));
+        QCOMPARE(list.rowAt(QPoint(tw(3000), ruleY - 3)), 15);
+        QCOMPARE(list.rowAt(QPoint(tw(3000), ruleY + 3)), -1); // Tuesday's heading
+        QCOMPARE(list.rowAt(QPoint(tw(3000), ruleY + tw(EventList::kRowPitch) + 3)), 16);
+
+        // Within a day the line lies right above the next event.
+        Clock::setFixed(monday.addSecs(50 * 5600 + 30));
+        QCOMPARE(model.nowRow(), 51);
+        QCOMPARE(list.nowLineTwips(), EventList::kTopBand + list.lineOfRow(51) * EventList::kRowPitch - 15);
+        QCOMPARE(list.lineOfRow(51), 55);
+        // Another filter builds the rows anew: the wide list is at now again.
+        list.scrollBar()->setValue(0);
+        model.flagClicked(QStringLiteral("USD"));
+        QVERIFY(model.nowRow() > 0);
+        QVERIFY(list.scrollBar()->value() > 0);
+        QVERIFY(lineInView());
+        // N highlights the next event, Home goes to the top as before.
+        view->setFocus();
+        QTest::keyClick(view, Qt::Key_N);
+        QCOMPARE(list.highlightedRow(), model.nowRow());
+        QVERIFY(lineInView());
+        QTest::keyClick(view, Qt::Key_Home);
+        QCOMPARE(list.scrollBar()->value(), 0);
     }
 
     // Only the time is struck through; country and title look the same.
@@ -268,6 +384,176 @@ private Q_SLOTS:
         Clock::setFixed(QDateTime());
     }
 
+    // The wide list: a heading before each day of the chosen zone, the day
+    // and clock time in that zone, forecast and previous from the feed as
+    // plain text, and the days' headings are no rows.
+    void wideLinesFollowTheChosenZone()
+    {
+        CalendarModel model;
+        deliverFeed(model, feedXml({FixtureEvent{.title = QStringLiteral("Retail Sales"),
+                                                 .date = QStringLiteral("01-06-2025"),
+                                                 .time = QStringLiteral("8:30am"),
+                                                 .forecast = QStringLiteral("0.3%"),
+                                                 .previous = QStringLiteral("<b>0.1%</b>")},
+                                    FixtureEvent{.title = QStringLiteral("Late"),
+                                                 .country = QStringLiteral("JPY"),
+                                                 .date = QStringLiteral("01-06-2025"),
+                                                 .time = QStringLiteral("11:50pm")},
+                                    FixtureEvent{.title = QStringLiteral("Bank Holiday"),
+                                                 .date = QStringLiteral("01-07-2025"),
+                                                 .time = QStringLiteral("All Day"),
+                                                 .impact = QStringLiteral("Holiday")},
+                                    FixtureEvent{.title = QStringLiteral("Sales"),
+                                                 .date = QStringLiteral("01-08-2025"),
+                                                 .time = QStringLiteral("1:00pm")}}));
+        const auto shape = [&model] {
+            QStringList lines;
+            for (const WideLine &line : wideLines(model))
+                lines << (line.row < 0 ? dayHeadingText(line.day) : wideCells(model, line.row).time);
+            return lines;
+        };
+        QCOMPARE(shape(), (QStringList{"Monday 6 January", "Mon 08:30", "Mon 23:50", "Tuesday 7 January",
+                                       "Tue All Day", "Wednesday 8 January", "Wed 13:00"}));
+        const WideCells cpi = wideCells(model, 0);
+        QCOMPARE(cpi.currency, QStringLiteral("USD"));
+        QCOMPARE(cpi.impact, QStringLiteral("High"));
+        QCOMPARE(cpi.title, QStringLiteral("Retail Sales"));
+        QCOMPARE(cpi.forecast, QStringLiteral("0.3%"));
+        QCOMPARE(cpi.previous, QStringLiteral("<b>0.1%</b>"));
+
+        // Nine hours east the late event is Tuesday's; a day without a clock
+        // time is not moved.
+        QVERIFY(model.zones()->changeZone(QStringLiteral("Asia/Tokyo")));
+        QCOMPARE(shape(), (QStringList{"Monday 6 January", "Mon 17:30", "Tuesday 7 January", "Tue 08:50",
+                                       "Tue All Day", "Wednesday 8 January", "Wed 22:00"}));
+        // New York, five hours west: the morning event is Monday's still.
+        QVERIFY(model.zones()->changeZone(QStringLiteral("America/New_York")));
+        QCOMPARE(shape().mid(0, 3), (QStringList{"Monday 6 January", "Mon 03:30", "Mon 18:50"}));
+    }
+
+    // In the wide list the keys, the pointer and assistive technology pass
+    // over the days' headings: rows are the model's rows, drawn lower.
+    void wideListSkipsHeadings()
+    {
+        Clock::setFixed(QDateTime(QDate(2025, 1, 1), QTime(12, 0), Qt::UTC));
+        CalendarModel model;
+        deliverFeed(model,
+                    feedXml({FixtureEvent{.title = QStringLiteral("A"), .date = QStringLiteral("01-06-2025")},
+                             FixtureEvent{.title = QStringLiteral("B"), .date = QStringLiteral("01-06-2025")},
+                             FixtureEvent{.title = QStringLiteral("C"),
+                                          .date = QStringLiteral("01-07-2025"),
+                                          .forecast = QStringLiteral("1.5%"),
+                                          .previous = QStringLiteral("1.2%")}}));
+        EventList list(&model);
+        list.resize(tw(EventList::kPanelWidth) + 400, tw(EventList::kPanelHeight));
+        list.setWide(true);
+        list.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&list));
+        QWidget *view = list.rowsView();
+        QVERIFY(list.findChild<QWidget *>(QStringLiteral("PIC_LISTHEADER"))->isVisible());
+        QCOMPARE(list.lineCount(), 5);
+        QCOMPARE(list.lineOfRow(2), 4);
+        QCOMPARE(list.rowTopTwips(2), EventList::kTopBand + 4 * EventList::kRowPitch);
+        const auto lineCentre = [&list](int line) {
+            return QPoint(20, tw(list.lineTopTwips(line) + EventList::kRowHeight / 2));
+        };
+        QCOMPARE(list.rowAt(lineCentre(0)), -1);
+        QCOMPARE(list.rowAt(lineCentre(3)), -1);
+        QCOMPARE(list.rowAt(lineCentre(4)), 2);
+
+        QSignalSpy chosen(&list, &EventList::rowChosen);
+        QTest::mouseClick(view, Qt::LeftButton, {}, lineCentre(3));
+        QCOMPARE(chosen.size(), 0);
+        QTest::mouseClick(view, Qt::LeftButton, {}, lineCentre(2));
+        QCOMPARE(chosen.size(), 1);
+        QCOMPARE(chosen.at(0).at(0).toInt(), 1);
+        // Down from B passes Tuesday's heading to C.
+        QTest::keyClick(view, Qt::Key_Down);
+        QCOMPARE(list.highlightedRow(), 2);
+        QTest::keyClick(view, Qt::Key_Return);
+        QCOMPARE(chosen.last().at(0).toInt(), 2);
+        QTest::mouseDClick(view, Qt::LeftButton, {}, lineCentre(4));
+        QCOMPARE(QApplication::clipboard()->text(), copyEventRowText(model.row(2)));
+        std::unique_ptr<QMenu> menu(list.createRowMenu(2, nullptr));
+        QVERIFY(menu);
+
+        QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(view);
+        QCOMPARE(iface->childCount(), 3);
+        const QRect third = iface->child(2)->rect();
+        QCOMPARE(third.center().y(), view->mapToGlobal(lineCentre(4)).y());
+        QCOMPARE(iface->childAt(third.center().x(), third.center().y()), iface->child(2));
+        QVERIFY2(iface->child(2)
+                     ->text(QAccessible::Name)
+                     .endsWith(QStringLiteral(", high impact, forecast 1.5%, previous 1.2%, upcoming")),
+                 qPrintable(iface->child(2)->text(QAccessible::Name)));
+        QVERIFY(iface->child(2)->state().selected);
+
+        // Narrow again, the same row is highlighted on its old line.
+        list.setWide(false);
+        QCOMPARE(list.rowTopTwips(2), EventList::kTopBand + 2 * EventList::kRowPitch);
+        QCOMPARE(list.highlightedRow(), 2);
+        QVERIFY(!list.findChild<QWidget *>(QStringLiteral("PIC_LISTHEADER"))->isVisible());
+        Clock::setFixed(QDateTime());
+    }
+
+    // A wide row: the impact's colour across, the time struck when past,
+    // numbers against their column's right edge; a heading dark with light text.
+    void wideRowPainting()
+    {
+        WideCells cells;
+        cells.time = QStringLiteral("Thu 08:30");
+        cells.currency = QStringLiteral("USD");
+        cells.impact = QStringLiteral("Low");
+        cells.title = QStringLiteral("CPI m/m");
+        cells.forecast = QStringLiteral("1%");
+        cells.back = 0xFFFF80;
+        const WideColumns columns = wideColumns(calendarFont(), 900);
+        for (int c = 1; c < WideColumns::Count; ++c)
+            QCOMPARE(columns.left[c], columns.left[c - 1] + columns.width[c - 1]);
+        QCOMPARE(columns.left[WideColumns::Previous] + columns.width[WideColumns::Previous] +
+                     columns.left[WideColumns::Time],
+                 900);
+        const auto paint = [&columns](const WideCells &c) {
+            QImage image(900, tw(255), QImage::Format_RGB32);
+            image.fill(Qt::black);
+            QPainter painter(&image);
+            paintWideRow(painter, image.rect(), c, columns);
+            return image;
+        };
+        const QImage plain = paint(cells);
+        const auto darkIn = [](const QImage &image, int from, int to) {
+            for (int x = from; x < to; ++x)
+                for (int y = 0; y < image.height(); ++y)
+                    if (qGray(image.pixel(x, y)) < 100)
+                        return true;
+            return false;
+        };
+        QCOMPARE(plain.pixel(899, 1), qRgb(0xFF, 0xFF, 0x80));
+        const int forecastLeft = columns.left[WideColumns::Forecast];
+        const int forecastRight = forecastLeft + columns.width[WideColumns::Forecast];
+        QVERIFY(!darkIn(plain, forecastLeft, forecastLeft + columns.width[WideColumns::Forecast] / 2));
+        QVERIFY(darkIn(plain, forecastRight - columns.width[WideColumns::Forecast] / 3, forecastRight));
+        WideCells struck = cells;
+        struck.struck = true;
+        const QImage crossed = paint(struck);
+        const int timeRight = columns.left[WideColumns::Currency];
+        QVERIFY(plain.copy(0, 0, timeRight, plain.height()) !=
+                crossed.copy(0, 0, timeRight, crossed.height()));
+        QCOMPARE(plain.copy(timeRight, 0, 900 - timeRight, plain.height()),
+                 crossed.copy(timeRight, 0, 900 - timeRight, crossed.height()));
+
+        QImage heading(400, tw(255), QImage::Format_RGB32);
+        QPainter painter(&heading);
+        paintDayHeading(painter, heading.rect(), QStringLiteral("Thursday 17 December"));
+        painter.end();
+        QCOMPARE(heading.pixel(399, 1), QColor::fromRgb(kListRuleColour).rgb());
+        bool light = false;
+        for (int x = 0; x < 200 && !light; ++x)
+            for (int y = 0; y < heading.height(); ++y)
+                light = light || qGray(heading.pixel(x, y)) > 200;
+        QVERIFY(light);
+    }
+
     void copyLine()
     {
         N_EVENTS row;
@@ -303,7 +589,7 @@ private Q_SLOTS:
                 names << action->text();
             return names;
         };
-        const QStringList always = {"Copy", QStringLiteral("Add to calendar (.ics)\u2026")};
+        const QStringList always = {"Copy", QStringLiteral("Add to calendar\u2026")};
         const QStringList withPage = QStringList{"Open event page"} + always;
         const QList<QStringList> expected = {withPage, always, always, always, withPage};
         for (int row = 0; row < 5; ++row) {
