@@ -97,7 +97,8 @@ private Q_SLOTS:
         // The text export.
         calendar.exportTextEvents();
         const QByteArray exported = program.readFile(QStringLiteral("Calendar/04-01-2025-All Event.txt"));
-        QVERIFY2(exported.contains(QByteArray("\r\n" + shown.toLatin1() + "\t\tUSD\t\t")), exported.constData());
+        QVERIFY2(exported.contains(QByteArray("\r\n" + shown.toLatin1() + "\t\tUSD\t\t")),
+                 exported.constData());
 
         // The alert, some minutes before the event.
         const EventInstant at = model->table().instants.value(0);
