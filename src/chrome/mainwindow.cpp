@@ -104,6 +104,7 @@ MainWindow::MainWindow(Settings &settings, const QDBusConnection &notificationBu
 void MainWindow::buildBands()
 {
     auto *header = new HeaderBar(this);
+    m_header = header;
     header->setGeometry(twRect(0, 0, kWidth, kHeaderHeight));
 
     m_menuBand = new QWidget(this);
@@ -374,12 +375,31 @@ void MainWindow::layoutToSize()
     const QSize growth = growthBeyondMinimum(this);
     const int extraWidth = growth.width();
     const int extraHeight = growth.height();
+    m_header->resize(tw(kWidth) + extraWidth, tw(kHeaderHeight));
     m_menuBand->resize(tw(kWidth) + extraWidth, tw(kMenuBandHeight));
     m_appMenuBar->resize(m_menuBand->size());
     m_content->resize(tw(kWidth) + extraWidth, tw(kContentHeight) + extraHeight);
-    m_buttonColumn->resize(m_buttonColumn->width(), tw(kButtonColumnHeight) + extraHeight);
     m_calendar->setDetailsBesideList(width() >= kDetailsBesideWidth);
     m_calendar->resize(tw(CalendarWidget::kWidth) + extraWidth, tw(CalendarWidget::kHeight) + extraHeight);
+    // Wide, a long status text gets the window's whole width: the bar runs
+    // under the button column too, which ends above it.
+    const bool wide = extraWidth > 0;
+    QWidget *status = m_calendar->statusBarWidget();
+    QWidget *statusHost = wide ? m_content : m_calendar;
+    if (status->parentWidget() != statusHost) {
+        status->setParent(statusHost);
+        status->show();
+    }
+    const int statusHeight = tw(CalendarWidget::kStatusBarHeight);
+    m_buttonColumn->resize(m_buttonColumn->width(),
+                           tw(kButtonColumnHeight) + extraHeight - (wide ? statusHeight : 0));
+    if (wide) {
+        status->setGeometry(0, m_calendar->geometry().bottom() + 1 - statusHeight, m_content->width(),
+                            statusHeight);
+        status->raise();
+    } else {
+        m_calendar->placeStatusBar();
+    }
 }
 
 void MainWindow::closeOtherInstance()

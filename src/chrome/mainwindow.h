@@ -93,6 +93,7 @@ private:
     CalendarWidget *m_calendar = nullptr;
     EventNotifications *m_notifications = nullptr;
     ServerPanel *m_serverPanel = nullptr;
+    QWidget *m_header = nullptr;
     QWidget *m_menuBand = nullptr;
     QWidget *m_content = nullptr;
     QWidget *m_buttonColumn = nullptr;

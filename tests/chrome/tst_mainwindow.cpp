@@ -223,12 +223,21 @@ private Q_SLOTS:
         QCOMPARE(next->geometry().top(), listAtMinimum.top());
         QCOMPARE(next->width(), listAtMinimum.width() + 300);
         QCOMPARE(list->geometry(), listAtMinimum.adjusted(0, next->height(), 300, 200));
-        QCOMPARE(status->geometry(), statusAtMinimum.translated(0, 200).adjusted(0, 0, 300, 0));
-        QCOMPARE(child(*window, "HEADERBAR")->geometry(), twRect(0, 0, 9810, 735));
+        // The status bar spans the window, under the button column too.
+        QWidget *calendar = child(*window, "USER_CALENDAR");
+        QCOMPARE(
+            status->mapTo(window.get(), QPoint(0, 0)),
+            QPoint(0, calendar->mapTo(window.get(), QPoint(0, calendar->height() - status->height())).y()));
+        QCOMPARE(status->geometry().size(), QSize(window->width(), statusAtMinimum.height()));
+        QVERIFY(status->isVisible());
+        // The banner spans the window, the donate picture at its right end.
+        QCOMPARE(child(*window, "HEADERBAR")->geometry(), twRect(0, 0, 9810, 735).adjusted(0, 0, 300, 0));
+        QCOMPARE(child<QLabel>(*window, "IMG_DONATE")->x(), tw(9810 - 695) + 300);
         QCOMPARE(child(*window, "MENUBAR_BAND")->width(), window->width());
         QWidget *buttons = child(*window, "PIC_BUTTONS");
         QCOMPARE(buttons->width(), tw(1935));
-        QCOMPARE(buttons->height(), tw(8295) + 200);
+        QCOMPARE(buttons->height(), tw(8295 - 615) + 200);
+        QVERIFY(buttons->geometry().bottom() < status->mapTo(buttons->parentWidget(), QPoint(0, 0)).y());
         QVERIFY(list->findChild<QWidget *>(QStringLiteral("PIC_LISTHEADER"))->isVisible());
         // The pie covers the grown control, its picture the grown area.
         child<QPushButton>(*window, "CMD_CLUSTER")->click();
@@ -242,7 +251,10 @@ private Q_SLOTS:
 
         window->resize(window->minimumSize());
         QCOMPARE(list->geometry(), listAtMinimum);
+        QCOMPARE(status->parentWidget(), calendar);
         QCOMPARE(status->geometry(), statusAtMinimum);
+        QCOMPARE(buttons->height(), tw(8295));
+        QCOMPARE(child(*window, "HEADERBAR")->width(), tw(9810));
         QVERIFY(!list->findChild<QWidget *>(QStringLiteral("PIC_LISTHEADER"))->isVisible());
         QVERIFY(!next->isVisible());
     }

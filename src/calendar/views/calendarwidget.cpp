@@ -554,6 +554,22 @@ void CalendarWidget::resizeEvent(QResizeEvent *event)
     layoutToSize();
 }
 
+QWidget *CalendarWidget::statusBarWidget() const
+{
+    return m_statusBar;
+}
+
+void CalendarWidget::placeStatusBar()
+{
+    // The window may have lent the bar a wider place of its own.
+    if (m_statusBar->parentWidget() != this)
+        return;
+    const QSize growth = growthBeyondMinimum(this);
+    m_statusBar->setGeometry(twRect(0, kTopBandHeight + kMainAreaHeight, kWidth, kStatusBarHeight)
+                                 .translated(0, growth.height())
+                                 .adjusted(0, 0, growth.width(), 0));
+}
+
 void CalendarWidget::layoutToSize()
 {
     if (!m_waiting)
@@ -564,9 +580,7 @@ void CalendarWidget::layoutToSize()
     m_selected->resize(tw(kWidth) + extraWidth, m_selected->height());
     m_week->move(tw(kWidth - 2400) + extraWidth, m_week->y());
     m_time->resize(tw(kWidth) + extraWidth, m_time->height());
-    m_statusBar->setGeometry(twRect(0, kTopBandHeight + kMainAreaHeight, kWidth, kStatusBarHeight)
-                                 .translated(0, extraHeight)
-                                 .adjusted(0, 0, extraWidth, 0));
+    placeStatusBar();
 
     QRect area = twRect(240, kTopBandHeight + 960, 7335, 4575).adjusted(0, 0, extraWidth, extraHeight);
     const bool wide = extraWidth > 0;

@@ -91,6 +91,12 @@ public:
     QAction *goToNowAction() const { return m_goToNow; }
     void showNow();
 
+    // The status bar (CTLSTATUSBAR). A window that grows may lend it a
+    // wider place of its own; given back, placeStatusBar() puts it at the
+    // control's foot again.
+    QWidget *statusBarWidget() const;
+    void placeStatusBar();
+
 Q_SIGNALS:
     // Raised once per completed download with the decoded feed text; a
     // handler may change the text before it is parsed.
