@@ -173,6 +173,9 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("tidemarkSettings"); // "KEY=value" lines for [Tidemark]
         QTest::addColumn<QSize>("windowSize");
         QTest::newRow("minimum size") << QStringList() << QSize(654, 649);
+        QTest::newRow("wide") << QStringList{QStringLiteral("WINDOW_GEOMETRY=40,30,1200,800"),
+                                             QStringLiteral("WINDOW_MAXIMIZED=0")}
+                              << QSize(1200, 800);
     }
     void readsTheList()
     {
