@@ -16,6 +16,7 @@ import json
 import os
 import re
 import shutil
+import signal
 import stat
 import subprocess
 import sys
@@ -156,7 +157,11 @@ class FeedHandler(http.server.BaseHTTPRequestHandler):
         self.send_header("Content-Type", "text/xml; charset=windows-1252")
         self.send_header("Content-Length", str(len(body)))
         self.end_headers()
-        self.wfile.write(body)
+        try:
+            self.wfile.write(body)
+        except (BrokenPipeError, ConnectionResetError):
+            with self.server.lock:
+                self.server.log[-1]["status"] = "closed early"
 
     def log_message(self, *args):
         pass
@@ -281,6 +286,7 @@ def main():
     ap.add_argument("--rate", type=int, default=1200, help="simulated seconds per real second")
     ap.add_argument("--keep", action="store_true", help="keep the program's folder")
     args = ap.parse_args()
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit("stopped"))
     build = os.path.abspath(args.build)
     lib = next((p for p in FAKETIME_LIBS if os.path.exists(p)), None)
     if not lib:
@@ -416,6 +422,7 @@ def report(days, requests, notes, real):
     others = sorted({"%s %s" % (r["kind"], r["which"]) for r in requests if r not in ff})
     print("refreshes of Forex this week: %d (%d answered 304); other feeds asked: %s" % (
         len(ff), sum(r["status"] == 304 for r in ff), others))
+    print("downloads the program closed early: %d" % sum(r["status"] == "closed early" for r in requests))
     print("hours without a refresh: %d %s" % (len(missed), [m.strftime("%a %H:%M") for m in missed[:12]]))
     print("requests less than 30 minutes apart: %d %s" % (len(twice), [
         "%s/%s" % (a.strftime("%a %H:%M:%S"), b.strftime("%H:%M:%S")) for a, b in twice[:8]]))
