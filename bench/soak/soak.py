@@ -48,6 +48,7 @@ class SimClock:
         self.lock = threading.Lock()
         self.anchor_real = time.time()
         self.anchor_sim = START
+        self.history = [(self.anchor_real, self.anchor_sim)]
         self.write()
 
     def write(self):
@@ -60,13 +61,17 @@ class SimClock:
     def sim(self, real=None):
         real = time.time() if real is None else real
         with self.lock:
-            return self.anchor_sim + dt.timedelta(seconds=(real - self.anchor_real) * self.rate)
+            # a moment before a jump counts from the anchor then in force
+            anchor_real, anchor_sim = next(((r, s) for r, s in reversed(self.history) if r <= real),
+                                           self.history[0])
+            return anchor_sim + dt.timedelta(seconds=(real - anchor_real) * self.rate)
 
     def set(self, when):
         # libfaketime restarts an "@" time from the moment it reads a changed file.
         with self.lock:
             self.anchor_real = time.time()
             self.anchor_sim = when.replace(microsecond=0)
+            self.history.append((self.anchor_real, self.anchor_sim))
             self.write()
 
 
