@@ -441,44 +441,53 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("shown");  // the chosen currencies before
         QTest::addColumn<QString>("clicked");    // the currency of the event clicked
         QTest::addColumn<bool>("nextWeek");      // next week on screen
+        QTest::addColumn<bool>("ofNextWeek");    // the event is next week's, clicked on its day
         QTest::addColumn<bool>("highHidden");    // the impact filter hides High
         QTest::addColumn<QStringList>("chosen"); // the chosen currencies afterwards
         QTest::addColumn<QString>("header");     // what LBL_SELECTED ends with afterwards
         const QStringList all;
-        QTest::newRow("all, USD clicked") << all << "USD" << false << false << all << "All Event";
-        QTest::newRow("all, EUR clicked") << all << "EUR" << false << false << all << "All Event";
-        QTest::newRow("USD, USD clicked") << QStringList{"USD"} << "USD" << false << false
+        QTest::newRow("all, USD clicked") << all << "USD" << false << false << false << all << "All Event";
+        QTest::newRow("all, EUR clicked") << all << "EUR" << false << false << false << all << "All Event";
+        QTest::newRow("USD, USD clicked") << QStringList{"USD"} << "USD" << false << false << false
                                           << QStringList{"USD"} << "United States of America";
-        QTest::newRow("USD, EUR clicked")
-            << QStringList{"USD"} << "EUR" << false << false << QStringList{"EUR", "USD"} << "EUR, USD";
-        QTest::newRow("USD, JPY clicked")
-            << QStringList{"USD"} << "JPY" << false << false << QStringList{"JPY", "USD"} << "JPY, USD";
-        QTest::newRow("EUR and USD, JPY clicked") << QStringList{"EUR", "USD"} << "JPY" << false << false
-                                                  << QStringList{"EUR", "JPY", "USD"} << "EUR, JPY, USD";
+        QTest::newRow("USD, EUR clicked") << QStringList{"USD"} << "EUR" << false << false << false
+                                          << QStringList{"EUR", "USD"} << "EUR, USD";
+        QTest::newRow("USD, JPY clicked") << QStringList{"USD"} << "JPY" << false << false << false
+                                          << QStringList{"JPY", "USD"} << "JPY, USD";
+        QTest::newRow("EUR and USD, JPY clicked")
+            << QStringList{"EUR", "USD"} << "JPY" << false << false << false
+            << QStringList{"EUR", "JPY", "USD"} << "EUR, JPY, USD";
         QTest::newRow("EUR and USD, USD clicked") << QStringList{"EUR", "USD"} << "USD" << false << false
-                                                  << QStringList{"EUR", "USD"} << "EUR, USD";
-        QTest::newRow("JPY, USD clicked, High hidden")
-            << QStringList{"JPY"} << "USD" << false << true << QStringList{"JPY", "USD"} << "JPY, USD";
-        QTest::newRow("JPY next week, USD clicked")
-            << QStringList{"JPY"} << "USD" << true << false << QStringList{"JPY", "USD"} << "JPY, USD";
+                                                  << false << QStringList{"EUR", "USD"} << "EUR, USD";
+        QTest::newRow("JPY, USD clicked, High hidden") << QStringList{"JPY"} << "USD" << false << false
+                                                       << true << QStringList{"JPY", "USD"} << "JPY, USD";
+        QTest::newRow("JPY next week, USD clicked") << QStringList{"JPY"} << "USD" << true << false << false
+                                                    << QStringList{"JPY", "USD"} << "JPY, USD";
         QTest::newRow("EUR and USD next week, JPY clicked")
-            << QStringList{"EUR", "USD"} << "JPY" << true << false << QStringList{"EUR", "JPY", "USD"}
-            << "EUR, JPY, USD";
+            << QStringList{"EUR", "USD"} << "JPY" << true << false << false
+            << QStringList{"EUR", "JPY", "USD"} << "EUR, JPY, USD";
         QTest::newRow("all next week, JPY clicked, High hidden")
-            << all << "JPY" << true << true << all << "All Event";
+            << all << "JPY" << true << false << true << all << "All Event";
+        QTest::newRow("USD, next week's JPY clicked") << QStringList{"USD"} << "JPY" << false << true << false
+                                                      << QStringList{"JPY", "USD"} << "JPY, USD";
+        QTest::newRow("EUR and USD next week, next week's JPY clicked")
+            << QStringList{"EUR", "USD"} << "JPY" << true << true << false << QStringList{"EUR", "JPY", "USD"}
+            << "EUR, JPY, USD";
     }
     void aClickLandsInAConsistentView()
     {
         QFETCH(QStringList, shown);
         QFETCH(QString, clicked);
         QFETCH(bool, nextWeek);
+        QFETCH(bool, ofNextWeek);
         QFETCH(bool, highHidden);
         QFETCH(QStringList, chosen);
         QFETCH(QString, header);
         QList<FixtureEvent> next{FixtureEvent{.title = QStringLiteral("Next Week's"),
                                               .country = QStringLiteral("JPY"),
                                               .date = QStringLiteral("01-13-2025"),
-                                              .time = QStringLiteral("8:30am")}};
+                                              .time = QStringLiteral("8:30am"),
+                                              .impact = QStringLiteral("High")}};
         m_server->setResponse(QStringLiteral("/next.xml"), answer(200, "OK", feedXml(next)));
         QVERIFY(m_programSettings->set(
             {{Settings::Key::NextWeekForex, m_server->url(QStringLiteral("/next.xml")).toString()},
@@ -491,24 +500,42 @@ private Q_SLOTS:
         // The week's USD, JPY and EUR events, each announced on its own.
         const QStringList codes{"USD", "JPY", "EUR"};
         QCOMPARE(server.calls.size(), codes.size());
-        const int clickedCall = int(codes.indexOf(clicked));
+        int clickedCall = int(codes.indexOf(clicked));
         QVERIFY(server.calls.at(clickedCall).summary.startsWith(clicked));
+        int e = clickedCall + 1;
 
         CalendarModel *model = window->calendar()->model();
-        if (nextWeek) {
+        auto showWeek = [model](int week) {
+            if (model->week() == week)
+                return true;
             QSignalSpy weekShown(model, &CalendarModel::feedShown);
-            model->selectWeek(CalendarModel::NextWeek);
-            QVERIFY(weekShown.wait(10000));
+            model->selectWeek(week);
+            return weekShown.wait(10000);
+        };
+        if (ofNextWeek) {
+            // Shown once, next week's copy is saved; on its Monday its event
+            // is announced from that copy.
+            QVERIFY(showWeek(CalendarModel::NextWeek));
+            Clock::setFixed(QDateTime(QDate(2025, 1, 13), QTime(8, 10), Qt::UTC));
+            QVERIFY(runClockTo(*window, QTime(8, 16)));
+            QCOMPARE(server.calls.size(), codes.size() + 1);
+            clickedCall = int(codes.size());
+            QVERIFY(server.calls.at(clickedCall).summary.startsWith(u"JPY · Next Week's"));
+            e = 0;
         }
+        QVERIFY(showWeek(nextWeek ? CalendarModel::NextWeek : CalendarModel::ThisWeek));
         model->setCurrencies(shown);
         if (highHidden)
             model->setHiddenImpacts(impactBit(ImpactClass::High));
         model->selectTableEvent(-1);
+        // A currency view may already hold the event as current: wait for
+        // the click itself.
+        QSignalSpy click(window->notifications()->notifier(), &DesktopNotifier::activated);
         server.invokeAction(server.calls.at(clickedCall).id, QStringLiteral("default"));
-        const int e = clickedCall + 1;
+        QTRY_COMPARE(click.count(), 1);
         QTRY_COMPARE(model->currentEvent(), e);
         QCOMPARE(model->panelInFront(), int(CalendarModel::DetailsPanel));
-        QCOMPARE(model->week(), int(CalendarModel::ThisWeek));
+        QCOMPARE(model->week(), int(ofNextWeek ? CalendarModel::NextWeek : CalendarModel::ThisWeek));
         QCOMPARE(model->newsType(), 0);
         QCOMPARE(model->currencies(), chosen);
         QVERIFY(!model->isImpactHidden(impactClassOf(model->table().impacts.at(e))));
