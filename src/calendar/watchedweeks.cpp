@@ -11,13 +11,7 @@ namespace tidemark {
 
 QStringList WatchedWeeks::shownCurrencies(const CalendarModel &model)
 {
-    if (model.filterMode() != CalendarModel::CurrencyView)
-        return {};
-    for (const CurrencyEntry &entry : CurrencyTable) {
-        if (model.selectedCountry() == QLatin1String(entry.country))
-            return {QString::fromLatin1(entry.code)};
-    }
-    return {};
+    return model.currencies();
 }
 
 QString WatchedWeeks::zoneName(const ZoneChoice &zone)

@@ -26,7 +26,7 @@ public:
     // since the copy of next week becomes the current week when it comes.
     PlannerInput input(const QList<int> &newsTypes);
 
-    // The currency codes the calendar shows; empty when it shows all.
+    // The currencies the user chose to show; empty when every event is shown.
     static QStringList shownCurrencies(const CalendarModel &model);
     // How an announcement names the zone: "New York", "local time", "GMT -5".
     static QString zoneName(const ZoneChoice &zone);

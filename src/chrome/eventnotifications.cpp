@@ -125,10 +125,10 @@ EventNotifications::EventNotifications(CalendarWidget *calendar, Settings &setti
     });
     connect(m_notifier, &DesktopNotifier::unavailable, this, &EventNotifications::showUnavailable);
     connect(m_notifier, &DesktopNotifier::activated, this, &EventNotifications::reveal);
-    // A new week, another news type, zone or currency: what is due is
-    // looked at again.
+    // A new week, another news type, zone or choice of currencies: what is
+    // due is looked at again.
     for (auto signal :
-         {&CalendarModel::feedShown, &CalendarModel::rowsRebuilt, &CalendarModel::captionsChanged})
+         {&CalendarModel::feedShown, &CalendarModel::rowsRebuilt, &CalendarModel::currenciesChanged})
         connect(model, signal, m_planner, &NotificationPlanner::reschedule);
     connect(model, &CalendarModel::zoneChanged, m_planner, &NotificationPlanner::reschedule);
     connect(model, &CalendarModel::newsTypeChanged, m_planner, &NotificationPlanner::reschedule);

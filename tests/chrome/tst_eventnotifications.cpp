@@ -329,34 +329,34 @@ private Q_SLOTS:
         QTRY_COMPARE(window->calendar()->model()->currentEvent(), 0);
     }
 
-    // By default the currencies the calendar shows are announced.
+    // By default the currencies the calendar shows are announced: the
+    // chosen set, one currency or several, or every one when none is chosen.
     void byCurrency_data()
     {
         QTest::addColumn<QString>("currencies");
-        QTest::addColumn<QString>("flag");
+        QTest::addColumn<QStringList>("chosen");
         QTest::addColumn<QStringList>("expected");
         const QString usd = QStringLiteral("USD · CPI : Month Over Month in 15 min");
         const QString jpy = QStringLiteral("JPY · Trade Balance in 15 min");
-        QTest::newRow("shown: USD") << ""
-                                    << "USD" << QStringList{usd};
-        QTest::newRow("shown: all") << ""
-                                    << "ALL" << QStringList{usd, jpy};
-        QTest::newRow("all while USD is shown") << "all"
-                                                << "USD" << QStringList{usd, jpy};
-        QTest::newRow("listed") << "jpy, EUR"
-                                << "USD" << QStringList{jpy};
+        QTest::newRow("shown: USD") << "" << QStringList{"USD"} << QStringList{usd};
+        QTest::newRow("shown: all") << "" << QStringList{} << QStringList{usd, jpy};
+        QTest::newRow("shown: EUR and USD") << "" << QStringList{"EUR", "USD"} << QStringList{usd};
+        QTest::newRow("shown: GBP and JPY") << "" << QStringList{"GBP", "JPY"} << QStringList{jpy};
+        QTest::newRow("shown: EUR and GBP") << "" << QStringList{"EUR", "GBP"} << QStringList{};
+        QTest::newRow("all while USD is shown") << "all" << QStringList{"USD"} << QStringList{usd, jpy};
+        QTest::newRow("listed") << "jpy, EUR" << QStringList{"USD"} << QStringList{jpy};
     }
     void byCurrency()
     {
         QFETCH(QString, currencies);
-        QFETCH(QString, flag);
+        QFETCH(QStringList, chosen);
         QFETCH(QStringList, expected);
         if (!currencies.isEmpty())
             QVERIFY(m_programSettings->set(Settings::Key::NotifyCurrencies, currencies));
         RecordingNotificationServer server(m_bus->connect(QStringLiteral("server")));
         const auto window = openWindow(m_bus->connect(QStringLiteral("program")));
         QVERIFY(window);
-        window->calendar()->model()->flagClicked(flag);
+        window->calendar()->model()->setCurrencies(chosen);
         QVERIFY(runClockTo(*window, QTime(9, 0)));
         QCOMPARE(server.summaries(), expected);
     }
@@ -434,59 +434,111 @@ private Q_SLOTS:
 
     // A click lands in a view where the list, the pickers, the counter, the
     // header and the description all name the clicked event, whatever
-    // currency, week or impact filter was on screen.
+    // currencies, week or impact filter were on screen: the event's currency
+    // joins those chosen.
     void aClickLandsInAConsistentView_data()
     {
-        QTest::addColumn<QString>("shown");   // the flag clicked before
-        QTest::addColumn<int>("clicked");     // 0: the USD event's notification, 1: the JPY one's
-        QTest::addColumn<bool>("nextWeek");   // next week on screen
-        QTest::addColumn<bool>("highHidden"); // the impact filter hides High
-        QTest::addColumn<QString>("header");  // what LBL_SELECTED ends with afterwards
-        QTest::newRow("all, USD clicked") << "ALL" << 0 << false << false << "All Event";
-        QTest::newRow("all, JPY clicked") << "ALL" << 1 << false << false << "All Event";
-        QTest::newRow("USD, USD clicked") << "USD" << 0 << false << false << "United States of America";
-        QTest::newRow("USD, JPY clicked") << "USD" << 1 << false << false << "All Event";
-        QTest::newRow("JPY, USD clicked, High hidden") << "JPY" << 0 << false << true << "All Event";
-        QTest::newRow("JPY next week, USD clicked") << "JPY" << 0 << true << false << "All Event";
-        QTest::newRow("all next week, JPY clicked, High hidden") << "ALL" << 1 << true << true << "All Event";
+        QTest::addColumn<QStringList>("shown");  // the chosen currencies before
+        QTest::addColumn<QString>("clicked");    // the currency of the event clicked
+        QTest::addColumn<bool>("nextWeek");      // next week on screen
+        QTest::addColumn<bool>("ofNextWeek");    // the event is next week's, clicked on its day
+        QTest::addColumn<bool>("highHidden");    // the impact filter hides High
+        QTest::addColumn<QStringList>("chosen"); // the chosen currencies afterwards
+        QTest::addColumn<QString>("header");     // what LBL_SELECTED ends with afterwards
+        const QStringList all;
+        QTest::newRow("all, USD clicked") << all << "USD" << false << false << false << all << "All Event";
+        QTest::newRow("all, EUR clicked") << all << "EUR" << false << false << false << all << "All Event";
+        QTest::newRow("USD, USD clicked") << QStringList{"USD"} << "USD" << false << false << false
+                                          << QStringList{"USD"} << "United States of America";
+        QTest::newRow("USD, EUR clicked") << QStringList{"USD"} << "EUR" << false << false << false
+                                          << QStringList{"EUR", "USD"} << "EUR, USD";
+        QTest::newRow("USD, JPY clicked") << QStringList{"USD"} << "JPY" << false << false << false
+                                          << QStringList{"JPY", "USD"} << "JPY, USD";
+        QTest::newRow("EUR and USD, JPY clicked")
+            << QStringList{"EUR", "USD"} << "JPY" << false << false << false
+            << QStringList{"EUR", "JPY", "USD"} << "EUR, JPY, USD";
+        QTest::newRow("EUR and USD, USD clicked") << QStringList{"EUR", "USD"} << "USD" << false << false
+                                                  << false << QStringList{"EUR", "USD"} << "EUR, USD";
+        QTest::newRow("JPY, USD clicked, High hidden") << QStringList{"JPY"} << "USD" << false << false
+                                                       << true << QStringList{"JPY", "USD"} << "JPY, USD";
+        QTest::newRow("JPY next week, USD clicked") << QStringList{"JPY"} << "USD" << true << false << false
+                                                    << QStringList{"JPY", "USD"} << "JPY, USD";
+        QTest::newRow("EUR and USD next week, JPY clicked")
+            << QStringList{"EUR", "USD"} << "JPY" << true << false << false
+            << QStringList{"EUR", "JPY", "USD"} << "EUR, JPY, USD";
+        QTest::newRow("all next week, JPY clicked, High hidden")
+            << all << "JPY" << true << false << true << all << "All Event";
+        QTest::newRow("USD, next week's JPY clicked") << QStringList{"USD"} << "JPY" << false << true << false
+                                                      << QStringList{"JPY", "USD"} << "JPY, USD";
+        QTest::newRow("EUR and USD next week, next week's JPY clicked")
+            << QStringList{"EUR", "USD"} << "JPY" << true << true << false << QStringList{"EUR", "JPY", "USD"}
+            << "EUR, JPY, USD";
     }
     void aClickLandsInAConsistentView()
     {
-        QFETCH(QString, shown);
-        QFETCH(int, clicked);
+        QFETCH(QStringList, shown);
+        QFETCH(QString, clicked);
         QFETCH(bool, nextWeek);
+        QFETCH(bool, ofNextWeek);
         QFETCH(bool, highHidden);
+        QFETCH(QStringList, chosen);
         QFETCH(QString, header);
         QList<FixtureEvent> next{FixtureEvent{.title = QStringLiteral("Next Week's"),
                                               .country = QStringLiteral("JPY"),
                                               .date = QStringLiteral("01-13-2025"),
-                                              .time = QStringLiteral("8:30am")}};
+                                              .time = QStringLiteral("8:30am"),
+                                              .impact = QStringLiteral("High")}};
         m_server->setResponse(QStringLiteral("/next.xml"), answer(200, "OK", feedXml(next)));
         QVERIFY(m_programSettings->set(
             {{Settings::Key::NextWeekForex, m_server->url(QStringLiteral("/next.xml")).toString()},
-             {Settings::Key::NotifyCurrencies, QStringLiteral("all")}}));
+             {Settings::Key::NotifyCurrencies, QStringLiteral("all")},
+             {Settings::Key::NotifyImpacts, QStringLiteral("High, Medium")}}));
         RecordingNotificationServer server(m_bus->connect(QStringLiteral("server")));
         const auto window = openWindow(m_bus->connect(QStringLiteral("program")));
         QVERIFY(window);
-        QVERIFY(runClockTo(*window, QTime(8, 26)));
-        QCOMPARE(server.calls.size(), 2);
+        QVERIFY(runClockTo(*window, QTime(8, 31)));
+        // The week's USD, JPY and EUR events, each announced on its own.
+        const QStringList codes{"USD", "JPY", "EUR"};
+        QCOMPARE(server.calls.size(), codes.size());
+        int clickedCall = int(codes.indexOf(clicked));
+        QVERIFY(server.calls.at(clickedCall).summary.startsWith(clicked));
+        int e = clickedCall + 1;
 
         CalendarModel *model = window->calendar()->model();
-        if (nextWeek) {
+        auto showWeek = [model](int week) {
+            if (model->week() == week)
+                return true;
             QSignalSpy weekShown(model, &CalendarModel::feedShown);
-            model->selectWeek(CalendarModel::NextWeek);
-            QVERIFY(weekShown.wait(10000));
+            model->selectWeek(week);
+            return weekShown.wait(10000);
+        };
+        if (ofNextWeek) {
+            // Shown once, next week's copy is saved; on its Monday its event
+            // is announced from that copy.
+            QVERIFY(showWeek(CalendarModel::NextWeek));
+            Clock::setFixed(QDateTime(QDate(2025, 1, 13), QTime(8, 10), Qt::UTC));
+            QVERIFY(runClockTo(*window, QTime(8, 16)));
+            QCOMPARE(server.calls.size(), codes.size() + 1);
+            clickedCall = int(codes.size());
+            QVERIFY(server.calls.at(clickedCall).summary.startsWith(u"JPY · Next Week's"));
+            e = 0;
         }
-        model->flagClicked(shown);
+        QVERIFY(showWeek(nextWeek ? CalendarModel::NextWeek : CalendarModel::ThisWeek));
+        model->setCurrencies(shown);
         if (highHidden)
             model->setHiddenImpacts(impactBit(ImpactClass::High));
         model->selectTableEvent(-1);
-        server.invokeAction(server.calls.at(clicked).id, QStringLiteral("default"));
-        const int e = clicked == 0 ? 1 : 2; // the week's USD and JPY events
+        // A currency view may already hold the event as current: wait for
+        // the click itself.
+        QSignalSpy click(window->notifications()->notifier(), &DesktopNotifier::activated);
+        server.invokeAction(server.calls.at(clickedCall).id, QStringLiteral("default"));
+        QTRY_COMPARE(click.count(), 1);
         QTRY_COMPARE(model->currentEvent(), e);
         QCOMPARE(model->panelInFront(), int(CalendarModel::DetailsPanel));
-        QCOMPARE(model->week(), int(CalendarModel::ThisWeek));
+        QCOMPARE(model->week(), int(ofNextWeek ? CalendarModel::NextWeek : CalendarModel::ThisWeek));
         QCOMPARE(model->newsType(), 0);
+        QCOMPARE(model->currencies(), chosen);
+        QVERIFY(!model->isImpactHidden(impactClassOf(model->table().impacts.at(e))));
 
         const QString title = displayText(model->table().titles.at(e));
         QVERIFY(model->rowMap().contains(e));

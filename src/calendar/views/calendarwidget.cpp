@@ -391,7 +391,7 @@ void CalendarWidget::revealEvent(int e)
         return;
     // The list, the pickers, the counter and the header must all name the
     // event: its impact is shown for this view (the saved choice stays), and
-    // a currency view of another currency gives way to one that holds it.
+    // its currency joins the chosen ones when a currency view leaves it out.
     const ImpactClass impact = impactClassOf(m_model->table().impacts.value(e));
     if (m_model->isImpactHidden(impact))
         m_model->setHiddenImpacts(m_model->hiddenImpacts() & ~impactBit(impact));
@@ -409,10 +409,13 @@ void CalendarWidget::revealEvent(int e)
 
 void CalendarWidget::showCurrencyOf(int e)
 {
-    Q_UNUSED(e);
-    // One currency is shown at a time: the whole week holds both the
-    // currency the user chose and the event's.
-    m_model->flagClicked(QLatin1String(kAllEventsFlag.code));
+    // The user's currencies stay on screen beside the event's; an event of
+    // none of the nine flags is only in the whole week.
+    const QString code = m_model->table().countries.value(e).left(3);
+    if (currencyIndex(code) >= 0)
+        m_model->addCurrency(code);
+    else
+        m_model->setCurrencies({});
 }
 
 void CalendarWidget::showStatus(const QString &text)
