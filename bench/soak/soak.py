@@ -225,7 +225,11 @@ def figures(pid):
     rss = int(re.search(r"VmRSS:\s+(\d+)", status).group(1))
     threads = int(re.search(r"Threads:\s+(\d+)", status).group(1))
     rollup = open("/proc/%d/smaps_rollup" % pid).read()
-    private = sum(int(v) for v in re.findall(r"Private_\w+:\s+(\d+)", rollup))
+    # Private_Dirty is what the program itself wrote (heap, stacks): a leak
+    # shows there. Private_Clean is mostly library pages that count as
+    # private once no other process maps them, so it swings with whatever
+    # else runs on the machine and says nothing about the program.
+    private = int(re.search(r"Private_Dirty:\s+(\d+)", rollup).group(1))
     fds = len(os.listdir("/proc/%d/fd" % pid))
     fields = open("/proc/%d/stat" % pid).read().rsplit(")", 1)[1].split()
     cpu = (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
@@ -350,7 +354,7 @@ def main():
     clock.set(clock.sim())  # start the program's clock from the driver's count
 
     print("simulated week %s to %s at x%d; folder %s" % (START, END, args.rate, work))
-    print("%-10s %9s %9s %4s %4s %8s %9s %9s %6s" % ("day", "RSS kB", "priv kB", "fds", "thr",
+    print("%-10s %9s %9s %4s %4s %8s %9s %9s %6s" % ("day", "RSS kB", "dirty kB", "fds", "thr",
                                                    "CPU s", "ff reqs", "ee reqs", "notes"))
     days, slept, set_back, next_day = [], False, False, START + dt.timedelta(days=1)
     try:
@@ -405,7 +409,7 @@ def report(days, requests, notes, real):
         first, last = days[0], days[-1]
         grow_rss, grow_priv = last["rss"] - first["rss"], last["private"] - first["private"]
         good = grow_rss < 1024 and grow_priv < 1024
-        print("memory after day one: RSS %+d kB, private %+d kB: %s" % (grow_rss, grow_priv, "ok" if good else "GROWS"))
+        print("memory after day one: RSS %+d kB, private dirty %+d kB: %s" % (grow_rss, grow_priv, "ok" if good else "GROWS"))
         grow = last["fds"] - first["fds"], last["threads"] - first["threads"]
         print("descriptors %+d, threads %+d: %s" % (grow + ("ok" if grow == (0, 0) else "GROW",)))
         ok = ok and good and grow == (0, 0)
