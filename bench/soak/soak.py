@@ -410,9 +410,15 @@ def report(days, requests, notes, real):
         grow_rss, grow_priv = last["rss"] - first["rss"], last["private"] - first["private"]
         good = grow_rss < 1024 and grow_priv < 1024
         print("memory after day one: RSS %+d kB, private dirty %+d kB: %s" % (grow_rss, grow_priv, "ok" if good else "GROWS"))
-        grow = last["fds"] - first["fds"], last["threads"] - first["threads"]
-        print("descriptors %+d, threads %+d: %s" % (grow + ("ok" if grow == (0, 0) else "GROW",)))
-        ok = ok and good and grow == (0, 0)
+        # A sample may catch a download's socket open, so one day can read
+        # one more; a leak raises even the fewest of the later days.
+        later = days[1:]
+        grow = (min(d["fds"] for d in later) - first["fds"], min(d["threads"] for d in later) - first["threads"])
+        print("descriptors %+d (%d to %d), threads %+d (%d to %d): %s" % (
+            grow[0], min(d["fds"] for d in days), max(d["fds"] for d in days),
+            grow[1], min(d["threads"] for d in days), max(d["threads"] for d in days),
+            "ok" if grow[0] <= 0 and grow[1] <= 0 else "GROW"))
+        ok = ok and good and grow[0] <= 0 and grow[1] <= 0
 
     # refreshes of the week shown, one per simulated hour
     ff = sorted((r for r in requests if r["kind"] == "ff" and r["which"] == "thisweek"), key=lambda r: r["sim"])
