@@ -422,23 +422,32 @@ def report(days, requests, notes, real):
 
     # refreshes of the week shown, one per simulated hour
     ff = sorted((r for r in requests if r["kind"] == "ff" and r["which"] == "thisweek"), key=lambda r: r["sim"])
-    hours = {}
-    for r in ff:
-        hours.setdefault(r["sim"].replace(minute=0, second=0, microsecond=0), []).append(r)
-    missed = []
-    h = START + dt.timedelta(hours=1)
-    while h < END - dt.timedelta(hours=1):
-        asleep = SLEEP_AT <= h < SLEEP_AT + SLEEP
-        if not asleep and h not in hours:
-            missed.append(h)
-        h += dt.timedelta(hours=1)
+    # The program refreshes an interval after its last download ended, so
+    # its refreshes drift from the clock's hours by each download's length
+    # (long in simulated time when the machine is busy): a refresh is missed
+    # when two in a row lie further apart than the interval and some slack,
+    # leaving out the pairs around the sleep and the clock set back.
+    interval, slack = dt.timedelta(minutes=60), dt.timedelta(minutes=5)
+    arrived = [r for r in requests if r["kind"] == "ff" and r["which"] == "thisweek"]
+    missed, longest = [], dt.timedelta(0)
+    for a, b in zip(arrived, arrived[1:]):
+        if a["sim"] <= SLEEP_AT + SLEEP and b["sim"] >= SLEEP_AT:
+            continue
+        if a["sim"] <= SETBACK_AT and b["sim"] >= SETBACK_AT - SETBACK:
+            continue
+        longest = max(longest, b["sim"] - a["sim"])
+        if b["sim"] - a["sim"] > interval + slack:
+            missed.append(a["sim"])
+    if arrived and END - arrived[-1]["sim"] > interval + slack:
+        missed.append(arrived[-1]["sim"])
     twice = [(a["sim"], b["sim"]) for a, b in zip(ff, ff[1:]) if b["sim"] - a["sim"] < dt.timedelta(minutes=30)]
     newweek = [r for r in ff if r["week"] > START]
     others = sorted({"%s %s" % (r["kind"], r["which"]) for r in requests if r not in ff})
     print("refreshes of Forex this week: %d (%d answered 304); other feeds asked: %s" % (
         len(ff), sum(r["status"] == 304 for r in ff), others))
     print("downloads the program closed early: %d" % sum(r["status"] == "closed early" for r in requests))
-    print("hours without a refresh: %d %s" % (len(missed), [m.strftime("%a %H:%M") for m in missed[:12]]))
+    print("refreshes later than the interval and %d min: %d %s (longest gap %s)" % (
+        slack.seconds // 60, len(missed), [m.strftime("%a %H:%M") for m in missed[:12]], longest))
     print("requests less than 30 minutes apart: %d %s" % (len(twice), [
         "%s/%s" % (a.strftime("%a %H:%M:%S"), b.strftime("%H:%M:%S")) for a, b in twice[:8]]))
     print("new week requested after the boundary: %s" % (
