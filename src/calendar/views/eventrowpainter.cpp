@@ -23,21 +23,26 @@ void drawLabel(QPainter &painter, const QRect &rowRect, double xTwips, const QSt
 
 } // namespace
 
-void paintEventRow(QPainter &painter, const QRect &rect, const N_EVENTS &row)
+RowFonts beginEventRow(QPainter &painter, const QRect &rect, QRgb back, bool struck)
 {
     painter.save();
     painter.setClipRect(rect, Qt::IntersectClip);
-    painter.fillRect(rect, QColor::fromRgb(row.BackColor));
+    painter.fillRect(rect, QColor::fromRgb(back));
     painter.setPen(Qt::black);
 
     static const QFont bold = calendarFont(true);
     static const QFont regular = calendarFont(false);
-    QFont struck = regular;
-    struck.setStrikeOut(row.struck);
+    QFont time = regular;
+    time.setStrikeOut(struck);
+    return {bold, regular, time};
+}
 
-    drawLabel(painter, rect, 120, row.StrCountryName, bold);
-    drawLabel(painter, rect, 600, row.StrEventsTitle, regular);
-    drawLabel(painter, rect, 5160, row.StrEventsTimeDate, struck);
+void paintEventRow(QPainter &painter, const QRect &rect, const N_EVENTS &row)
+{
+    const RowFonts fonts = beginEventRow(painter, rect, row.BackColor, row.struck);
+    drawLabel(painter, rect, 120, row.StrCountryName, fonts.bold);
+    drawLabel(painter, rect, 600, row.StrEventsTitle, fonts.regular);
+    drawLabel(painter, rect, 5160, row.StrEventsTimeDate, fonts.struck);
     painter.restore();
 }
 

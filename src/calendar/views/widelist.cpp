@@ -3,6 +3,7 @@
 #include "calendar/calendarmodel.h"
 #include "calendar/feed/feedparser.h"
 #include "calendar/views/calendarstyle.h"
+#include "calendar/views/eventrowpainter.h"
 
 #include <QDate>
 #include <QFontMetrics>
@@ -194,21 +195,12 @@ void paintWideHeader(QPainter &painter, const QRect &rect, const WideColumns &co
 
 void paintWideRow(QPainter &painter, const QRect &rect, const WideCells &cells, const WideColumns &columns)
 {
-    painter.save();
-    painter.setClipRect(rect, Qt::IntersectClip);
-    painter.fillRect(rect, QColor::fromRgb(cells.back));
-    painter.setPen(Qt::black);
-
-    static const QFont bold = calendarFont(true);
-    static const QFont regular = calendarFont(false);
-    QFont struck = regular;
-    struck.setStrikeOut(cells.struck);
-
-    painter.setFont(struck);
+    const RowFonts fonts = beginEventRow(painter, rect, cells.back, cells.struck);
+    painter.setFont(fonts.struck);
     drawCell(painter, rect, columns, WideColumns::Time, cells.time, Qt::AlignLeft);
-    painter.setFont(bold);
+    painter.setFont(fonts.bold);
     drawCell(painter, rect, columns, WideColumns::Currency, cells.currency, Qt::AlignLeft);
-    painter.setFont(regular);
+    painter.setFont(fonts.regular);
     // The row wears the impact's colour, as in the narrow list.
     drawCell(painter, rect, columns, WideColumns::Impact, cells.impact, Qt::AlignLeft);
     drawCell(painter, rect, columns, WideColumns::Event, cells.title, Qt::AlignLeft);
