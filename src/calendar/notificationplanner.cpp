@@ -12,6 +12,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <algorithm>
+#include <utility>
 
 namespace tidemark {
 
@@ -550,12 +551,23 @@ void NotificationPlanner::reschedule()
     check();
 }
 
+void NotificationPlanner::setHeld(bool held)
+{
+    m_held = held;
+    if (!held && std::exchange(m_lookWanted, false))
+        check();
+}
+
 void NotificationPlanner::check()
 {
     // A handler of due() may run an event loop (a message box); a check from
     // inside it would announce the same events again.
     if (m_checking)
         return;
+    if (m_held) {
+        m_lookWanted = true;
+        return;
+    }
     m_checking = true;
     const PlannerInput input = m_input ? m_input() : PlannerInput();
     const QDateTime now = Clock::now();

@@ -201,6 +201,12 @@ public:
     // now and sets the alarm for the next moment.
     void reschedule();
 
+    // Held, it only notes that it should look; released, it looks if
+    // anything asked meanwhile. The program holds it until its first frame,
+    // which reading the saved weeks would otherwise delay.
+    void setHeld(bool held);
+    bool isHeld() const { return m_held; }
+
 Q_SIGNALS:
     void due(const tidemark::DueNotification &notification);
     // The log could not be written: a restart may repeat announcements.
@@ -215,6 +221,8 @@ private:
     QString m_logProblem;
     ClockAlarm *m_alarm = nullptr;
     bool m_checking = false;
+    bool m_held = false;
+    bool m_lookWanted = false;
 };
 
 } // namespace tidemark

@@ -21,6 +21,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 #include <memory>
+#include <utility>
 
 namespace tidemark {
 
@@ -80,6 +81,7 @@ EventNotifications::EventNotifications(CalendarWidget *calendar, Settings &setti
     m_watched = std::make_unique<WatchedWeeks>(*model);
     m_planner = new NotificationPlanner([this] { return m_watched->input(m_planner->options().newsTypes); },
                                         logFilePath(), this);
+    m_planner->setHeld(true);
     m_notifier = new DesktopNotifier(bus, this);
     loadShown();
     // A calendar program's reminder rings at the first lead time, as the
@@ -149,13 +151,21 @@ void EventNotifications::setOptions(const NotificationOptions &options)
     probeOnce();
 }
 
+void EventNotifications::start()
+{
+    if (std::exchange(m_started, true))
+        return;
+    m_planner->setHeld(false);
+    probeOnce();
+}
+
 void EventNotifications::probeOnce()
 {
     // The desktop is asked once, when notifications are wanted and the first
     // week is on screen: a missing service is told before the first event
     // rather than at it, and the status it leaves follows the feed's own
     // (a failed download keeps its status: nothing could be announced anyway).
-    if (m_probed || !m_planner->options().enabled || m_calendar->model()->table().isEmpty())
+    if (!m_started || m_probed || !m_planner->options().enabled || m_calendar->model()->table().isEmpty())
         return;
     m_probed = true;
     m_notifier->probe();

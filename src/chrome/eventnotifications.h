@@ -43,6 +43,9 @@ public:
                        QWidget *window, QWidget *noticeParent, const QRect &noticeGeometry);
 
     void setOptions(const NotificationOptions &options);
+    // Nothing is looked at or asked of the desktop until this is called
+    // (after the window's first frame).
+    void start();
 
     NotificationPlanner *planner() const { return m_planner; }
     DesktopNotifier *notifier() const { return m_notifier; }
@@ -73,6 +76,7 @@ private:
     DesktopNotifier *m_notifier = nullptr;
     QFrame *m_notice = nullptr;
     QLabel *m_noticeText = nullptr;
+    bool m_started = false;
     bool m_probed = false;
     bool m_statusTold = false;
     std::unique_ptr<WatchedWeeks> m_watched;

@@ -178,6 +178,7 @@ void MainWindow::startAfterFirstFrame()
     if (std::exchange(m_startedAfterFrame, true))
         return;
     m_calendar->model()->session()->setDownloadsHeld(false);
+    m_notifications->start();
 }
 
 MainWindow::~MainWindow()

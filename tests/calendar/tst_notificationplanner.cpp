@@ -251,6 +251,35 @@ private Q_SLOTS:
         Clock::advance(60000);
         QCOMPARE(due.count(), 1);
     }
+
+    // The program's first frame comes before the planner reads any week:
+    // looks asked for meanwhile are one look at the release.
+    void aHeldPlannerLooksOnceWhenReleased()
+    {
+        Clock::setFixed(kNine.addSecs(15 * 60));
+        CalendarModel model;
+        loadOneEvent(model);
+        int looks = 0;
+        NotificationPlanner planner(
+            [&] {
+                ++looks;
+                return onScreen(model);
+            },
+            QString());
+        QSignalSpy due(&planner, &NotificationPlanner::due);
+        planner.setHeld(true);
+        planner.setOptions(NotificationOptions());
+        planner.reschedule();
+        Clock::advance(60000);
+        QCOMPARE(looks, 0);
+        QCOMPARE(due.count(), 0);
+        planner.setHeld(false);
+        QCOMPARE(looks, 1);
+        QCOMPARE(due.count(), 1);
+        planner.setHeld(true);
+        planner.setHeld(false); // nothing asked meanwhile: no look
+        QCOMPARE(looks, 1);
+    }
 };
 
 QTEST_MAIN(TestNotificationPlanner)

@@ -138,7 +138,9 @@ class TestEventNotifications : public QObject
         window->show();
         // A restart within the refresh interval shows the saved copy and
         // downloads nothing.
+        // The planner starts looking after the first frame.
         if (!QTest::qWaitForWindowExposed(window.get()) ||
+            !QTest::qWaitFor([&] { return !window->notifications()->planner()->isHeld(); }, 5000) ||
             !(model->session()->isShowingGoodCopy() || shown.wait(10000)) || !settle(*window))
             return nullptr;
         return window;
