@@ -3,7 +3,6 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QFile>
-#include <QTimer>
 #include <QWidget>
 #include <cstdio>
 #include <cstdlib>
@@ -25,6 +24,29 @@ void copyMemoryMap()
         file.write(from.readAll());
 }
 
+// Reports the first frame and ends the process, when its event arrives.
+class FirstFrameReport : public QObject
+{
+public:
+    FirstFrameReport(int width, int height) : m_width(width), m_height(height) {}
+
+protected:
+    bool event(QEvent *event) override
+    {
+        if (event->type() != QEvent::User)
+            return QObject::event(event);
+        std::printf("first-frame %ld %dx%d\n", privateMemoryKb(), m_width, m_height);
+        copyMemoryMap();
+        std::fflush(stdout);
+        // No teardown: the benchmark measures the start, not the end.
+        std::_Exit(0);
+    }
+
+private:
+    int m_width;
+    int m_height;
+};
+
 // Watches every object, since a window covered by its children never paints
 // itself: the first paint of any widget in the window is its first frame.
 class FirstFrameFilter : public QObject
@@ -38,17 +60,12 @@ protected:
         if (event->type() == QEvent::Paint && !m_seen && watched->isWidgetType() &&
             static_cast<QWidget *>(watched)->window() == m_window) {
             m_seen = true;
-            // Report after the whole frame has reached the backing store,
-            // which happens before the event loop takes the next event.
-            const int width = m_window->width();
-            const int height = m_window->height();
-            QTimer::singleShot(0, [width, height] {
-                std::printf("first-frame %ld %dx%d\n", privateMemoryKb(), width, height);
-                copyMemoryMap();
-                std::fflush(stdout);
-                // No teardown: the benchmark measures the start, not the end.
-                std::_Exit(0);
-            });
+            // Reported once the whole frame has reached the backing store,
+            // which happens before the event loop takes the next event; ahead
+            // of the work the program queued for after its first frame, which
+            // is not part of the frame.
+            QCoreApplication::postEvent(new FirstFrameReport(m_window->width(), m_window->height()),
+                                        new QEvent(QEvent::User), Qt::HighEventPriority);
         }
         return QObject::eventFilter(watched, event);
     }
